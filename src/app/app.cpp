@@ -1,0 +1,165 @@
+#include "app/app.h"
+
+#include "ledger/ledgerfiles.h"
+#include "mainwindow/summarywindow.h"
+#include "platform/folders.h"
+#include "platform/gui/dialogs.h"
+#include "platform/textcase.h"
+#include "store/listboxmanager.h"
+#include "store/textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+QUrl& webBase()
+{
+    static QUrl base(QStringLiteral("https://www.coinwheel.app"));
+    return base;
+}
+} // namespace
+
+App::App(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Coinwheel"));
+    setOrganizationName(QStringLiteral("Coinwheel"));
+    setQuitOnLastWindowClosed(false);
+    TextFile::setFailureHandler([](const QString& path) {
+        MsgBox(QStringLiteral("The file \"%1\" could not be saved. Its previous version is unchanged.")
+                   .arg(QFileInfo(path).fileName()));
+    });
+    connect(this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+        if (s == Qt::ApplicationActive)
+            Event_Activate();
+    });
+}
+
+App::~App()
+{
+    TextFile::setFailureHandler(nullptr);
+}
+
+App* App::instance()
+{
+    return qobject_cast<App*>(QCoreApplication::instance());
+}
+
+QUrl App::webAddress(const QString& path)
+{
+    QUrl u = webBase();
+    u.setPath(path);
+    return u;
+}
+
+void App::setWebBase(const QUrl& base)
+{
+    webBase() = base;
+}
+
+QString App::makeDataFolders()
+{
+    // Library -> Application Support -> Coinwheel -> Books, each made when missing.
+    QDir lib(Folders::library());
+    lib.mkpath(QStringLiteral("."));
+    QString path = lib.absolutePath();
+    for (const QString& part : {QStringLiteral("Application Support"), QStringLiteral("Coinwheel"), QStringLiteral("Books")}) {
+        path += QLatin1Char('/') + part;
+        QDir().mkdir(path);
+    }
+    return path;
+}
+
+void App::Event_Open()
+{
+    appOpening = true;
+    // The preference is read by the preferences module at its first use.
+    ListboxManager::ProgramDataFolder = makeDataFolders();
+    LedgerFiles::addTwoSpacePrefix(ListboxManager::ProgramDataFolder);
+    InstallUserGuide();
+    showFirstWindow();
+}
+
+void App::showFirstWindow()
+{
+    SummaryWindow::instance()->show();
+}
+
+void App::Event_Activate()
+{
+    if (appOpening)
+        return;
+    SummaryWindow* w = SummaryWindow::instance();
+    w->show();
+}
+
+bool App::Event_HandleAppleEvent(const QString&, const QString& eventID)
+{
+    if (ci::equals(eventID, u"rapp")) {
+        bringtofront();
+        return false;
+    }
+    if (ci::equals(eventID, u"quit")) {
+        quitApplication();
+        return false;
+    }
+    return true;
+}
+
+bool App::_FileAboutCoinwheel_Action()
+{
+    return true;
+}
+
+bool App::_HelpUsersGuide_Action()
+{
+    Dialogs::get().openUrl(webAddress(QStringLiteral("/docs/CoinwheelGuide.pdf")));
+    return true;
+}
+
+bool App::_filePreferences_Action()
+{
+    return true;
+}
+
+bool App::_HelpSupport_Action()
+{
+    Dialogs::get().openUrl(webAddress(QStringLiteral("/support.html")));
+    return true;
+}
+
+void App::InstallUserGuide()
+{
+    const QString appFolder = Folders::applicationFolder();
+    QDir parent(appFolder + QStringLiteral("/.."));
+    if (!parent.exists())
+        return;
+    const QString resources = QDir::cleanPath(parent.absolutePath() + QStringLiteral("/Resources"));
+    if (!QFileInfo(resources).isDir())
+        return;
+    const QString target = resources + QStringLiteral("/User's Guide.pdf");
+    if (QFileInfo::exists(target))
+        return;
+    const QString source = appFolder + QStringLiteral("/User's Guide.pdf");
+    if (QFileInfo::exists(source))
+        QFile::copy(source, target);
+}
+
+void App::bringtofront()
+{
+    const int result = Dialogs::get().bringToFront();
+    if (result < 0) {
+        Dialogs::get().beep();
+        MsgBox(QStringLiteral("failed; error ") + QString::number(result));
+    }
+}
+
+void App::quitApplication()
+{
+    // Closing the main window runs its close handling (save, quit) once.
+    if (SummaryWindow::exists())
+        SummaryWindow::instance()->close();
+    else
+        quit();
+}

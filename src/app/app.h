@@ -1,0 +1,46 @@
+#pragma once
+// The application object: start-up, activation, the two desktop events
+// ("rapp" brings the program to the front, "quit" quits) and the
+// application-level menu commands.
+#include <QApplication>
+#include <QString>
+#include <QUrl>
+
+class App : public QApplication {
+    Q_OBJECT
+public:
+    App(int& argc, char** argv);
+    ~App() override;
+
+    static App* instance();
+
+    // True from the start of Event_Open until the main window opens.
+    bool appOpening = false;
+
+    // The maker's web server; every web address is a path under it.
+    static QUrl webAddress(const QString& path);
+    static void setWebBase(const QUrl& base); // tests point it at loopback
+
+    void Event_Open();
+    void Event_Activate();
+    // Returns true when the event is handled (nothing more to do).
+    bool Event_HandleAppleEvent(const QString& eventClass, const QString& eventID);
+    bool _FileAboutCoinwheel_Action();
+    bool _HelpUsersGuide_Action();
+    bool _filePreferences_Action();
+    bool _HelpSupport_Action();
+    void InstallUserGuide();
+    void bringtofront();
+
+    // Creates the data folders and returns the data folder's path.
+    static QString makeDataFolders();
+
+    // Shows the first window once start-up is done (the splash window
+    // when it exists; the main window directly otherwise).
+    static void showFirstWindow();
+
+    // Quits once: closes the main window (which saves) and ends the loop.
+    void quitApplication();
+};
+
+#define cwApp (App::instance())

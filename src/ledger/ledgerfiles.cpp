@@ -1,0 +1,109 @@
+#include "ledger/ledgerfiles.h"
+
+#include "platform/textcase.h"
+#include "store/textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace LedgerFiles {
+
+QString withPrefix(const QString& name)
+{
+    if (name.startsWith(QLatin1String("  ")))
+        return name;
+    return QStringLiteral("  ") + name;
+}
+
+void addTwoSpacePrefix(const QString& dataFolder)
+{
+    QDir dir(dataFolder);
+    if (!dir.exists())
+        return;
+    const QStringList names = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                            QDir::Name);
+    for (const QString& name : names) {
+        if (!ci::contains(name, u"AccountData") && !ci::contains(name, u"TransData"))
+            continue;
+        if (name.startsWith(QLatin1String("  ")))
+            continue;
+        const QString target = QStringLiteral("  ") + name;
+        if (QFileInfo::exists(dir.filePath(target)))
+            continue; // never overwrite: both keep their names
+        dir.rename(name, target);
+    }
+}
+
+void removeFiles(const QString& dataFolder, const QString& ledger)
+{
+    if (dataFolder.isEmpty() || ledger.isEmpty())
+        return;
+    QDir dir(dataFolder);
+    for (const QString& f : {accountFile(ledger), transFile(ledger), notesFile(ledger)}) {
+        if (QFileInfo::exists(dir.filePath(f)))
+            QFile::remove(dir.filePath(f));
+    }
+}
+
+QString bookListPath(const QString& dataFolder)
+{
+    return QFileInfo(dataFolder).absolutePath() + QStringLiteral("/BookList");
+}
+
+QStringList parseBookList(QStringView text)
+{
+    QStringList out;
+    for (QStringView line : TextFile::splitLines(text)) {
+        if (line.isEmpty())
+            continue;
+        out.append(withPrefix(line.toString()));
+    }
+    return out;
+}
+
+QStringList readBookList(const QString& dataFolder)
+{
+    if (dataFolder.isEmpty())
+        return {};
+    QByteArray bytes;
+    if (!TextFile::readAll(bookListPath(dataFolder), bytes))
+        return {};
+    return parseBookList(QString::fromUtf8(bytes));
+}
+
+bool writeBookList(const QString& dataFolder, const QStringList& ledgers)
+{
+    if (dataFolder.isEmpty())
+        return false;
+    QString text;
+    for (const QString& l : ledgers) {
+        QString line = l;
+        line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        text += line + QLatin1Char('\n');
+    }
+    return TextFile::writeAtomic(bookListPath(dataFolder), text.toUtf8());
+}
+
+QString ledgerNameProblem(const QString& typed, const QStringList& existing, const QString& self)
+{
+    QString bare = typed.startsWith(QLatin1String("  ")) ? typed.mid(2) : typed;
+    if (bare.trimmed().isEmpty())
+        return QStringLiteral("Please enter a name for the ledger.");
+    for (QChar c : bare) {
+        if (c == QLatin1Char('/') || c.category() == QChar::Other_Control || c.unicode() == 0)
+            return QStringLiteral("A ledger name cannot contain \"/\" or control characters.");
+    }
+    if (bare.contains(QLatin1String("@#@")))
+        return QStringLiteral("A ledger name cannot contain \"@#@\".");
+    const QString full = withPrefix(typed);
+    for (const QString& e : existing) {
+        if (!self.isEmpty() && e == self)
+            continue;
+        if (ci::equals(e, full))
+            return QStringLiteral("A ledger of that name already exists. Please enter a different name.");
+    }
+    return QString();
+}
+
+} // namespace LedgerFiles

@@ -1,0 +1,38 @@
+#pragma once
+// The ledger's files in the data folder and the ledger list "BookList".
+#include <QString>
+#include <QStringList>
+
+namespace LedgerFiles {
+
+// A ledger name always begins with two spaces; file names are the ledger
+// name followed directly by these words.
+inline QString accountFile(const QString& ledger) { return ledger + QStringLiteral("AccountData"); }
+inline QString transFile(const QString& ledger) { return ledger + QStringLiteral("TransData"); }
+inline QString notesFile(const QString& ledger) { return ledger + QStringLiteral("Notes"); }
+
+// Puts the two-space prefix in front of a name that lacks it.
+QString withPrefix(const QString& name);
+
+// Start-up: every item of the data folder whose name contains
+// "AccountData" or "TransData" (any case) and does not begin with two
+// spaces gets two spaces put in front. A rename that fails is passed over.
+void addTwoSpacePrefix(const QString& dataFolder);
+
+// Deletes the ledger's account, transaction and notes files when present.
+void removeFiles(const QString& dataFolder, const QString& ledger);
+
+// BookList lies in the parent of the data folder: one ledger name per
+// line. Reading skips empty lines and gives a line without the two spaces
+// its prefix.
+QString bookListPath(const QString& dataFolder);
+QStringList readBookList(const QString& dataFolder);
+QStringList parseBookList(QStringView text);
+bool writeBookList(const QString& dataFolder, const QStringList& ledgers);
+
+// Why a typed ledger name cannot be used, or empty text when it can.
+// `existing` are ledger names with their prefix; `self` (with prefix) is
+// the ledger being renamed, which may keep its name or change its case.
+QString ledgerNameProblem(const QString& typed, const QStringList& existing, const QString& self = QString());
+
+} // namespace LedgerFiles

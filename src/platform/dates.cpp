@@ -1,0 +1,81 @@
+#include "platform/dates.h"
+
+namespace Dates {
+
+namespace {
+const QDate kEpoch(1904, 1, 1);
+
+// Reads an unsigned number of 1..4 digits at pos; returns -1 when none.
+int readNumber(QStringView s, qsizetype& pos, int& digits)
+{
+    int value = 0;
+    digits = 0;
+    while (pos < s.size() && s[pos].isDigit() && s[pos].unicode() < 128) {
+        if (digits == 4)
+            return -1;
+        value = value * 10 + (s[pos].unicode() - '0');
+        ++digits;
+        ++pos;
+    }
+    return digits == 0 ? -1 : value;
+}
+} // namespace
+
+QString shortDate(const QDate& d)
+{
+    if (!d.isValid())
+        return QString();
+    return QString::number(d.month()) + QLatin1Char('/') + QString::number(d.day()) + QLatin1Char('/')
+        + QString::number(d.year());
+}
+
+std::optional<QDate> parse(QStringView text)
+{
+    QStringView s = text.trimmed();
+    qsizetype pos = 0;
+    int digits = 0;
+    const int month = readNumber(s, pos, digits);
+    if (month < 0 || digits > 2 || pos >= s.size() || s[pos] != QLatin1Char('/'))
+        return std::nullopt;
+    ++pos;
+    const int day = readNumber(s, pos, digits);
+    if (day < 0 || digits > 2 || pos >= s.size() || s[pos] != QLatin1Char('/'))
+        return std::nullopt;
+    ++pos;
+    int year = readNumber(s, pos, digits);
+    if (year < 0 || pos != s.size())
+        return std::nullopt;
+    if (digits <= 2)
+        year += year <= 68 ? 2000 : 1900;
+    else if (digits != 4)
+        return std::nullopt;
+    const QDate d(year, month, day);
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+qint64 dateSeconds(const QDate& d)
+{
+    return kEpoch.daysTo(d) * 86400;
+}
+
+QString dateKey(const QDate& d)
+{
+    const qint64 secs = dateSeconds(d);
+    if (secs < 0)
+        return QString::number(secs);
+    return QStringLiteral("%1").arg(secs, 10, 10, QLatin1Char('0'));
+}
+
+QDate addMonths(const QDate& d, int months)
+{
+    return d.addMonths(months); // QDate clamps to the month's last day
+}
+
+QDate addYears(const QDate& d, int years)
+{
+    return d.addYears(years); // 29 February becomes 28 February
+}
+
+} // namespace Dates

@@ -1,0 +1,30 @@
+#pragma once
+// Date text and date keys.
+//
+// Date text is always M/d/yyyy (month first, no leading zeros) whatever the
+// locale, so ledger files move between machines. The reader also takes
+// M/d/yy from older files and leading zeros.
+#include <QDate>
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+namespace Dates {
+
+QString shortDate(const QDate& d);
+
+// Parses M/d/yyyy or M/d/yy (00-68 -> 2000-2068, 69-99 -> 1969-1999), with
+// optional blanks around; nothing else. Returns no value for an invalid day.
+std::optional<QDate> parse(QStringView text);
+
+// Seconds from 1904-01-01 to the day (calendar days x 86400), as ten
+// zero-padded digits, so that text order is date order.
+QString dateKey(const QDate& d);
+qint64 dateSeconds(const QDate& d);
+
+// Month and year steps that clamp to the end of the month:
+// 31 January + 1 month = 28/29 February, 29 February + 1 year = 28 February.
+QDate addMonths(const QDate& d, int months);
+QDate addYears(const QDate& d, int years);
+
+} // namespace Dates

@@ -1,0 +1,134 @@
+#include "platform/gui/dialogs.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QWidget>
+
+namespace {
+
+class QtDialogs final : public Dialogs {
+public:
+    void message(const QString& text, QWidget* parent) override
+    {
+        QMessageBox box(parent ? parent : QApplication::activeWindow());
+        box.setTextFormat(Qt::PlainText);
+        box.setText(text);
+        box.setIcon(QMessageBox::NoIcon);
+        box.setStandardButtons(QMessageBox::Ok);
+        box.exec();
+    }
+
+    QString ask(const QString& text, const QString& explanation, const QStringList& buttons,
+                QWidget* parent) override
+    {
+        QMessageBox box(parent ? parent : QApplication::activeWindow());
+        box.setTextFormat(Qt::PlainText);
+        box.setIcon(QMessageBox::Warning);
+        box.setText(text);
+        box.setInformativeText(explanation);
+        QList<QAbstractButton*> made;
+        for (int i = 0; i < buttons.size(); ++i) {
+            const auto role = i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole;
+            made.append(box.addButton(buttons[i], role));
+        }
+        if (!made.isEmpty())
+            box.setEscapeButton(made.last());
+        box.exec();
+        auto* clicked = box.clickedButton();
+        for (int i = 0; i < made.size(); ++i) {
+            if (made[i] == clicked)
+                return buttons[i];
+        }
+        return buttons.isEmpty() ? QString() : buttons.last();
+    }
+
+    void beep() override { QApplication::beep(); }
+
+    QString openFile(const QString& title, const QString& filter, QWidget* parent) override
+    {
+        return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+    }
+
+    QString saveFile(const QString& title, const QString& suggestedName, QWidget* parent) override
+    {
+        // Overwriting is confirmed by the caller, which knows the final name.
+        return QFileDialog::getSaveFileName(parent, title, suggestedName, QString(), nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    }
+
+    bool print(QPrinter& printer, QWidget* parent) override
+    {
+        QPrintDialog dlg(&printer, parent);
+        return dlg.exec() == QDialog::Accepted;
+    }
+
+    bool pageSetup(QPageLayout& layout, QWidget* parent) override
+    {
+        QPrinter printer;
+        printer.setPageLayout(layout);
+        QPageSetupDialog dlg(&printer, parent);
+        if (dlg.exec() != QDialog::Accepted)
+            return false;
+        layout = printer.pageLayout();
+        return true;
+    }
+
+    bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+
+    int bringToFront() override
+    {
+        QWidget* w = QApplication::activeWindow();
+        if (!w) {
+            const auto tops = QApplication::topLevelWidgets();
+            for (QWidget* t : tops) {
+                if (t->isVisible()) {
+                    w = t;
+                    break;
+                }
+            }
+        }
+        if (w) {
+            w->raise();
+            w->activateWindow();
+        }
+        return 0;
+    }
+};
+
+QtDialogs& production()
+{
+    static QtDialogs d;
+    return d;
+}
+
+Dialogs*& current()
+{
+    static Dialogs* c = nullptr;
+    return c;
+}
+
+} // namespace
+
+Dialogs& Dialogs::get()
+{
+    return current() ? *current() : production();
+}
+
+void Dialogs::install(Dialogs* seam)
+{
+    current() = seam;
+}
+
+bool Dialogs::confirmDelete(const QString& text, QWidget* parent)
+{
+    return get().ask(text, QStringLiteral("This action cannot be undone."),
+                     {QStringLiteral("Delete"), QStringLiteral("Cancel")}, parent)
+        == QLatin1String("Delete");
+}

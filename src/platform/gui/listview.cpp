@@ -1,0 +1,263 @@
+#include "platform/gui/listview.h"
+
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+std::function<QPixmap(const QString&)>& pictureLookup()
+{
+    static std::function<QPixmap(const QString&)> f;
+    return f;
+}
+
+class ListDelegate : public QStyledItemDelegate {
+public:
+    explicit ListDelegate(ListView* view)
+        : QStyledItemDelegate(view)
+        , m_view(view)
+    {
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool isSelected = option.state & QStyle::State_Selected;
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        bool bgDone = false;
+        if (m_view->paintCellBackground)
+            bgDone = m_view->paintCellBackground(p, index.row(), index.column(), option.rect, isSelected);
+        if (bgDone) {
+            opt.state &= ~QStyle::State_Selected;
+            opt.backgroundBrush = Qt::NoBrush;
+        }
+        if (m_view->cellBold(index.row(), index.column()))
+            opt.font.setBold(true);
+        if (index.column() == m_view->pictureColumn()) {
+            const QString pic = index.data(ListModel::PictureRole).toString();
+            if (!pic.isEmpty()) {
+                const QPixmap px = ListView::pictureFor(pic);
+                if (!px.isNull()) {
+                    opt.features |= QStyleOptionViewItem::HasDecoration;
+                    opt.icon = QIcon(px);
+                    opt.decorationSize = px.deviceIndependentSize().toSize();
+                }
+            }
+        }
+        if (m_view->paintCellText && m_view->paintCellText(p, index.row(), index.column(), option.rect, isSelected))
+            return;
+        opt.displayAlignment = m_view->columnAlignment(index.column());
+        m_view->style()->drawControl(QStyle::CE_ItemViewItem, &opt, p, m_view);
+    }
+
+private:
+    ListView* m_view;
+};
+
+} // namespace
+
+ListView::ListView(int columns, QWidget* parent)
+    : QTreeView(parent)
+    , m_model(new ListModel(columns, this))
+{
+    setModel(m_model);
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setItemsExpandable(false);
+    setAllColumnsShowFocus(true);
+    setSortingEnabled(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    header()->setSectionsClickable(true);
+    setItemDelegate(new ListDelegate(this));
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { Q_EMIT change(); });
+    connect(header(), &QHeaderView::sectionPressed, this, [this](int c) { Q_EMIT headerPressed(c); });
+    connect(m_model, &ListModel::userChecked, this, [this](int row) { Q_EMIT cellAction(row, m_model->checkboxColumn()); });
+    connect(m_model, &ListModel::cellEdited, this, &ListView::cellEdited);
+    for (int c = 0; c < columns; ++c)
+        m_widths.append(1.0 / columns);
+    applyWidths();
+}
+
+int ListView::listIndex() const
+{
+    int lowest = -1;
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    for (const QModelIndex& i : rows) {
+        if (lowest < 0 || i.row() < lowest)
+            lowest = i.row();
+    }
+    return lowest;
+}
+
+void ListView::setListIndex(int row)
+{
+    if (row < 0 || row >= rowCount()) {
+        selectionModel()->clearSelection();
+        return;
+    }
+    const QModelIndex i = m_model->index(row, 0);
+    selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
+    selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+bool ListView::selected(int row) const
+{
+    return row >= 0 && row < rowCount() && selectionModel()->isRowSelected(row, QModelIndex());
+}
+
+void ListView::setSelected(int row, bool on)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    selectionModel()->select(m_model->index(row, 0),
+                             (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect)
+                                 | QItemSelectionModel::Rows);
+}
+
+QList<int> ListView::selectedRows() const
+{
+    QList<int> out;
+    for (const QModelIndex& i : selectionModel()->selectedRows())
+        out.append(i.row());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void ListView::setMultipleSelection(bool on)
+{
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void ListView::setColumnWidths(const QString& percentages)
+{
+    m_widths.clear();
+    for (const QString& part : percentages.split(QLatin1Char(','))) {
+        QString p = part.trimmed();
+        p.remove(QLatin1Char('%'));
+        m_widths.append(p.toDouble() / 100.0);
+    }
+    applyWidths();
+}
+
+void ListView::applyWidths()
+{
+    const int avail = viewport()->width();
+    for (int c = 0; c < columnCount(); ++c) {
+        const double w = c < m_widths.size() ? m_widths[c] : 0.0;
+        setColumnHidden(c, w <= 0.0);
+        if (w > 0.0)
+            header()->resizeSection(c, int(w * avail));
+    }
+}
+
+void ListView::setColumnAlignment(int column, Qt::Alignment alignment)
+{
+    m_alignment.insert(column, alignment);
+    viewport()->update();
+}
+
+Qt::Alignment ListView::columnAlignment(int column) const
+{
+    return m_alignment.value(column, Qt::AlignLeft | Qt::AlignVCenter) | Qt::AlignVCenter;
+}
+
+void ListView::setCellBold(int row, int column, bool bold)
+{
+    const quint64 key = (quint64(quint32(row)) << 32) | quint32(column);
+    if (bold)
+        m_bold.insert(key);
+    else
+        m_bold.remove(key);
+    viewport()->update();
+}
+
+bool ListView::cellBold(int row, int column) const
+{
+    if (m_bold.isEmpty())
+        return false;
+    return m_bold.contains((quint64(quint32(row)) << 32) | quint32(column));
+}
+
+int ListView::pictureColumn() const
+{
+    for (int c = 0; c < columnCount(); ++c) {
+        if (!isColumnHidden(c))
+            return c;
+    }
+    return 0;
+}
+
+void ListView::setDragReorder(bool on)
+{
+    m_model->setDragReorder(on);
+    setDragEnabled(on);
+    setAcceptDrops(on);
+    setDropIndicatorShown(on);
+    setDragDropMode(on ? QAbstractItemView::InternalMove : QAbstractItemView::NoDragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+}
+
+void ListView::setPictureLookup(std::function<QPixmap(const QString&)> lookup)
+{
+    pictureLookup() = std::move(lookup);
+}
+
+QPixmap ListView::pictureFor(const QString& name)
+{
+    return pictureLookup() ? pictureLookup()(name) : QPixmap();
+}
+
+void ListView::resizeEvent(QResizeEvent* e)
+{
+    QTreeView::resizeEvent(e);
+    applyWidths();
+}
+
+void ListView::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    QTreeView::mouseDoubleClickEvent(e);
+    if (indexAt(e->position().toPoint()).isValid())
+        Q_EMIT doubleClick();
+}
+
+void ListView::startDrag(Qt::DropActions supported)
+{
+    m_dragRow = currentIndex().isValid() ? currentIndex().row() : -1;
+    QTreeView::startDrag(supported);
+}
+
+void ListView::dropEvent(QDropEvent* e)
+{
+    // Rows move only here, through the model, so indices stay under our control.
+    const int from = m_dragRow;
+    m_dragRow = -1;
+    if (from < 0 || e->source() != this) {
+        e->ignore();
+        return;
+    }
+    const QModelIndex target = indexAt(e->position().toPoint());
+    int to = target.isValid() ? target.row() : rowCount();
+    if (target.isValid()) {
+        const QRect r = visualRect(target);
+        if (e->position().y() > r.center().y())
+            ++to;
+    }
+    e->setDropAction(Qt::IgnoreAction);
+    e->accept();
+    if (dropFilter && !dropFilter(from, to))
+        return;
+    if (to == from || to == from + 1)
+        return;
+    m_model->moveRow(from, to);
+    const int landed = to > from ? to - 1 : to;
+    setListIndex(landed);
+    Q_EMIT rowDropped(from, landed);
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The list control: a QTreeView over one ListModel, speaking the words of
+// a list control. Column widths come as a percentage list ("0%,27%,20%");
+// a column of zero width, or one the list does not reach, is hidden.
+#include "platform/listmodel.h"
+
+#include <QPixmap>
+#include <QTreeView>
+#include <functional>
+
+class QPainter;
+
+class ListView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit ListView(int columns, QWidget* parent = nullptr);
+
+    ListModel* list() const { return m_model; }
+
+    // --- forwarding list-control words ---------------------------------
+    int rowCount() const { return m_model->rowCount(); }
+    int columnCount() const { return m_model->columnCount(); }
+    int lastIndex() const { return m_model->lastIndex(); }
+    QString cell(int r, int c) const { return m_model->cell(r, c); }
+    void setCell(int r, int c, const QString& t) { m_model->setCell(r, c, t); }
+    void addRow(const QString& cell0 = QString()) { m_model->addRow(cell0); }
+    void insertRow(int at, const QString& cell0 = QString()) { m_model->insertRow(at, cell0); }
+    void removeRow(int r) { m_model->removeRow(r); }
+    void deleteAllRows() { m_model->deleteAllRows(); }
+    bool cellCheck(int r) const { return m_model->cellCheck(r); }
+    void setCellCheck(int r, bool on) { m_model->setCellCheck(r, on); }
+    QString rowPicture(int r) const { return m_model->rowPicture(r); }
+    void setRowPicture(int r, const QString& name) { m_model->setRowPicture(r, name); }
+    QString heading(int c) const { return m_model->heading(c); }
+    void setHeading(int c, const QString& t) { m_model->setHeading(c, t); }
+
+    // --- selection ------------------------------------------------------
+    // The lowest selected row, -1 when none.
+    int listIndex() const;
+    // Selects only that row (-1 clears the selection).
+    void setListIndex(int row);
+    bool selected(int row) const;
+    void setSelected(int row, bool on);
+    QList<int> selectedRows() const;
+    void setMultipleSelection(bool on);
+
+    // --- appearance -----------------------------------------------------
+    void setColumnWidths(const QString& percentages);
+    void setCheckboxColumn(int column) { m_model->setCheckboxColumn(column); }
+    void setEditableColumn(int column) { m_model->setEditableColumn(column); }
+    void setColumnAlignment(int column, Qt::Alignment alignment);
+    void setCellBold(int row, int column, bool bold);
+    // Drag to reorder rows; the hook may refuse a drop (return false).
+    void setDragReorder(bool on);
+    std::function<bool(int from, int to)> dropFilter;
+
+    // Painting hooks; each returns true when it painted.
+    std::function<bool(QPainter* p, int row, int column, const QRect& rect, bool isSelected)> paintCellBackground;
+    std::function<bool(QPainter* p, int row, int column, const QRect& rect, bool isSelected)> paintCellText;
+
+    // How row pictures are found by name (installed once by the pictures module).
+    static void setPictureLookup(std::function<QPixmap(const QString&)> lookup);
+    static QPixmap pictureFor(const QString& name);
+
+    Qt::Alignment columnAlignment(int column) const;
+    bool cellBold(int row, int column) const;
+    // The column a row picture is drawn in: the first visible one.
+    int pictureColumn() const;
+
+Q_SIGNALS:
+    void change();                       // the selection changed (by user or code)
+    void doubleClick();                  // a row was double-clicked
+    void cellAction(int row, int column); // the user clicked a row's checkbox
+    void headerPressed(int column);      // a heading was pressed
+    void rowDropped(int from, int to);   // a row was dragged to a new place
+    void cellEdited(int row, int column);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    void startDrag(Qt::DropActions supported) override;
+
+private:
+    void applyWidths();
+
+    ListModel* m_model;
+    QList<double> m_widths;
+    QHash<int, Qt::Alignment> m_alignment;
+    QSet<quint64> m_bold;
+    int m_dragRow = -1;
+};

@@ -1,0 +1,117 @@
+#pragma once
+// The page surface every printout draws on, with exactly the verbs the
+// printouts use. Coordinates are points (1/72 inch) from the top-left of
+// the printable area. The real surface paints on a QPrinter set to 72 dpi;
+// tests use RecordingSurface, which has fixed metrics and records each verb.
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QPainter;
+class QPrinter;
+
+class PageSurface {
+public:
+    virtual ~PageSurface() = default;
+
+    virtual void setFontName(const QString& family) = 0;
+    virtual void setTextSize(double points) = 0;
+    virtual void setBold(bool on) = 0;
+    virtual void setItalic(bool on) = 0;
+    virtual void setUnderline(bool on) = 0;
+    virtual void setColor(const QColor& color) = 0;
+
+    virtual double textAscent() const = 0;
+    virtual double textHeight() const = 0; // line height
+    virtual double stringWidth(const QString& text) const = 0;
+    virtual double stringHeight(const QString& text, double wrapWidth) const = 0;
+
+    // Text whose baseline lies at y; with wrapWidth > 0 it wraps to that width.
+    virtual void drawString(const QString& text, double x, double y, double wrapWidth = 0) = 0;
+    virtual void drawLine(double x1, double y1, double x2, double y2) = 0;
+    virtual void fillRect(double x, double y, double w, double h) = 0;
+
+    virtual double pageWidth() const = 0;
+    virtual double pageHeight() const = 0;
+    virtual void nextPage() = 0;
+};
+
+// A QPainter on a QPrinter at 72 dpi. Begins painting on construction.
+class PrinterSurface final : public PageSurface {
+public:
+    explicit PrinterSurface(QPrinter& printer);
+    ~PrinterSurface() override;
+    bool isActive() const;
+
+    void setFontName(const QString& family) override;
+    void setTextSize(double points) override;
+    void setBold(bool on) override;
+    void setItalic(bool on) override;
+    void setUnderline(bool on) override;
+    void setColor(const QColor& color) override;
+    double textAscent() const override;
+    double textHeight() const override;
+    double stringWidth(const QString& text) const override;
+    double stringHeight(const QString& text, double wrapWidth) const override;
+    void drawString(const QString& text, double x, double y, double wrapWidth = 0) override;
+    void drawLine(double x1, double y1, double x2, double y2) override;
+    void fillRect(double x, double y, double w, double h) override;
+    double pageWidth() const override;
+    double pageHeight() const override;
+    void nextPage() override;
+
+private:
+    void applyFont();
+    QPrinter& m_printer;
+    std::unique_ptr<QPainter> m_painter;
+    QFont m_font;
+    QColor m_color = Qt::black;
+};
+
+// Fixed metrics for layout tests: every character is 0.5 x size wide, the
+// ascent is 0.8 x size and a line is 1.2 x size high.
+class RecordingSurface final : public PageSurface {
+public:
+    RecordingSurface(double width = 540, double height = 720);
+
+    struct Op {
+        QString verb; // "text", "line", "rect", "page"
+        QString text;
+        double x = 0, y = 0, w = 0, h = 0;
+        double size = 0;
+        bool bold = false, italic = false, underline = false;
+        QColor color;
+        int page = 0;
+    };
+    QList<Op> ops;
+    int pages = 1;
+
+    QStringList texts() const;
+
+    void setFontName(const QString& family) override { m_family = family; }
+    void setTextSize(double points) override { m_size = points; }
+    void setBold(bool on) override { m_bold = on; }
+    void setItalic(bool on) override { m_italic = on; }
+    void setUnderline(bool on) override { m_underline = on; }
+    void setColor(const QColor& color) override { m_color = color; }
+    double textAscent() const override { return 0.8 * m_size; }
+    double textHeight() const override { return 1.2 * m_size; }
+    double stringWidth(const QString& text) const override { return 0.5 * m_size * text.size(); }
+    double stringHeight(const QString& text, double wrapWidth) const override;
+    void drawString(const QString& text, double x, double y, double wrapWidth = 0) override;
+    void drawLine(double x1, double y1, double x2, double y2) override;
+    void fillRect(double x, double y, double w, double h) override;
+    double pageWidth() const override { return m_width; }
+    double pageHeight() const override { return m_height; }
+    void nextPage() override;
+
+private:
+    Op base(const QString& verb) const;
+    double m_width, m_height;
+    QString m_family;
+    double m_size = 12;
+    bool m_bold = false, m_italic = false, m_underline = false;
+    QColor m_color = Qt::black;
+};

@@ -1,0 +1,352 @@
+#include "platform/listmodel.h"
+
+#include <algorithm>
+
+ListModel::ListModel(int columns, QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_columns(columns)
+{
+    m_headings.resize(columns);
+    m_editable.resize(columns);
+}
+
+QStringView ListModel::cellView(int row, int column) const
+{
+    if (!validRow(row) || column < 0)
+        return {};
+    const Row& r = m_rows[size_t(row)];
+    if (column >= r.ends.size())
+        return {};
+    const quint32 start = column == 0 ? 0 : r.ends[column - 1];
+    return QStringView(r.text).mid(start, r.ends[column] - start);
+}
+
+QString ListModel::cell(int row, int column) const
+{
+    return cellView(row, column).toString();
+}
+
+void ListModel::setCell(int row, int column, const QString& text)
+{
+    if (!validRow(row) || column < 0)
+        return;
+    Row& r = m_rows[size_t(row)];
+    while (r.ends.size() <= column)
+        r.ends.append(r.ends.isEmpty() ? 0 : r.ends.last());
+    const quint32 start = column == 0 ? 0 : r.ends[column - 1];
+    const quint32 end = r.ends[column];
+    if (QStringView(r.text).mid(start, end - start) == text)
+        return;
+    r.text.replace(start, end - start, text);
+    const qint64 delta = qint64(text.size()) - qint64(end - start);
+    for (qsizetype c = column; c < r.ends.size(); ++c)
+        r.ends[c] = quint32(qint64(r.ends[c]) + delta);
+    cellChanged(row, column);
+}
+
+ListModel::Row ListModel::makeRow(const QStringList& cells)
+{
+    Row r;
+    qsizetype total = 0;
+    for (const QString& c : cells)
+        total += c.size();
+    r.text.reserve(total);
+    for (const QString& c : cells) {
+        r.text += c;
+        r.ends.append(quint32(r.text.size()));
+    }
+    return r;
+}
+
+ListModel::Row ListModel::makeRowFromFields(QStringView line, QStringView separator, int columns)
+{
+    Row r;
+    r.text.reserve(line.size());
+    qsizetype pos = 0;
+    for (int c = 0; c < columns; ++c) {
+        if (pos > line.size()) {
+            r.ends.append(quint32(r.text.size()));
+            continue;
+        }
+        qsizetype next = line.indexOf(separator, pos);
+        if (next < 0)
+            next = line.size();
+        r.text.append(line.mid(pos, next - pos));
+        r.ends.append(quint32(r.text.size()));
+        pos = next + separator.size();
+    }
+    r.text.squeeze();
+    return r;
+}
+
+void ListModel::addRow(const QString& cell0)
+{
+    insertRow(rowCount(), cell0);
+}
+
+void ListModel::insertRow(int at, const QString& cell0)
+{
+    at = std::clamp(at, 0, rowCount());
+    beginInsertRows(QModelIndex(), at, at);
+    Row r;
+    r.text = cell0;
+    r.ends.append(quint32(cell0.size()));
+    m_rows.insert(m_rows.begin() + at, std::move(r));
+    endInsertRows();
+}
+
+void ListModel::addRowCells(const QStringList& cells)
+{
+    const int at = rowCount();
+    beginInsertRows(QModelIndex(), at, at);
+    m_rows.push_back(makeRow(cells));
+    endInsertRows();
+}
+
+void ListModel::appendRows(std::vector<Row>&& rows)
+{
+    if (rows.empty())
+        return;
+    const int first = rowCount();
+    beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
+    m_rows.reserve(m_rows.size() + rows.size());
+    for (Row& r : rows)
+        m_rows.push_back(std::move(r));
+    endInsertRows();
+}
+
+void ListModel::removeRow(int row)
+{
+    if (!validRow(row))
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_rows.erase(m_rows.begin() + row);
+    endRemoveRows();
+}
+
+void ListModel::deleteAllRows()
+{
+    if (m_rows.empty())
+        return;
+    beginResetModel();
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    endResetModel();
+}
+
+void ListModel::moveRow(int from, int to)
+{
+    if (!validRow(from) || to < 0 || to > rowCount() || from == to || from + 1 == to)
+        return;
+    // `to` is the row before which the moved row lands (model convention).
+    beginMoveRows(QModelIndex(), from, from, QModelIndex(), to);
+    Row r = std::move(m_rows[size_t(from)]);
+    m_rows.erase(m_rows.begin() + from);
+    const int dest = to > from ? to - 1 : to;
+    m_rows.insert(m_rows.begin() + dest, std::move(r));
+    endMoveRows();
+}
+
+bool ListModel::cellCheck(int row) const
+{
+    return validRow(row) && m_rows[size_t(row)].checked;
+}
+
+void ListModel::setCellCheck(int row, bool on)
+{
+    if (!validRow(row) || m_rows[size_t(row)].checked == on)
+        return;
+    m_rows[size_t(row)].checked = on;
+    cellChanged(row, m_checkboxColumn < 0 ? 0 : m_checkboxColumn);
+}
+
+quint16 ListModel::pictureIndex(const QString& name)
+{
+    if (name.isEmpty())
+        return 0;
+    qsizetype i = m_pictureNames.indexOf(name);
+    if (i < 0) {
+        m_pictureNames.append(name);
+        i = m_pictureNames.size() - 1;
+    }
+    return quint16(i);
+}
+
+QString ListModel::rowPicture(int row) const
+{
+    if (!validRow(row))
+        return QString();
+    return m_pictureNames.value(m_rows[size_t(row)].picture);
+}
+
+void ListModel::setRowPicture(int row, const QString& name)
+{
+    if (!validRow(row))
+        return;
+    m_rows[size_t(row)].picture = pictureIndex(name);
+    cellChanged(row, 0);
+}
+
+QString ListModel::heading(int column) const
+{
+    return m_headings.value(column);
+}
+
+void ListModel::setHeading(int column, const QString& text)
+{
+    if (column < 0 || column >= m_columns)
+        return;
+    m_headings[column] = text;
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void ListModel::setHeadings(const QStringList& headings)
+{
+    for (int c = 0; c < headings.size() && c < m_columns; ++c)
+        m_headings[c] = headings[c];
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, m_columns - 1);
+}
+
+void ListModel::setEditableColumn(int column, bool editable)
+{
+    if (column >= 0 && column < m_columns)
+        m_editable[column] = editable;
+}
+
+bool ListModel::isEditableColumn(int column) const
+{
+    return m_editable.value(column, false);
+}
+
+void ListModel::sortByCell(int column, Qt::SortOrder order)
+{
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> perm(m_rows.size());
+    for (size_t i = 0; i < perm.size(); ++i)
+        perm[i] = int(i);
+    std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) {
+        const int cmp = cellView(a, column).compare(cellView(b, column));
+        return order == Qt::AscendingOrder ? cmp < 0 : cmp > 0;
+    });
+    std::vector<Row> sorted;
+    sorted.reserve(m_rows.size());
+    std::vector<int> newPos(m_rows.size());
+    for (size_t i = 0; i < perm.size(); ++i) {
+        sorted.push_back(std::move(m_rows[size_t(perm[i])]));
+        newPos[size_t(perm[i])] = int(i);
+    }
+    m_rows = std::move(sorted);
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& idx : from)
+        to.append(index(newPos[size_t(idx.row())], idx.column()));
+    changePersistentIndexList(from, to);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ListModel::beginBatch()
+{
+    ++m_batch;
+}
+
+void ListModel::endBatch()
+{
+    if (m_batch > 0 && --m_batch == 0 && m_batchDirty) {
+        m_batchDirty = false;
+        if (!m_rows.empty())
+            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, m_columns - 1));
+    }
+}
+
+void ListModel::cellChanged(int row, int column)
+{
+    if (m_batch > 0) {
+        m_batchDirty = true;
+        return;
+    }
+    if (column < m_columns) {
+        const QModelIndex i = index(row, column);
+        Q_EMIT dataChanged(i, i);
+    }
+}
+
+int ListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : rowCount();
+}
+
+int ListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_columns;
+}
+
+QVariant ListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || !validRow(index.row()))
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return cell(index.row(), index.column());
+    case Qt::CheckStateRole:
+        if (index.column() == m_checkboxColumn)
+            return cellCheck(index.row()) ? Qt::Checked : Qt::Unchecked;
+        return QVariant();
+    case PictureRole:
+        return rowPicture(index.row());
+    default:
+        return QVariant();
+    }
+}
+
+bool ListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    // Only the view calls this, on the user's behalf.
+    if (!index.isValid() || !validRow(index.row()))
+        return false;
+    if (role == Qt::CheckStateRole && index.column() == m_checkboxColumn) {
+        const bool on = value.toInt() == Qt::Checked;
+        m_rows[size_t(index.row())].checked = on;
+        Q_EMIT dataChanged(index, index);
+        Q_EMIT userChecked(index.row());
+        return true;
+    }
+    if (role == Qt::EditRole && isEditableColumn(index.column())) {
+        setCell(index.row(), index.column(), value.toString());
+        Q_EMIT cellEdited(index.row(), index.column());
+        return true;
+    }
+    return false;
+}
+
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return heading(section);
+    return QVariant();
+}
+
+Qt::ItemFlags ListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return m_dragReorder ? Qt::ItemIsDropEnabled : Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    if (index.column() == m_checkboxColumn)
+        f |= Qt::ItemIsUserCheckable;
+    if (isEditableColumn(index.column()))
+        f |= Qt::ItemIsEditable;
+    if (m_dragReorder)
+        f |= Qt::ItemIsDragEnabled;
+    return f;
+}
+
+Qt::DropActions ListModel::supportedDropActions() const
+{
+    return Qt::MoveAction;
+}
+
+Qt::DropActions ListModel::supportedDragActions() const
+{
+    return Qt::MoveAction;
+}

@@ -1,0 +1,107 @@
+#pragma once
+// The list control's data: rows of text cells, a checkbox per row and a
+// picture per row, with the words of a list control (cell, setCell, addRow,
+// deleteAllRows ...). Rows are kept compact (one string per row with cell
+// offsets) so a ledger of 100,000 transactions stays small, and rows move
+// only when the code says so: there is no automatic sorting.
+//
+// Reads out of range give empty text. A cell written past the column count
+// is kept and given back but never shown.
+#include <QAbstractTableModel>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <QVarLengthArray>
+#include <vector>
+
+class ListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // Custom role carrying the row picture's name (column 0 only).
+    static constexpr int PictureRole = Qt::UserRole + 1;
+
+    explicit ListModel(int columns, QObject* parent = nullptr);
+
+    // --- list-control words -------------------------------------------
+    int rowCount() const { return int(m_rows.size()); }
+    int columnCount() const { return m_columns; }
+    int lastIndex() const { return rowCount() - 1; }
+
+    QString cell(int row, int column) const;
+    QStringView cellView(int row, int column) const;
+    void setCell(int row, int column, const QString& text);
+
+    void addRow(const QString& cell0 = QString());
+    void insertRow(int at, const QString& cell0 = QString());
+    // Appends a row with all its cells at once.
+    void addRowCells(const QStringList& cells);
+    void removeRow(int row);
+    void deleteAllRows();
+    void moveRow(int from, int to);
+
+    bool cellCheck(int row) const;
+    void setCellCheck(int row, bool on); // from code: raises no user signal
+
+    QString rowPicture(int row) const;
+    void setRowPicture(int row, const QString& name);
+
+    QString heading(int column) const;
+    void setHeading(int column, const QString& text);
+    void setHeadings(const QStringList& headings);
+
+    void setCheckboxColumn(int column) { m_checkboxColumn = column; }
+    int checkboxColumn() const { return m_checkboxColumn; }
+    void setEditableColumn(int column, bool editable = true);
+    bool isEditableColumn(int column) const;
+    void setDragReorder(bool on) { m_dragReorder = on; }
+
+    // Sorts rows by the text of one cell (stable).
+    void sortByCell(int column, Qt::SortOrder order = Qt::AscendingOrder);
+
+    // Many cell writes with one change notice at the end.
+    void beginBatch();
+    void endBatch();
+
+    // --- fast bulk path for loading ------------------------------------
+    struct Row {
+        QString text;
+        QVarLengthArray<quint32, 12> ends; // end offset of each cell in text
+        quint16 picture = 0;               // index into the picture names, 0 = none
+        bool checked = false;
+    };
+    static Row makeRow(const QStringList& cells);
+    // Builds a row from a line split at a separator, keeping `columns` cells.
+    static Row makeRowFromFields(QStringView line, QStringView separator, int columns);
+    void appendRows(std::vector<Row>&& rows);
+    quint16 pictureIndex(const QString& name);
+
+    // --- QAbstractItemModel --------------------------------------------
+    int rowCount(const QModelIndex& parent) const override;
+    int columnCount(const QModelIndex& parent) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    Qt::DropActions supportedDropActions() const override;
+    Qt::DropActions supportedDragActions() const override;
+
+Q_SIGNALS:
+    // The user clicked the checkbox of a row (never raised by setCellCheck).
+    void userChecked(int row);
+    // The user finished editing a cell in place.
+    void cellEdited(int row, int column);
+
+private:
+    void cellChanged(int row, int column);
+    bool validRow(int row) const { return row >= 0 && row < rowCount(); }
+
+    int m_columns;
+    std::vector<Row> m_rows;
+    QStringList m_headings;
+    QStringList m_pictureNames{QString()};
+    QList<bool> m_editable;
+    int m_checkboxColumn = -1;
+    bool m_dragReorder = false;
+    int m_batch = 0;
+    bool m_batchDirty = false;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// The row-file store: a list's rows in a text file of the data folder, one
+// line per row, each cell's text followed by "@#@".
+#include <QString>
+
+class ListModel;
+
+namespace ListboxManager {
+
+// The data folder (Library/Application Support/Coinwheel/Books); set once
+// at start-up.
+extern QString ProgramDataFolder;
+
+inline constexpr QStringView kSeparator = u"@#@";
+
+// Writes every row of the list to the file of that name in the data
+// folder, replacing it whole (never torn). Returns false when it could not
+// be written; the old file is then unchanged and the failure reported.
+// Nothing is written without a data folder or with an empty name.
+bool saveListBox(const ListModel& list, const QString& name);
+
+// Appends the rows of the named file to the list; never removes rows.
+// Empty lines add no row. For account files ("AccountData" in the name)
+// every row gets its picture: CWIcon242 for the list's first row,
+// accountPlus9 for "Revenue", accountMinus9 for anything else.
+void loadListBox(ListModel& list, const QString& name);
+
+// The text a cell is stored as: line ends become spaces and the separator
+// cannot survive, so the saved file always reads back cell for cell.
+QString storableCell(QStringView text);
+
+// Row-file bytes of a list, and rows from row-file text (used by the two
+// operations above, and by tools that read ledgers directly).
+QByteArray serialize(const ListModel& list);
+void appendFromText(ListModel& list, QStringView text, bool accountPictures);
+
+} // namespace ListboxManager

@@ -1,0 +1,164 @@
+// The balance computation: exact texts of the worked cases, Regular and
+// Reconcile, and what reaches the ledger files.
+#include "ledger/balances.h"
+#include "ledger/cells.h"
+#include "platform/listmodel.h"
+#include "store/listboxmanager.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+void account(ListModel& m, const QString& name, const QString& type, const QString& opening)
+{
+    m.addRowCells({"999", name, type, opening, "", "", ""});
+}
+int trans(ListModel& m, const QString& acct, const QString& date, const QString& total, const QString& adj = "0")
+{
+    m.addRowCells({"", acct, date, "d", "", total, adj, total, "", "", "", "Never"});
+    return m.lastIndex();
+}
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+} // namespace
+
+class TestBalances : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { ListboxManager::ProgramDataFolder = TestEnv::dataFolder(); }
+
+    void baseAccountRollUp()
+    {
+        ListModel a(7), t(12);
+        account(a, "Bank", "Initial Balance", "1000");
+        account(a, "Sales", "Revenue", "0");
+        account(a, "Rent", "Expense", "0");
+        trans(t, "Sales", "1/5/2024", "250");
+        trans(t, "rent", "1/6/2024", "-400"); // case does not matter
+        Balances::Totals tot;
+        Balances::compute(a, t, false, tot);
+        QCOMPARE(a.cell(0, Acc::Total), QStringLiteral("-150.00"));
+        QCOMPARE(a.cell(0, Acc::Balance), QStringLiteral("850.00"));
+        QCOMPARE(a.cell(1, Acc::Balance), QStringLiteral("250.00"));
+        QCOMPARE(a.cell(2, Acc::Total), QStringLiteral("-400.00"));
+        QCOMPARE(a.cell(0, Acc::Opening), QStringLiteral("1000.00"));
+        QCOMPARE(t.cell(0, Trans::DateKey), QStringLiteral("3787257600"));
+        QCOMPARE(tot.balText, QStringLiteral("-150.00"));
+    }
+
+    void reconcileCountsCheckedRowsOnly()
+    {
+        ListModel a(7), t(12);
+        account(a, "Bank", "Initial Balance", "100");
+        account(a, "Sales", "Revenue", "10");
+        trans(t, "Sales", "1/5/2024", "5", "1");
+        const int r = trans(t, "Sales", "1/6/2024", "7", "2");
+        Balances::Totals tot;
+        Balances::compute(a, t, true, tot);
+        QCOMPARE(a.cell(1, Acc::Total), QStringLiteral("0.00"));
+        QCOMPARE(a.cell(1, Acc::Balance), QStringLiteral("10.00"));
+        t.setCellCheck(r, true);
+        Balances::compute(a, t, true, tot);
+        QCOMPARE(a.cell(1, Acc::Total), QStringLiteral("7.00"));
+        QCOMPARE(tot.taxText, QStringLiteral("2.00"));
+        Balances::compute(a, t, false, tot);
+        QCOMPARE(a.cell(1, Acc::Total), QStringLiteral("12.00"));
+        QCOMPARE(tot.taxText, QStringLiteral("3.00"));
+    }
+
+    void unmatchedAndDuplicateNames()
+    {
+        ListModel a(7), t(12);
+        account(a, "Bank", "Initial Balance", "0");
+        account(a, "Food", "Expense", "0");
+        account(a, "FOOD", "Expense", "0");
+        trans(t, "food", "1/1/2024", "-10");
+        trans(t, "Bank", "1/1/2024", "-99");   // on the base account's name
+        trans(t, "Nobody", "1/1/2024", "-1");  // on no account
+        Balances::Totals tot;
+        Balances::compute(a, t, false, tot);
+        QCOMPARE(a.cell(1, Acc::Total), QStringLiteral("-10.00"));
+        QCOMPARE(a.cell(2, Acc::Total), QStringLiteral("-10.00"));
+        QCOMPARE(a.cell(0, Acc::Total), QStringLiteral("-20.00"));
+        QCOMPARE(tot.balText, QStringLiteral("-110.00"));
+    }
+
+    void oldTypeTextsAndOpenings()
+    {
+        ListModel a(7), t(12);
+        account(a, "Bank", "Main Account", "1,000.50");
+        account(a, "A", "ASSET", "-25");
+        account(a, "B", "Expense", "x");
+        account(a, "C", "main account", "5");
+        const int r = trans(t, "A", "not a date", "abc");
+        t.setCell(r, Trans::DateKey, "keep");
+        Balances::Totals tot;
+        Balances::compute(a, t, false, tot);
+        QCOMPARE(a.cell(0, Acc::Type), QStringLiteral("Base Account"));
+        QCOMPARE(a.cell(1, Acc::Type), QStringLiteral("Revenue"));
+        QCOMPARE(a.cell(3, Acc::Type), QStringLiteral("main account"));
+        QCOMPARE(a.cell(0, Acc::Opening), QStringLiteral("1.00"));
+        QCOMPARE(a.cell(1, Acc::Opening), QStringLiteral("-25.00")); // sign kept
+        QCOMPARE(a.cell(1, Acc::Balance), QStringLiteral("-25.00"));
+        QCOMPARE(a.cell(2, Acc::Opening), QStringLiteral("0.00"));
+        QCOMPARE(t.cell(r, Trans::Total), QStringLiteral("0.00"));
+        QCOMPARE(t.cell(r, Trans::DateKey), QStringLiteral("keep"));
+    }
+
+    void calcAndSaveWritesFilesWithoutDisplaySpaces()
+    {
+        ListModel a(7), t(12);
+        account(a, "Bank", "Initial Balance", "50");
+        account(a, "Sales", "Revenue", "0");
+        trans(t, "Sales", "2/1/2024", "20.5 ");
+        Balances::Totals tot;
+        QVERIFY(Balances::calcAndSave(a, t, false, "  Shop", tot));
+        QCOMPARE(a.cell(1, Acc::Balance), QStringLiteral("20.50 "));
+        QCOMPARE(t.cell(0, Trans::Total), QStringLiteral("20.50 "));
+        const QString dir = ListboxManager::ProgramDataFolder;
+        QCOMPARE(readFile(dir + "/  ShopAccountData"),
+                 QByteArray("999@#@Bank@#@Initial Balance@#@50.00@#@20.50@#@70.50@#@@#@\n"
+                            "999@#@Sales@#@Revenue@#@0.00@#@20.50@#@20.50@#@@#@\n"));
+        QVERIFY(readFile(dir + "/  ShopTransData").contains("@#@20.50@#@3789590400@#@"));
+        // Computing again removes the space before adding it back.
+        QVERIFY(Balances::calcAndSave(a, t, false, "  Shop", tot));
+        QCOMPARE(t.cell(0, Trans::Total), QStringLiteral("20.50 "));
+    }
+
+    void emptyAccountsOrNoLedgerChangesNothing()
+    {
+        ListModel a(7), t(12);
+        trans(t, "X", "1/1/2024", "5");
+        Balances::Totals tot;
+        QVERIFY(Balances::calcAndSave(a, t, false, "  Empty", tot));
+        QCOMPARE(t.cell(0, Trans::Total), QStringLiteral("5"));
+        QVERIFY(!QFile::exists(ListboxManager::ProgramDataFolder + "/  EmptyTransData"));
+        account(a, "Bank", "Initial Balance", "1");
+        QVERIFY(Balances::calcAndSave(a, t, false, QString(), tot));
+        QCOMPARE(t.cell(0, Trans::Total), QStringLiteral("5"));
+        QVERIFY(!QFile::exists(ListboxManager::ProgramDataFolder + "/AccountData"));
+    }
+
+    void checkboxesFromCell10()
+    {
+        ListModel t(12);
+        for (const char* flag : {"true", "TRUE", "false", ""}) {
+            const int r = trans(t, "A", "1/1/2024", "1");
+            t.setCell(r, Trans::Reconciled, flag);
+        }
+        t.setCellCheck(2, true); // never switched off
+        Balances::doCheckboxes(t);
+        QCOMPARE(t.cellCheck(0), true);
+        QCOMPARE(t.cellCheck(1), true);
+        QCOMPARE(t.cellCheck(2), true);
+        QCOMPARE(t.cellCheck(3), false);
+    }
+};
+
+CW_TEST_MAIN(TestBalances)
+#include "tst_balances.moc"

@@ -1,0 +1,110 @@
+// Amount and date text: the forms every ledger file depends on.
+#include "platform/amounts.h"
+#include "platform/dates.h"
+#include "testsupport.h"
+
+#include <QTest>
+
+class TestTextForms : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void leadingNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("plain") << "12.5" << 12.5;
+        QTest::newRow("trailing display space") << "-1234.50 " << -1234.5;
+        QTest::newRow("empty reads 0") << "" << 0.0;
+        QTest::newRow("grouping comma stops") << "1,000.00" << 1.0;
+        QTest::newRow("letters after digits") << "12abc" << 12.0;
+        QTest::newRow("no number") << "abc" << 0.0;
+        QTest::newRow("leading blanks and plus") << "  +7.25" << 7.25;
+        QTest::newRow("dot without digits") << "5." << 5.0;
+        QTest::newRow("bare dot") << ".5" << 0.0;
+        QTest::newRow("exponent not read") << "1e5" << 1.0;
+        QTest::newRow("huge digits") << QString(400, QLatin1Char('9')) << 0.0;
+    }
+    void leadingNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        if (text.size() == 400)
+            QVERIFY(Amounts::leadingNumber(text) == 0.0 || Amounts::leadingNumber(text) > 1e300);
+        else
+            QCOMPARE(Amounts::leadingNumber(text), value);
+    }
+
+    void plainNumber()
+    {
+        QVERIFY(Amounts::isPlainNumber(u"12.50"));
+        QVERIFY(Amounts::isPlainNumber(u" -3 "));
+        QVERIFY(!Amounts::isPlainNumber(u"1,000"));
+        QVERIFY(!Amounts::isPlainNumber(u"12abc"));
+        QVERIFY(!Amounts::isPlainNumber(u""));
+    }
+
+    void masks_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0.0 << "########0.00" << "0.00";
+        QTest::newRow("zero signed") << 0.0 << "-########0.00" << "0.00";
+        QTest::newRow("five") << 5.0 << "########0.00" << "5.00";
+        QTest::newRow("negative long") << -1234.5 << "-########0.00" << "-1234.50";
+        QTest::newRow("unsigned mask keeps minus") << -20.0 << "########0.00" << "-20.00";
+        QTest::newRow("half away from zero") << 1.005 << "######0.00" << "1.01";
+        QTest::newRow("negative half") << -2.675 << "-######0.00" << "-2.68";
+        QTest::newRow("no negative zero") << -0.001 << "-######0.00" << "0.00";
+        QTest::newRow("never truncates") << 12345678901.0 << "######0.00" << "12345678901.00";
+        QTest::newRow("carry") << 9.999 << "######0.00" << "10.00";
+    }
+    void masks()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, mask);
+        QFETCH(QString, text);
+        QCOMPARE(Amounts::format(value, QLatin1StringView(mask.toLatin1())), text);
+    }
+
+    void dates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("month first") << "1/31/2024" << QDate(2024, 1, 31);
+        QTest::newRow("leading zeros") << "02/05/2023" << QDate(2023, 2, 5);
+        QTest::newRow("two-digit 68") << "3/4/68" << QDate(2068, 3, 4);
+        QTest::newRow("two-digit 69") << "3/4/69" << QDate(1969, 3, 4);
+        QTest::newRow("invalid day") << "2/30/2023" << QDate();
+        QTest::newRow("words") << "yesterday" << QDate();
+        QTest::newRow("day first iso") << "2023-01-05" << QDate();
+        QTest::newRow("three-digit year") << "1/1/202" << QDate();
+    }
+    void dates()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        const auto d = Dates::parse(text);
+        QCOMPARE(d.value_or(QDate()), date);
+        if (date.isValid())
+            QCOMPARE(Dates::parse(Dates::shortDate(date)).value_or(QDate()), date);
+    }
+
+    void dateKeyOrdersAsText()
+    {
+        QCOMPARE(Dates::dateKey(QDate(1904, 1, 1)), QStringLiteral("0000000000"));
+        QCOMPARE(Dates::dateKey(QDate(1904, 1, 2)), QStringLiteral("0000086400"));
+        QVERIFY(Dates::dateKey(QDate(2024, 3, 1)) > Dates::dateKey(QDate(2024, 2, 29)));
+        QCOMPARE(Dates::dateKey(QDate(2024, 3, 1)).size(), 10);
+    }
+
+    void monthStepsClamp()
+    {
+        QCOMPARE(Dates::addMonths(QDate(2023, 1, 31), 1), QDate(2023, 2, 28));
+        QCOMPARE(Dates::addMonths(QDate(2024, 1, 31), 1), QDate(2024, 2, 29));
+        QCOMPARE(Dates::addYears(QDate(2024, 2, 29), 1), QDate(2025, 2, 28));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextForms)
+#include "tst_textforms.moc"

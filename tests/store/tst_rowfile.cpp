@@ -1,0 +1,138 @@
+// The row-file store: what is saved reads back cell for cell, and a save
+// never tears or loses the previous file.
+#include "platform/listmodel.h"
+#include "store/listboxmanager.h"
+#include "store/textfile.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+class TestRowFile : public QObject {
+    Q_OBJECT
+    QString m_dir;
+
+    QByteArray fileBytes(const QString& name)
+    {
+        QFile f(m_dir + QLatin1Char('/') + name);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+    void writeFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(m_dir + QLatin1Char('/') + name);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_dir = TestEnv::dataFolder();
+        ListboxManager::ProgramDataFolder = m_dir;
+    }
+
+    void roundTripKeepsEveryCell()
+    {
+        ListModel m(12);
+        m.addRowCells({"", "Food", "1/2/2024", "Groceries ünïcode", "", "-5.00", "0.00", "-5.00 ", "0000086400", "memo", "true", "Monthly"});
+        m.addRowCells({"", "", "", "", "", "", "", "", "", "", "", ""});
+        m.addRowCells({"1000", "GST", "  ", "x"});
+        QVERIFY(ListboxManager::saveListBox(m, "  BookTransData"));
+        ListModel back(12);
+        ListboxManager::loadListBox(back, "  BookTransData");
+        QCOMPARE(back.rowCount(), 3);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 12; ++c)
+                QCOMPARE(back.cell(r, c), m.cell(r, c));
+        QVERIFY(fileBytes("  BookTransData").startsWith("@#@Food@#@1/2/2024@#@"));
+        QCOMPARE(fileBytes("  BookTransData").count("\n"), 3);
+    }
+
+    void emptyListAndMissingFile()
+    {
+        ListModel m(3);
+        QVERIFY(ListboxManager::saveListBox(m, "  EmptyAccountData"));
+        QCOMPARE(fileBytes("  EmptyAccountData"), QByteArray());
+        ListboxManager::loadListBox(m, "  EmptyAccountData");
+        ListboxManager::loadListBox(m, "  NoSuchTransData");
+        QCOMPARE(m.rowCount(), 0);
+    }
+
+    void linesAndFields()
+    {
+        // Empty lines add nothing, blanks make a row, short lines leave cells
+        // empty, surplus fields drop, CR LF and lone CR split lines.
+        writeFile("  LinesTransData", "a@#@b@#@\n\n   \r\nonly\rx@#@y@#@z@#@w@#@\n");
+        ListModel m(3);
+        ListboxManager::loadListBox(m, "  LinesTransData");
+        QCOMPARE(m.rowCount(), 4);
+        QCOMPARE(m.cell(0, 0), QStringLiteral("a"));
+        QCOMPARE(m.cell(0, 1), QStringLiteral("b"));
+        QCOMPARE(m.cell(0, 2), QString());
+        QCOMPARE(m.cell(1, 0), QStringLiteral("   "));
+        QCOMPARE(m.cell(2, 0), QStringLiteral("only"));
+        QCOMPARE(m.cell(3, 2), QStringLiteral("z"));
+        QCOMPARE(m.cell(3, 3), QString());
+    }
+
+    void hostileCellTextNeverBreaksRows()
+    {
+        ListModel m(3);
+        m.addRowCells({"line\nend", "sep@#@arator", "cr\r\nlf"});
+        QVERIFY(ListboxManager::saveListBox(m, "  HostileTransData"));
+        ListModel back(3);
+        ListboxManager::loadListBox(back, "  HostileTransData");
+        QCOMPARE(back.rowCount(), 1);
+        QCOMPARE(back.cell(0, 0), QStringLiteral("line end"));
+        QVERIFY(!back.cell(0, 1).contains("@#@"));
+        QCOMPARE(back.cell(0, 2), QStringLiteral("cr lf"));
+    }
+
+    void accountPictures()
+    {
+        writeFile("  PicsAccountData", "@#@Base@#@Initial Balance@#@\n@#@A@#@rEvEnUe@#@\n@#@B@#@Expense@#@\n@#@C@#@@#@\n");
+        ListModel m(7);
+        ListboxManager::loadListBox(m, "  PicsAccountData");
+        QCOMPARE(m.rowPicture(0), QStringLiteral("CWIcon242"));
+        QCOMPARE(m.rowPicture(1), QStringLiteral("accountPlus9"));
+        QCOMPARE(m.rowPicture(2), QStringLiteral("accountMinus9"));
+        QCOMPARE(m.rowPicture(3), QStringLiteral("accountMinus9"));
+        // Into a list that already holds rows: nobody gets the base picture.
+        ListboxManager::loadListBox(m, "  PicsAccountData");
+        QCOMPARE(m.rowCount(), 8);
+        QCOMPARE(m.rowPicture(4), QStringLiteral("accountMinus9"));
+    }
+
+    void failedSaveKeepsOldFileAndTells()
+    {
+        // A save that cannot complete leaves what was there and says so.
+        QDir(m_dir).mkdir("  BlockedTransData");
+        QFile marker(m_dir + "/  BlockedTransData/keep");
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        QStringList told;
+        TextFile::setFailureHandler([&](const QString& p) { told << p; });
+        ListModel m(2);
+        m.addRowCells({"new", "row"});
+        const bool ok = ListboxManager::saveListBox(m, "  BlockedTransData");
+        TextFile::setFailureHandler(nullptr);
+        QVERIFY(!ok);
+        QCOMPARE(told.size(), 1);
+        QVERIFY(told.first().endsWith("  BlockedTransData"));
+        QVERIFY(QFile::exists(m_dir + "/  BlockedTransData/keep"));
+    }
+
+    void nothingWrittenWithoutLedgerName()
+    {
+        ListModel m(2);
+        m.addRowCells({"a", "b"});
+        QVERIFY(!ListboxManager::saveListBox(m, QString()));
+        QVERIFY(!ListboxManager::saveListBox(m, "../escape"));
+        QVERIFY(!QFile::exists(m_dir + "/../escape"));
+    }
+};
+
+CW_TEST_MAIN(TestRowFile)
+#include "tst_rowfile.moc"

@@ -1,0 +1,125 @@
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <memory>
+#include <QPrinter>
+#include <QProcess>
+
+namespace TestEnv {
+namespace {
+QTemporaryDir*& dir()
+{
+    static std::unique_ptr<QTemporaryDir> owner;
+    static QTemporaryDir* d = nullptr;
+    if (!d) {
+        owner = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/cwtest-XXXXXX"));
+        d = owner.get();
+    }
+    return d;
+}
+} // namespace
+
+void isolate()
+{
+    const QString h = dir()->path();
+    QDir().mkpath(h + QStringLiteral("/.local/share"));
+    QDir().mkpath(h + QStringLiteral("/.config"));
+    QDir().mkpath(h + QStringLiteral("/tmp"));
+    QFile::setPermissions(h + QStringLiteral("/tmp"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("HOME", h.toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (h + QStringLiteral("/.local/share")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (h + QStringLiteral("/.config")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", (h + QStringLiteral("/tmp")).toLocal8Bit());
+    qputenv("TMPDIR", (h + QStringLiteral("/tmp")).toLocal8Bit());
+}
+
+QString home()
+{
+    return dir() ? dir()->path() : QString();
+}
+
+QString dataFolder()
+{
+    const QString d = home() + QStringLiteral("/.local/share/Application Support/Coinwheel/Books");
+    QDir().mkpath(d);
+    return d;
+}
+} // namespace TestEnv
+
+namespace TestSeam {
+ScriptedDialogs& seam()
+{
+    static ScriptedDialogs s;
+    return s;
+}
+} // namespace TestSeam
+
+void ScriptedDialogs::message(const QString& text, QWidget*)
+{
+    shown.append(text);
+    messages.append(text);
+    if (onMessage)
+        onMessage(text);
+}
+
+QString ScriptedDialogs::ask(const QString& text, const QString&, const QStringList& buttons, QWidget*)
+{
+    shown.append(text);
+    if (!askAnswers.isEmpty())
+        return askAnswers.dequeue();
+    return buttons.value(0);
+}
+
+void ScriptedDialogs::beep()
+{
+    shown.append(QStringLiteral("beep"));
+    ++beeps;
+}
+
+QString ScriptedDialogs::openFile(const QString& title, const QString&, QWidget*)
+{
+    shown.append(title);
+    return openAnswers.isEmpty() ? QString() : openAnswers.dequeue();
+}
+
+QString ScriptedDialogs::saveFile(const QString& title, const QString&, QWidget*)
+{
+    shown.append(title);
+    return saveAnswers.isEmpty() ? QString() : saveAnswers.dequeue();
+}
+
+bool ScriptedDialogs::print(QPrinter& printer, QWidget*)
+{
+    if (printToPdf.isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printToPdf);
+    return true;
+}
+
+bool ScriptedDialogs::pageSetup(QPageLayout& layout, QWidget*)
+{
+    return pageSetupAnswer ? pageSetupAnswer(layout) : false;
+}
+
+bool ScriptedDialogs::openUrl(const QUrl& url)
+{
+    shown.append(QStringLiteral("url:") + url.toString());
+    urls.append(url);
+    return true;
+}
+
+int ScriptedDialogs::bringToFront()
+{
+    ++fronts;
+    return bringToFrontResult;
+}
+
+QString pdfText(const QString& pdfPath)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfPath, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}

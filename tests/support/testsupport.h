@@ -1,0 +1,75 @@
+#pragma once
+// Shared test support: a private HOME/XDG tree per test process and a
+// scripted dialog seam that answers and records everything shown.
+#include "platform/gui/dialogs.h"
+
+#include <QApplication>
+#include <QPageLayout>
+#include <QQueue>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+namespace TestEnv {
+// Points HOME, XDG_DATA_HOME, XDG_CONFIG_HOME and TMPDIR at a fresh
+// temporary tree. Call before the application object is made.
+void isolate();
+QString home();
+QString dataFolder(); // Library/Application Support/Coinwheel/Books (created)
+} // namespace TestEnv
+
+class ScriptedDialogs : public Dialogs {
+public:
+    // Everything shown, in order: messages as their text, questions as
+    // their text, "beep" for a beep, "url:<address>" for the browser.
+    QStringList shown;
+    QStringList messages;
+    QList<QUrl> urls;
+    int beeps = 0;
+    int fronts = 0;
+
+    // Answers, taken in order; when empty, defaults apply (ask -> the first
+    // button, files -> empty text, print -> printToPdf, page setup -> false).
+    QQueue<QString> askAnswers;
+    QQueue<QString> openAnswers;
+    QQueue<QString> saveAnswers;
+    // When set, a print dialog "prints" to this PDF file and returns true.
+    QString printToPdf;
+    std::function<bool(QPageLayout&)> pageSetupAnswer;
+    int bringToFrontResult = 0;
+    // Called when a message is shown (for example to close a window).
+    std::function<void(const QString&)> onMessage;
+
+    void message(const QString& text, QWidget* parent) override;
+    QString ask(const QString& text, const QString& explanation, const QStringList& buttons, QWidget* parent) override;
+    void beep() override;
+    QString openFile(const QString& title, const QString& filter, QWidget* parent) override;
+    QString saveFile(const QString& title, const QString& suggestedName, QWidget* parent) override;
+    bool print(QPrinter& printer, QWidget* parent) override;
+    bool pageSetup(QPageLayout& layout, QWidget* parent) override;
+    bool openUrl(const QUrl& url) override;
+    int bringToFront() override;
+};
+
+// Reads the text of a PDF with pdftotext -layout.
+QString pdfText(const QString& pdfPath);
+
+// main() for a test class: isolates the environment, makes the
+// application object, installs a scripted seam as ScriptedDialogs::current.
+namespace TestSeam {
+ScriptedDialogs& seam();
+}
+
+#define CW_TEST_MAIN(TestObject)                                                                                 \
+    int main(int argc, char** argv)                                                                              \
+    {                                                                                                            \
+        TestEnv::isolate();                                                                                      \
+        qputenv("QT_QPA_PLATFORM", "offscreen");                                                                 \
+        QApplication app(argc, argv);                                                                            \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                 \
+        Dialogs::install(&TestSeam::seam());                                                                     \
+        TestObject tc;                                                                                           \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                               \
+        return QTest::qExec(&tc, argc, argv);                                                                    \
+    }
