@@ -52,6 +52,23 @@ public:
     // Saves both lists of the open ledger as they stand (no recomputation).
     void saveLists();
 
+    // --- openers of other windows and commands ------------------------------
+    // Each is filled in by the code that builds its window.
+    void showTransactionEditor();   // add a transaction (add button, File > New Transaction)
+    void editTransaction();         // the selected transaction in the editor
+    void showAccountEditorForNew(); // toolbar Add, File > New Account
+    void editAccount();             // the selected account in the editor
+    void showNewLedgerSheet();      // the new-ledger button
+    void makeNewAccount();          // after a new ledger: the base account's editor
+    void showTransferWindow();      // toolbar Transfer
+    void showAccountTransactions(); // toolbar Transactions, double-click on an account
+    void showLedgerSummary();       // toolbar Ledger
+    void showCharts();              // toolbar Graphs
+    void showImport();              // File > Import Transactions...
+    void findTrans();               // search
+    void exportData();              // File > Export
+    void printAll();                // the accounts and transactions report
+
     // --- handlers ----------------------------------------------------------
     void LedgerList_Open();
     void LedgerList_Change();

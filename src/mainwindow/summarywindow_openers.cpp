@@ -1,0 +1,19 @@
+// Openers of the windows and commands that other parts of the program
+// build. Each body is replaced by the code that builds its window; until
+// then the command does nothing.
+#include "mainwindow/summarywindow.h"
+
+void SummaryWindow::showTransactionEditor() {}
+void SummaryWindow::editTransaction() {}
+void SummaryWindow::showAccountEditorForNew() {}
+void SummaryWindow::editAccount() {}
+void SummaryWindow::showNewLedgerSheet() {}
+void SummaryWindow::makeNewAccount() { calcAll(); }
+void SummaryWindow::showTransferWindow() {}
+void SummaryWindow::showAccountTransactions() {}
+void SummaryWindow::showLedgerSummary() {}
+void SummaryWindow::showCharts() {}
+void SummaryWindow::showImport() {}
+void SummaryWindow::findTrans() {}
+void SummaryWindow::exportData() {}
+void SummaryWindow::printAll() {}
