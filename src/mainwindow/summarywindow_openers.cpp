@@ -10,8 +10,6 @@ void SummaryWindow::editAccount() {}
 void SummaryWindow::showNewLedgerSheet() {}
 void SummaryWindow::makeNewAccount() { calcAll(); }
 void SummaryWindow::showTransferWindow() {}
-void SummaryWindow::showAccountTransactions() {}
-void SummaryWindow::showLedgerSummary() {}
 void SummaryWindow::showCharts() {}
 void SummaryWindow::showImport() {}
 void SummaryWindow::findTrans() {}

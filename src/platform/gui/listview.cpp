@@ -50,6 +50,12 @@ public:
         if (m_view->paintCellText && m_view->paintCellText(p, index.row(), index.column(), option.rect, isSelected))
             return;
         opt.displayAlignment = m_view->columnAlignment(index.column());
+        if (m_view->cellTextColor) {
+            const QColor c = m_view->cellTextColor(index.row(), index.column(), isSelected);
+            if (c.isValid()) {
+                opt.palette.setColor(QPalette::Text, c);
+            }
+        }
         m_view->style()->drawControl(QStyle::CE_ItemViewItem, &opt, p, m_view);
     }
 
@@ -176,6 +182,12 @@ void ListView::setCellBold(int row, int column, bool bold)
         m_bold.insert(key);
     else
         m_bold.remove(key);
+    viewport()->update();
+}
+
+void ListView::clearCellBold()
+{
+    m_bold.clear();
     viewport()->update();
 }
 

@@ -50,6 +50,7 @@ public:
     void setEditableColumn(int column) { m_model->setEditableColumn(column); }
     void setColumnAlignment(int column, Qt::Alignment alignment);
     void setCellBold(int row, int column, bool bold);
+    void clearCellBold();
     // Drag to reorder rows; the hook may refuse a drop (return false).
     void setDragReorder(bool on);
     std::function<bool(int from, int to)> dropFilter;
@@ -57,6 +58,9 @@ public:
     // Painting hooks; each returns true when it painted.
     std::function<bool(QPainter* p, int row, int column, const QRect& rect, bool isSelected)> paintCellBackground;
     std::function<bool(QPainter* p, int row, int column, const QRect& rect, bool isSelected)> paintCellText;
+    // The colour a row's text is drawn in by the list itself; an invalid
+    // colour keeps the list's own.
+    std::function<QColor(int row, int column, bool isSelected)> cellTextColor;
 
     // How row pictures are found by name (installed once by the pictures module).
     static void setPictureLookup(std::function<QPixmap(const QString&)> lookup);

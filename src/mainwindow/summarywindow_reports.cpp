@@ -1,0 +1,24 @@
+// The main window's openers of the per-account window and the ledger
+// summary.
+#include "ledger/cells.h"
+#include "mainwindow/summarywindow.h"
+#include "platform/gui/dialogs.h"
+#include "reports/indaccwindow.h"
+
+void SummaryWindow::showAccountTransactions()
+{
+    const int row = accountsBox->listIndex();
+    if (row < 1) {
+        MsgBox(QStringLiteral("No account selected"));
+        return;
+    }
+    const QString name = accountsBox->cell(row, Acc::Name);
+    indAccWindow* w = indAccWindow::instance();
+    w->accNum = name;
+    w->StaticText3->setText(name);
+    w->loadAccount();
+}
+
+void SummaryWindow::showLedgerSummary()
+{
+}

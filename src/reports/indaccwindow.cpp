@@ -1,0 +1,301 @@
+#include "reports/indaccwindow.h"
+
+#include "app/globals.h"
+#include "ledger/cells.h"
+#include "ledger/indacc.h"
+#include "mainwindow/summarywindow.h"
+#include "platform/gui/datecontrol.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/pagesetuptext.h"
+#include "platform/gui/pagesurface.h"
+#include "platform/textcase.h"
+#include "reports/indaccprintout.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QToolButton>
+
+namespace {
+constexpr int kDesignWidth = 670;
+constexpr int kDesignHeight = 310;
+
+// Which window edges a control keeps its distance to.
+enum Anchor { Left = 1, Top = 2, Right = 4, Bottom = 8 };
+
+void place(QWidget* w, const QRect& design, int anchors, const QSize& now)
+{
+    const int dx = now.width() - kDesignWidth;
+    const int dy = now.height() - kDesignHeight;
+    QRect r = design;
+    if ((anchors & Left) && (anchors & Right))
+        r.setWidth(design.width() + dx);
+    else if (anchors & Right)
+        r.moveLeft(design.left() + dx);
+    if ((anchors & Top) && (anchors & Bottom))
+        r.setHeight(design.height() + dy);
+    else if (anchors & Bottom)
+        r.moveTop(design.top() + dy);
+    w->setGeometry(r);
+}
+
+QLabel* label(const QString& text, QWidget* parent, bool bold = false, Qt::Alignment align = Qt::AlignLeft)
+{
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    f.setPointSize(12);
+    f.setBold(bold);
+    l->setFont(f);
+    l->setAlignment(align | Qt::AlignVCenter);
+    return l;
+}
+
+QAbstractButton* pictureButton(const QString& text, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setAutoRaise(true);
+    return b;
+}
+
+const QString kNoTransaction = QStringLiteral("The selected transaction is no longer in the ledger.");
+} // namespace
+
+QPointer<indAccWindow> indAccWindow::s_instance;
+
+indAccWindow* indAccWindow::instance()
+{
+    if (!s_instance) {
+        s_instance = new indAccWindow();
+        s_instance->show();
+    }
+    return s_instance;
+}
+
+bool indAccWindow::exists()
+{
+    return !s_instance.isNull();
+}
+
+indAccWindow::indAccWindow()
+    : QDialog(SummaryWindow::exists() ? SummaryWindow::instance() : nullptr)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    setWindowTitle(QString());
+    setMinimumSize(kDesignWidth, kDesignHeight);
+    setMaximumSize(32000, 32000);
+    CreateControls();
+    resize(kDesignWidth, kDesignHeight);
+}
+
+indAccWindow::~indAccWindow() = default;
+
+void indAccWindow::CreateControls()
+{
+    ListBox1 = new ListView(IndAcc::kColumns, this);
+    ListBox1->list()->setHeadings({QStringLiteral("Account #"), QStringLiteral("Account Name"), QStringLiteral("Date"),
+                                   QStringLiteral("Description"), QStringLiteral("Inv #"), QStringLiteral("Amount"),
+                                   QStringLiteral("Tax"), QStringLiteral("Transaction ")});
+    QFont lf = ListBox1->font();
+    lf.setPointSize(12);
+    ListBox1->setFont(lf);
+    ListBox1->setColumnWidths(QStringLiteral("0%,0%,15%,53%,18%,0%,0%,15%"));
+    ListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int c : {5, 0, 6, 7})
+        ListBox1->setColumnAlignment(c, Qt::AlignRight);
+    ListBox1->paintCellBackground = [](QPainter* p, int row, int, const QRect& rect, bool isSelected) {
+        if (isSelected)
+            return false; // the list's own selection highlight stays
+        p->fillRect(rect, row % 2 == 0 ? QColor(217, 233, 255) : QColor(255, 255, 255));
+        return false;
+    };
+
+    Canvas1 = pictureButton(QStringLiteral("Add"), this);
+    Canvas2 = pictureButton(QStringLiteral("Delete"), this);
+    Canvas3 = pictureButton(QStringLiteral("Edit"), this);
+    StaticText3 = label(QStringLiteral("Untitled"), this, true);
+    StaticText4 = label(QStringLiteral("Transactions:"), this, true);
+    Canvas4 = pictureButton(QStringLiteral("Print"), this);
+    DateControl1 = new DateControl(QDate(2011, 3, 5), this);
+    DateControl2 = new DateControl(QDate(2011, 3, 5), this);
+    Label1 = label(QStringLiteral("From"), this, false, Qt::AlignRight);
+    Label2 = label(QStringLiteral("To"), this, false, Qt::AlignRight);
+    BevelButton1 = new QPushButton(QStringLiteral("OK"), this);
+    BevelButton2 = new QPushButton(QStringLiteral("Apply"), this);
+    BevelButton3 = new QPushButton(QStringLiteral("Show All"), this);
+    Label3 = label(QStringLiteral("000000.00"), this);
+    Label4 = label(QStringLiteral("Balance:"), this, false, Qt::AlignRight);
+    for (QPushButton* b : {BevelButton1, BevelButton2, BevelButton3}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    connect(Canvas1, &QAbstractButton::clicked, this, &indAccWindow::Canvas1_Action);
+    connect(Canvas2, &QAbstractButton::clicked, this, &indAccWindow::Canvas2_Action);
+    connect(Canvas3, &QAbstractButton::clicked, this, &indAccWindow::Canvas3_Action);
+    connect(Canvas4, &QAbstractButton::clicked, this, &indAccWindow::Canvas4_Action);
+    connect(BevelButton1, &QPushButton::clicked, this, &indAccWindow::BevelButton1_Action);
+    connect(BevelButton2, &QPushButton::clicked, this, &indAccWindow::BevelButton2_Action);
+    connect(BevelButton3, &QPushButton::clicked, this, &indAccWindow::BevelButton3_Action);
+}
+
+void indAccWindow::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    const QSize s = size();
+    place(ListBox1, QRect(0, 40, 670, 227), Left | Top | Right | Bottom, s);
+    place(Canvas1, QRect(476, 2, 37, 36), Top | Right, s);
+    place(Canvas2, QRect(561, 2, 37, 36), Top | Right, s);
+    place(Canvas3, QRect(519, 2, 37, 36), Top | Right, s);
+    place(StaticText3, QRect(108, 19, 345, 20), Top | Left, s);
+    place(StaticText4, QRect(18, 19, 85, 20), Top | Left, s);
+    place(Canvas4, QRect(611, 2, 39, 36), Top | Right, s);
+    place(DateControl1, QRect(51, 274, 100, 23), Bottom, s);
+    place(DateControl2, QRect(174, 274, 100, 23), Bottom, s);
+    place(Label1, QRect(14, 277, 32, 20), Bottom, s);
+    place(Label2, QRect(137, 277, 32, 20), Bottom, s);
+    place(BevelButton1, QRect(579, 275, 71, 22), Bottom | Right, s);
+    place(BevelButton2, QRect(283, 275, 72, 22), Bottom, s);
+    place(BevelButton3, QRect(359, 275, 72, 22), Bottom, s);
+    place(Label3, QRect(504, 277, 72, 20), Bottom | Right, s);
+    place(Label4, QRect(453, 276, 48, 20), Bottom | Right, s);
+}
+
+void indAccWindow::loadAccount()
+{
+    SummaryWindow* main = SummaryWindow::instance();
+    IndAccount::load(*ListBox1->list(), *main->transBox->list(), accNum);
+    updateBalance();
+}
+
+void indAccWindow::updateBalance()
+{
+    SummaryWindow* main = SummaryWindow::instance();
+    const ListView* accounts = main->accountsBox;
+    int row = accounts->listIndex();
+    if (row < 0) {
+        // Nothing selected in the main window: the shown account's own row.
+        for (int r = 0; r < accounts->rowCount() && row < 0; ++r) {
+            if (ci::equals(accounts->list()->cellView(r, Acc::Name), accNum))
+                row = r;
+        }
+    }
+    Label3->setText(accounts->cell(row, Acc::Balance));
+}
+
+void indAccWindow::setEditingEnabled(bool on)
+{
+    for (QAbstractButton* b : {Canvas1, Canvas2, Canvas3})
+        b->setEnabled(on);
+}
+
+void indAccWindow::Canvas1_Action()
+{
+}
+
+void indAccWindow::Canvas3_Action()
+{
+}
+
+void indAccWindow::Canvas2_Action()
+{
+    const int sel = ListBox1->listIndex();
+    if (sel < 0) {
+        MsgBox(QStringLiteral("No transaction selected."));
+        return;
+    }
+    SummaryWindow* main = SummaryWindow::instance();
+    if (IndAccount::transIndex(*ListBox1->list(), sel, *main->transBox->list()) < 0) {
+        MsgBox(kNoTransaction);
+        return;
+    }
+    if (!Dialogs::confirmDelete(QStringLiteral("Are you sure you want to delete the selected transaction(s)?")))
+        return;
+    IndAccount::deleteRow(*ListBox1->list(), *main->transBox->list(), sel);
+    // calcAll recomputes and writes both ledger files.
+    main->calcAll();
+    updateBalance();
+}
+
+void indAccWindow::Canvas4_Action()
+{
+    QPrinter printer;
+    PageSetupText::applyTo(printer, Globals::ps);
+    if (!Dialogs::get().print(printer, nullptr))
+        return;
+    std::vector<IndAccPrintout::Line> lines;
+    lines.reserve(size_t(ListBox1->rowCount()));
+    const ListModel& list = *ListBox1->list();
+    for (int r = 0; r < list.rowCount(); ++r)
+        lines.push_back({list.cell(r, Trans::Date), list.cell(r, Trans::Description), list.cell(r, Trans::Invoice),
+                         list.cell(r, Trans::Total)});
+    PrinterSurface page(printer);
+    if (!page.isActive()) {
+        MsgBox(QStringLiteral("The printout could not be started."));
+        return;
+    }
+    IndAccPrintout::draw(page, StaticText3->text(), lines, Label3->text());
+}
+
+void indAccWindow::BevelButton1_Action()
+{
+    close();
+}
+
+void indAccWindow::BevelButton2_Action()
+{
+    // From at the start of its day, To at its end: both days are included.
+    const auto result = IndAccount::applyRange(*ListBox1->list(), DateControl1->DateValue(), DateControl2->DateValue());
+    if (result.removedAny)
+        setEditingEnabled(false);
+    Label3->setText(IndAccount::sumText(result.sum));
+}
+
+void indAccWindow::BevelButton3_Action()
+{
+    ListBox1->deleteAllRows();
+    loadAccount();
+    setEditingEnabled(true);
+}
+
+void indAccWindow::Event_Activate()
+{
+    Globals::gfrontIndAccWindow = this;
+}
+
+void indAccWindow::changeEvent(QEvent* e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        Event_Activate();
+}
+
+void indAccWindow::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // The first showing counts as an activation, also where the platform
+    // reports none.
+    Event_Activate();
+}
+
+void indAccWindow::forget()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void indAccWindow::closeEvent(QCloseEvent* e)
+{
+    forget();
+    QDialog::closeEvent(e);
+}
+
+void indAccWindow::done(int r)
+{
+    forget();
+    QDialog::done(r);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The transactions of one account in a window of their own: the list with
+// each row tagged (cell 8) with the index of the transaction it copies,
+// the account's balance, a date range, and add, edit, delete and print.
+//
+// The transaction editor, when opened from here, finds this window again
+// through Globals::gfrontIndAccWindow, writes the row into ListBox1 and
+// calls updateBalance.
+#include "platform/gui/listview.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+class DateControl;
+class QAbstractButton;
+
+class indAccWindow : public QDialog {
+    Q_OBJECT
+public:
+    // The single instance, created and shown when none is open.
+    static indAccWindow* instance();
+    static bool exists();
+
+    // The name of the account shown (accounts cell 1).
+    QString accNum;
+
+    ListView* ListBox1 = nullptr;       // nine columns; cell 9 memo, 11 repeat rule
+    QAbstractButton* Canvas1 = nullptr; // add
+    QAbstractButton* Canvas2 = nullptr; // delete
+    QAbstractButton* Canvas3 = nullptr; // edit
+    QAbstractButton* Canvas4 = nullptr; // print
+    QLabel* StaticText3 = nullptr;      // the account's name
+    QLabel* StaticText4 = nullptr;
+    DateControl* DateControl1 = nullptr; // From
+    DateControl* DateControl2 = nullptr; // To
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* BevelButton1 = nullptr; // OK
+    QPushButton* BevelButton2 = nullptr; // Apply
+    QPushButton* BevelButton3 = nullptr; // Show All
+    QLabel* Label3 = nullptr;            // the balance, or after Apply the sum
+    QLabel* Label4 = nullptr;
+
+    // Appends the account's transactions and shows its balance.
+    void loadAccount();
+    // Shows the balance of the account selected in the main window.
+    void updateBalance();
+
+    // Handlers.
+    void Canvas1_Action(); // add
+    void Canvas2_Action(); // delete
+    void Canvas3_Action(); // edit
+    void Canvas4_Action(); // print
+    void BevelButton1_Action();
+    void BevelButton2_Action();
+    void BevelButton3_Action();
+    void Event_Activate();
+
+protected:
+    void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void done(int r) override;
+
+private:
+    indAccWindow();
+    ~indAccWindow() override;
+    void CreateControls();
+    void setEditingEnabled(bool on);
+    void forget();
+
+    static QPointer<indAccWindow> s_instance;
+};

@@ -1,0 +1,253 @@
+// The per-account window driven as a user would: opening, the date range,
+// delete, the printout (on paper and on a recording surface).
+#include "app/globals.h"
+#include "ledger/cells.h"
+#include "ledger/ledgerfiles.h"
+#include "mainwindow/summarywindow.h"
+#include "platform/gui/datecontrol.h"
+#include "platform/gui/pagesurface.h"
+#include "reports/indaccprintout.h"
+#include "reports/indaccwindow.h"
+#include "store/listboxmanager.h"
+#include "testsupport.h"
+
+#include <QAbstractButton>
+#include <QFile>
+
+namespace {
+const QString kLedger = QStringLiteral("  Test");
+
+QByteArray readFile(const QString& name)
+{
+    QFile f(ListboxManager::ProgramDataFolder + "/" + name);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// Opens a fresh ledger in the main window: Bank, Sales (revenue), Rent
+// (expense); Rent's transactions are main rows 1, 3 and 4.
+SummaryWindow* openLedger()
+{
+    SummaryWindow* m = SummaryWindow::instance();
+    m->LedgerList->setListIndex(-1);
+    m->LedgerList->deleteAllRows();
+    ListModel a(7), t(12);
+    a.addRowCells({"1", "Bank", "Base Account", "1000", "", "", ""});
+    a.addRowCells({"999", "Sales", "Revenue", "0", "", "", ""});
+    a.addRowCells({"999", "Rent", "Expense", "100", "", "", ""});
+    const auto tr = [&](const QString& acct, const QString& date, const QString& desc, const QString& total) {
+        t.addRowCells({"", acct, date, desc, "inv-" + desc, total, "", total, "", "memo " + desc, "false", "Never"});
+    };
+    tr("Sales", "3/1/2011", "s1", "500");
+    tr("Rent", "3/5/2011", "r1", "-40");
+    tr("Sales", "3/9/2011", "s2", "20");
+    tr("rent", "3/7/2011", "r2", "-12.5");
+    tr("Rent", "4/1/2011", "r3", "-7");
+    ListboxManager::saveListBox(a, LedgerFiles::accountFile(kLedger));
+    ListboxManager::saveListBox(t, LedgerFiles::transFile(kLedger));
+    m->LedgerList->addRow(kLedger);
+    m->LedgerList->setListIndex(0);
+    m->calcAll();
+    return m;
+}
+
+indAccWindow* openRent(SummaryWindow* m)
+{
+    m->accountsBox->setListIndex(2);
+    m->showAccountTransactions();
+    return indAccWindow::exists() ? indAccWindow::instance() : nullptr;
+}
+
+QStringList column(const ListView* l, int c)
+{
+    QStringList out;
+    for (int r = 0; r < l->rowCount(); ++r)
+        out.append(l->cell(r, c));
+    return out;
+}
+
+void click(QAbstractButton* b)
+{
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+} // namespace
+
+class TestIndAccWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { ListboxManager::ProgramDataFolder = TestEnv::dataFolder(); }
+
+    void cleanup()
+    {
+        if (indAccWindow::exists())
+            indAccWindow::instance()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TestSeam::seam().messages.clear();
+        TestSeam::seam().askAnswers.clear();
+        TestSeam::seam().printToPdf.clear();
+    }
+
+    void openerShowsTheAccountsTransactionsAndBalance()
+    {
+        SummaryWindow* m = openLedger();
+        m->accountsBox->setListIndex(0);
+        m->showAccountTransactions();
+        QVERIFY(!indAccWindow::exists());
+        QCOMPARE(TestSeam::seam().messages, QStringList{"No account selected"});
+
+        indAccWindow* w = openRent(m);
+        QVERIFY(w && w->isVisible());
+        QVERIFY(w->isModal());
+        QCOMPARE(w->accNum, QString("Rent"));
+        QCOMPARE(w->StaticText3->text(), QString("Rent"));
+        QCOMPARE(column(w->ListBox1, 8), QStringList({"1", "3", "4"}));
+        QCOMPARE(column(w->ListBox1, Trans::Total), QStringList({"-40.00 ", "-12.50 ", "-7.00 "}));
+        QCOMPARE(w->ListBox1->cell(1, Trans::Memo), QString("memo r2"));
+        QCOMPARE(w->Label3->text(), m->accountsBox->cell(2, Acc::Balance));
+        QCOMPARE(w->Label3->text(), QString("40.50 "));
+        QCOMPARE(Globals::gfrontIndAccWindow.data(), static_cast<QWidget*>(w));
+
+        // OK closes; the next opening meets a fresh window.
+        w->DateControl1->setDateValue(QDate(2020, 1, 1));
+        click(w->BevelButton1);
+        QVERIFY(!indAccWindow::exists());
+        indAccWindow* again = openRent(m);
+        QCOMPARE(again->DateControl1->DateValue(), QDate(2011, 3, 5));
+        QCOMPARE(again->ListBox1->rowCount(), 3);
+    }
+
+    void applyNarrowsToBothEndDaysAndShowAllRestores()
+    {
+        SummaryWindow* m = openLedger();
+        indAccWindow* w = openRent(m);
+        w->DateControl1->setDateValue(QDate(2011, 3, 5));
+        w->DateControl2->setDateValue(QDate(2011, 3, 7));
+        click(w->BevelButton2);
+        QCOMPARE(column(w->ListBox1, 8), QStringList({"1", "3"}));
+        QCOMPARE(w->Label3->text(), QString("-52.5"));
+        QVERIFY(!w->Canvas1->isEnabled() && !w->Canvas2->isEnabled() && !w->Canvas3->isEnabled());
+        QVERIFY(w->Canvas4->isEnabled());
+
+        click(w->BevelButton3);
+        QCOMPARE(column(w->ListBox1, 8), QStringList({"1", "3", "4"}));
+        QCOMPARE(w->Label3->text(), QString("40.50 "));
+        QVERIFY(w->Canvas1->isEnabled() && w->Canvas2->isEnabled() && w->Canvas3->isEnabled());
+        QCOMPARE(w->DateControl2->DateValue(), QDate(2011, 3, 7));
+
+        // A range that removes nothing sums and leaves the buttons alone.
+        w->DateControl1->setDateValue(QDate(2011, 1, 1));
+        w->DateControl2->setDateValue(QDate(2011, 12, 31));
+        click(w->BevelButton2);
+        QCOMPARE(w->ListBox1->rowCount(), 3);
+        QCOMPARE(w->Label3->text(), QString("-59.5"));
+        QVERIFY(w->Canvas2->isEnabled());
+    }
+
+    void deleteRemovesTheTransactionEverywhereAndSaves()
+    {
+        SummaryWindow* m = openLedger();
+        indAccWindow* w = openRent(m);
+        auto& seam = TestSeam::seam();
+
+        click(w->Canvas2);
+        QCOMPARE(seam.messages, QStringList{"No transaction selected."});
+
+        w->ListBox1->setListIndex(0);
+        seam.askAnswers.enqueue("Cancel");
+        click(w->Canvas2);
+        QCOMPARE(m->transBox->rowCount(), 5);
+        QCOMPARE(w->ListBox1->rowCount(), 3);
+
+        seam.askAnswers.enqueue("Delete");
+        click(w->Canvas2);
+        QCOMPARE(m->transBox->rowCount(), 4);
+        QCOMPARE(column(w->ListBox1, 8), QStringList({"2", "3"}));
+        QCOMPARE(m->transBox->cell(2, Trans::Description), QString("r2"));
+        QCOMPARE(w->Label3->text(), QString("80.50 "));
+        QVERIFY(!readFile(LedgerFiles::transFile(kLedger)).contains("r1@#@"));
+        QVERIFY(readFile(LedgerFiles::accountFile(kLedger)).contains("80.50@#@"));
+    }
+
+    void aRowNamingNoTransactionIsRefused()
+    {
+        SummaryWindow* m = openLedger();
+        indAccWindow* w = openRent(m);
+        w->ListBox1->setCell(0, 8, "77");
+        w->ListBox1->setListIndex(0);
+        TestSeam::seam().askAnswers.enqueue("Delete");
+        click(w->Canvas2);
+        QCOMPARE(TestSeam::seam().messages.size(), 1);
+        QCOMPARE(m->transBox->rowCount(), 5);
+        QCOMPARE(w->ListBox1->rowCount(), 3);
+    }
+
+    void printsTheListedRowsToPaper()
+    {
+        SummaryWindow* m = openLedger();
+        indAccWindow* w = openRent(m);
+        const QString pdf = TestEnv::home() + "/rent.pdf";
+        TestSeam::seam().printToPdf = pdf;
+        click(w->Canvas4);
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains("Account Transactions: Rent"), qPrintable(text));
+        QVERIFY(text.contains("inv-r2"));
+        QVERIFY(text.indexOf("r1") < text.indexOf("r3"));
+        QVERIFY(text.contains("Total:"));
+        QVERIFY(text.contains("40.50"));
+    }
+
+    void printoutPageGeometry()
+    {
+        // Recording metrics at 9 points: a line is 10.8 high, the ascent 7.2.
+        const auto lines = [](int count) {
+            std::vector<IndAccPrintout::Line> out;
+            for (int i = 0; i < count; ++i)
+                out.push_back({"1/1/2020", "row" + QString::number(i), "", "1.00 "});
+            return out;
+        };
+        const auto rowOps = [](const RecordingSurface& s) {
+            QList<RecordingSurface::Op> out;
+            for (const auto& op : s.ops)
+                if (op.verb == "text" && op.text.startsWith("row"))
+                    out.append(op);
+            return out;
+        };
+
+        RecordingSurface tall(540, 735); // 54 lines by the rule of thumb
+        IndAccPrintout::draw(tall, "Rent", lines(60), "60");
+        const auto rows = rowOps(tall);
+        QCOMPARE(rows[54].page, 1);
+        QCOMPARE(rows[55].page, 2);
+        QCOMPARE(rows[55].y, 80.0);
+        QCOMPARE(rows[0].color, QColor(0, 128, 64));
+        QCOMPARE(rows[1].color, QColor(Qt::black));
+        QCOMPARE(tall.ops[0].text, QString("Account Transactions: Rent"));
+        QVERIFY(tall.ops[0].bold);
+        QCOMPARE(tall.ops[0].color, QColor(0, 0, 255));
+
+        // A short page: the rule of thumb would run rows off the paper.
+        RecordingSurface shortPage(540, 300);
+        IndAccPrintout::draw(shortPage, "Rent", lines(40), "40");
+        for (const auto& op : shortPage.ops) {
+            if (op.verb == "text")
+                QVERIFY2(op.y + 3.6 <= 300, qPrintable(op.text + " at " + QString::number(op.y)));
+        }
+        const auto shortRows = rowOps(shortPage);
+        QCOMPARE(shortRows.size(), 40);
+        for (int i = 1; i < shortRows.size(); ++i)
+            QVERIFY(shortRows[i].page > shortRows[i - 1].page || shortRows[i].y > shortRows[i - 1].y);
+
+        // The total follows one empty line, or alone on a new page near the end.
+        RecordingSurface fifty(540, 735);
+        IndAccPrintout::draw(fifty, "Rent", lines(50), "50");
+        QCOMPARE(fifty.ops.last().text, QString("50"));
+        QCOMPARE(fifty.ops.last().y, 80 + 51 * 10.8);
+        RecordingSurface fiftyThree(540, 735);
+        IndAccPrintout::draw(fiftyThree, "Rent", lines(53), "53");
+        QCOMPARE(fiftyThree.ops.last().page, 2);
+        QCOMPARE(fiftyThree.ops.last().y, 80 + 10.8);
+    }
+};
+
+CW_TEST_MAIN(TestIndAccWindow)
+#include "tst_indaccwindow.moc"
