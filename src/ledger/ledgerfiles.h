@@ -30,7 +30,13 @@ QStringList readBookList(const QString& dataFolder);
 QStringList parseBookList(QStringView text);
 bool writeBookList(const QString& dataFolder, const QStringList& ledgers);
 
+// A ledger name (with its prefix) followed by the longest file-name ending,
+// "AccountData", must fit in one file name (255 bytes).
+inline constexpr int kMaxLedgerNameBytes = 255 - 11;
+
 // Why a typed ledger name cannot be used, or empty text when it can.
+// Refused: an empty name, "/", control characters, "@#@", a name too long
+// for its files, and another ledger's name in any letter case.
 // `existing` are ledger names with their prefix; `self` (with prefix) is
 // the ledger being renamed, which may keep its name or change its case.
 QString ledgerNameProblem(const QString& typed, const QStringList& existing, const QString& self = QString());

@@ -5,10 +5,6 @@
 
 void SummaryWindow::showTransactionEditor() {}
 void SummaryWindow::editTransaction() {}
-void SummaryWindow::showAccountEditorForNew() {}
-void SummaryWindow::editAccount() {}
-void SummaryWindow::showNewLedgerSheet() {}
-void SummaryWindow::makeNewAccount() { calcAll(); }
 void SummaryWindow::showTransferWindow() {}
 void SummaryWindow::showCharts() {}
 void SummaryWindow::showImport() {}

@@ -1,0 +1,78 @@
+#include "ledger/accountedit.h"
+
+#include "ledger/cells.h"
+#include "platform/amounts.h"
+#include "platform/listmodel.h"
+#include "platform/textcase.h"
+
+#include <cmath>
+#include <limits>
+
+namespace AccountEdit {
+
+int otherAccountNamed(const ListModel& accounts, QStringView name, int ownRow)
+{
+    for (int r = 0; r < accounts.rowCount(); ++r) {
+        if (r != ownRow && ci::equals(accounts.cellView(r, Acc::Name), name))
+            return r;
+    }
+    return -1;
+}
+
+QString nameProblem(const ListModel& accounts, const QString& name, int ownRow, bool testDuplicates)
+{
+    if (name.contains(QLatin1String("@#@")))
+        return QStringLiteral("An account name cannot contain \"@#@\". Please enter a different name.");
+    if (testDuplicates && otherAccountNamed(accounts, name, ownRow) >= 0)
+        return QStringLiteral("That account name is already in use. Please enter a different name.");
+    return QString();
+}
+
+QString amountProblem(const QString& amount)
+{
+    if (amount.trimmed().isEmpty() || Amounts::isPlainNumber(amount))
+        return QString();
+    return QStringLiteral("Please enter the amount as a plain number, for example 1250.00 or -75.50.");
+}
+
+QString typeText(bool baseAccountLook, bool revenue)
+{
+    if (baseAccountLook)
+        return QStringLiteral("Initial Balance");
+    return revenue ? QStringLiteral("Revenue") : QStringLiteral("Expense");
+}
+
+QString rowPicture(int rowCountWithNewRow, QStringView type)
+{
+    if (rowCountWithNewRow < 2)
+        return QStringLiteral("CWIcon242");
+    return ci::equals(type, u"Revenue") ? QStringLiteral("accountPlus9") : QStringLiteral("accountMinus9");
+}
+
+int renameInTransactions(ListModel& trans, const QString& oldName, const QString& newName)
+{
+    int n = 0;
+    trans.beginBatch();
+    for (int r = 0; r < trans.rowCount(); ++r) {
+        if (ci::equals(trans.cellView(r, Trans::Account), oldName)) {
+            trans.setCell(r, Trans::Account, newName);
+            ++n;
+        }
+    }
+    trans.endBatch();
+    return n;
+}
+
+int wholeNumber(QStringView text)
+{
+    const double v = std::trunc(Amounts::leadingNumber(text));
+    if (!std::isfinite(v))
+        return 0;
+    if (v >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (v <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(v);
+}
+
+} // namespace AccountEdit

@@ -1,0 +1,135 @@
+// The ledger files and BookList on disk, and which ledger names can be
+// used at all.
+#include "ledger/ledgerfiles.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+class TestLedgerFiles : public QObject {
+    Q_OBJECT
+    QString m_data;
+
+    void touch(const QString& name)
+    {
+        QFile f(m_data + QLatin1Char('/') + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x@#@\n");
+    }
+    bool exists(const QString& name) const { return QFile::exists(m_data + QLatin1Char('/') + name); }
+    QByteArray bookListBytes() const
+    {
+        QFile f(LedgerFiles::bookListPath(m_data));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { m_data = TestEnv::dataFolder(); }
+
+    void bookListLiesBesideTheDataFolder()
+    {
+        QCOMPARE(LedgerFiles::bookListPath(m_data), QDir(m_data + QStringLiteral("/..")).absolutePath() + "/BookList");
+    }
+
+    void bookListRoundTripKeepsOrderDuplicatesAndDropsEmptyRows()
+    {
+        QVERIFY(LedgerFiles::writeBookList(m_data, {"  Home", "  Work", "", "  Home"}));
+        QCOMPARE(bookListBytes(), QByteArray("  Home\n  Work\n\n  Home\n"));
+        QCOMPARE(LedgerFiles::readBookList(m_data), QStringList({"  Home", "  Work", "  Home"}));
+
+        QVERIFY(LedgerFiles::writeBookList(m_data, {}));
+        QCOMPARE(bookListBytes(), QByteArray());
+        QCOMPARE(LedgerFiles::readBookList(m_data), QStringList());
+    }
+
+    void bookListLinesGetThePrefixAndAnyLineEnd_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("prefix added, one space kept, empty skipped, two spaces kept")
+            << "Office\n Office\n\n  \n" << QStringList({"  Office", "   Office", "  "});
+        QTest::newRow("CR LF and lone CR") << "  A\r\n  B\r  C" << QStringList({"  A", "  B", "  C"});
+    }
+    void bookListLinesGetThePrefixAndAnyLineEnd()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, rows);
+        QCOMPARE(LedgerFiles::parseBookList(text), rows);
+    }
+
+    void missingBookListGivesNoLedgers()
+    {
+        QFile::remove(LedgerFiles::bookListPath(m_data));
+        QCOMPARE(LedgerFiles::readBookList(m_data), QStringList());
+    }
+
+    void removeFilesDeletesOnlyThatLedgersThreeFiles()
+    {
+        touch("  HomeAccountData");
+        touch("  HomeTransData");
+        touch("  HomeNotes");
+        touch("  HomesteadTransData");
+        touch("  homeTransData");
+        touch("  OnlyTransTransData");
+        LedgerFiles::removeFiles(m_data, "  Home");
+        QVERIFY(!exists("  HomeAccountData"));
+        QVERIFY(!exists("  HomeTransData"));
+        QVERIFY(!exists("  HomeNotes"));
+        QVERIFY(exists("  HomesteadTransData"));
+        QVERIFY(exists("  homeTransData")); // names are used unchanged, case included
+
+        LedgerFiles::removeFiles(m_data, "  OnlyTrans"); // only a transaction file
+        QVERIFY(!exists("  OnlyTransTransData"));
+        LedgerFiles::removeFiles(m_data, "  NoFiles"); // nothing to do, no failure
+        LedgerFiles::removeFiles(m_data, QString());   // never the bare "AccountData" family
+    }
+
+    void ledgerNameProblems_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("self");
+        QTest::addColumn<bool>("refused");
+        const QString self;
+        QTest::newRow("plain name") << "  Garden" << self << false;
+        QTest::newRow("leading space kept") << "   Garden" << self << false;
+        QTest::newRow("empty") << "  " << self << true;
+        QTest::newRow("blanks only") << "     " << self << true;
+        QTest::newRow("slash") << "  a/b" << self << true;
+        QTest::newRow("line break") << "  a\nb" << self << true;
+        QTest::newRow("NUL") << QStringLiteral("  a") + QChar(0) << self << true;
+        QTest::newRow("separator") << "  a@#@b" << self << true;
+        QTest::newRow("other ledger, other case") << "  HOME" << self << true;
+        QTest::newRow("rename keeps own name") << "  Home" << "  Home" << false;
+        QTest::newRow("rename changes own case") << "  HOME" << "  Home" << false;
+        QTest::newRow("rename onto another ledger") << "  work" << "  Home" << true;
+        QTest::newRow("longest that fits") << "  " + QString(LedgerFiles::kMaxLedgerNameBytes - 2, 'a') << self << false;
+        QTest::newRow("one byte too long") << "  " + QString(LedgerFiles::kMaxLedgerNameBytes - 1, 'a') << self << true;
+        QTest::newRow("too long in UTF-8 bytes") << "  " + QString(LedgerFiles::kMaxLedgerNameBytes / 2, QChar(0xe9)) << self
+                                                << true;
+    }
+    void ledgerNameProblems()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, self);
+        QFETCH(bool, refused);
+        const QString problem = LedgerFiles::ledgerNameProblem(typed, {"  Home", "  Work"}, self);
+        QCOMPARE(!problem.isEmpty(), refused);
+    }
+
+    void longestAllowedNameMakesFilesThatCanBeWritten()
+    {
+        const QString name = "  " + QString(LedgerFiles::kMaxLedgerNameBytes - 2, 'z');
+        QVERIFY(LedgerFiles::ledgerNameProblem(name, {}).isEmpty());
+        for (const QString& f : {LedgerFiles::accountFile(name), LedgerFiles::transFile(name), LedgerFiles::notesFile(name)}) {
+            QFile file(m_data + QLatin1Char('/') + f);
+            QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+        }
+        LedgerFiles::removeFiles(m_data, name);
+        QVERIFY(!exists(LedgerFiles::accountFile(name)));
+    }
+};
+
+CW_TEST_MAIN(TestLedgerFiles)
+#include "tst_ledgerfiles.moc"
