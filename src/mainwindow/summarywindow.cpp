@@ -157,34 +157,6 @@ void SummaryWindow::removeFiles(const QString& ledger)
     LedgerFiles::removeFiles(ListboxManager::ProgramDataFolder, ledger);
 }
 
-void SummaryWindow::getNotes()
-{
-    QByteArray bytes;
-    if (!theLedger.isEmpty() && !ListboxManager::ProgramDataFolder.isEmpty()
-        && TextFile::readAll(ListboxManager::ProgramDataFolder + QLatin1Char('/') + LedgerFiles::notesFile(theLedger), bytes))
-        notesfld->setPlainText(QString::fromUtf8(bytes));
-    else
-        notesfld->setPlainText(QString());
-}
-
-void SummaryWindow::saveNotes()
-{
-    if (theLedger.isEmpty() || ListboxManager::ProgramDataFolder.isEmpty())
-        return;
-    TextFile::writeAtomic(ListboxManager::ProgramDataFolder + QLatin1Char('/') + LedgerFiles::notesFile(theLedger),
-                          notesfld->toPlainText().toUtf8());
-}
-
-void SummaryWindow::saveWindowData()
-{
-    if (ListboxManager::ProgramDataFolder.isEmpty())
-        return;
-    const QRect g = geometry();
-    const QString text = QString::number(g.top()) + QLatin1Char('\n') + QString::number(g.left()) + QLatin1Char('\n')
-        + QString::number(g.width()) + QLatin1Char('\n') + QString::number(g.height()) + QLatin1Char('\n');
-    TextFile::writeAtomic(ListboxManager::ProgramDataFolder + QStringLiteral("/WindowData"), text.toUtf8());
-}
-
 void SummaryWindow::CheckRepeats()
 {
     Repeats::checkRepeats(*transBox->list(), Clock::now());

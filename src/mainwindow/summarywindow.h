@@ -31,6 +31,7 @@ public:
     QRadioButton* RadioButton1 = nullptr; // "Regular"
     QRadioButton* RadioButton2 = nullptr; // "Reconcile"
     QLineEdit* EditField1 = nullptr;      // search field
+    QWidget* endSearch = nullptr;         // end-search button, hidden until a search
     QPlainTextEdit* notesfld = nullptr;   // notes pane (plain text)
     QLabel* taxText = nullptr;            // hidden totals labels
     QLabel* balText = nullptr;

@@ -8,6 +8,3 @@ void SummaryWindow::editTransaction() {}
 void SummaryWindow::showTransferWindow() {}
 void SummaryWindow::showCharts() {}
 void SummaryWindow::showImport() {}
-void SummaryWindow::findTrans() {}
-void SummaryWindow::exportData() {}
-void SummaryWindow::printAll() {}

@@ -1,0 +1,44 @@
+// The open ledger's notes (the file "<ledger>Notes" in the data folder)
+// and WindowData, the main window's position and size written on close.
+#include "ledger/ledgerfiles.h"
+#include "mainwindow/summarywindow.h"
+#include "store/listboxmanager.h"
+#include "store/textfile.h"
+
+namespace {
+QString notesPath(const QString& ledger)
+{
+    return ListboxManager::ProgramDataFolder + QLatin1Char('/') + LedgerFiles::notesFile(ledger);
+}
+} // namespace
+
+void SummaryWindow::getNotes()
+{
+    if (theLedger.isEmpty() || ListboxManager::ProgramDataFolder.isEmpty())
+        return;
+    // A ledger without notes, or whose notes cannot be read, shows none.
+    QByteArray bytes;
+    if (TextFile::readAll(notesPath(theLedger), bytes))
+        notesfld->setPlainText(QString::fromUtf8(bytes));
+    else
+        notesfld->setPlainText(QString());
+}
+
+void SummaryWindow::saveNotes()
+{
+    // theLedger can still hold the name of a ledger that is no longer open
+    // (its row deselected or deleted): notes are written for an open ledger only.
+    if (theLedger.isEmpty() || !ledgerSelected() || ListboxManager::ProgramDataFolder.isEmpty())
+        return;
+    TextFile::writeAtomic(notesPath(theLedger), notesfld->toPlainText().toUtf8());
+}
+
+void SummaryWindow::saveWindowData()
+{
+    if (ListboxManager::ProgramDataFolder.isEmpty())
+        return;
+    const QRect g = geometry();
+    const QString text = QString::number(g.top()) + QLatin1Char('\n') + QString::number(g.left()) + QLatin1Char('\n')
+        + QString::number(g.width()) + QLatin1Char('\n') + QString::number(g.height()) + QLatin1Char('\n');
+    TextFile::writeAtomic(ListboxManager::ProgramDataFolder + QStringLiteral("/WindowData"), text.toUtf8());
+}
