@@ -1,5 +1,9 @@
 #include "app/app.h"
 
+#include "app/menubar1.h"
+#include "platform/gui/listview.h"
+#include "widgets/pictures.h"
+
 #include "ledger/ledgerfiles.h"
 #include "mainwindow/summarywindow.h"
 #include "platform/folders.h"
@@ -30,10 +34,21 @@ App::App(int& argc, char** argv)
         MsgBox(QStringLiteral("The file \"%1\" could not be saved. Its previous version is unchanged.")
                    .arg(QFileInfo(path).fileName()));
     });
+    ListView::setPictureLookup(&Pictures::get);
+    attachMenuHandlers();
     connect(this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
         if (s == Qt::ApplicationActive)
             Event_Activate();
     });
+}
+
+void App::attachMenuHandlers()
+{
+    MenuBar1& bar = MenuBar1::instance();
+    bar.addHandler(QStringLiteral("FileAboutCoinwheel"), [this] { return _FileAboutCoinwheel_Action(); });
+    bar.addHandler(QStringLiteral("HelpUsersGuide"), [this] { return _HelpUsersGuide_Action(); });
+    bar.addHandler(QStringLiteral("filePreferences"), [this] { return _filePreferences_Action(); });
+    bar.addHandler(QStringLiteral("HelpSupport"), [this] { return _HelpSupport_Action(); });
 }
 
 App::~App()

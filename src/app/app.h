@@ -39,6 +39,9 @@ public:
     // when it exists; the main window directly otherwise).
     static void showFirstWindow();
 
+    // Attaches the application's menu handlers to the menu bar by item name.
+    void attachMenuHandlers();
+
     // Quits once: closes the main window (which saves) and ends the loop.
     void quitApplication();
 };
