@@ -3,7 +3,6 @@
 // then the command does nothing.
 #include "mainwindow/summarywindow.h"
 
-void SummaryWindow::showTransactionEditor() {}
 void SummaryWindow::editTransaction() {}
 void SummaryWindow::showTransferWindow() {}
 void SummaryWindow::showCharts() {}

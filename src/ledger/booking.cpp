@@ -1,0 +1,54 @@
+#include "ledger/booking.h"
+
+#include "platform/amounts.h"
+#include "store/listboxmanager.h"
+
+namespace Booking {
+
+QString amountCell(QStringView typed, bool deposit)
+{
+    const QStringView t = typed.trimmed();
+    if (deposit || t.startsWith(QLatin1Char('-')))
+        return t.toString();
+    if (t.startsWith(QLatin1Char('+')))
+        return QLatin1Char('-') + t.mid(1).toString();
+    return QLatin1Char('-') + t.toString();
+}
+
+QString signedTotal(QStringView amountCell, QStringView adjustment)
+{
+    const double a = Amounts::leadingNumber(amountCell);
+    const double t = Amounts::leadingNumber(adjustment);
+    return Amounts::formatShort(a < 0 ? a - t : a + t);
+}
+
+QString gstTotal(QStringView adjustment)
+{
+    return Amounts::formatShort(Amounts::leadingNumber(adjustment));
+}
+
+QString problem(QStringView amount, QStringView adjustment, std::initializer_list<QStringView> texts)
+{
+    if (!Amounts::isPlainNumber(amount))
+        return QStringLiteral("The amount must be a number, such as 125.50 (no thousands separators).");
+    if (!adjustment.trimmed().isEmpty() && !Amounts::isPlainNumber(adjustment))
+        return QStringLiteral("The adjustment must be a number, such as 7.50 (no thousands separators), or left empty.");
+    for (QStringView t : texts) {
+        if (t.contains(ListboxManager::kSeparator))
+            return QStringLiteral("The text \"@#@\" cannot be used in a transaction.");
+    }
+    return QString();
+}
+
+QString cellText(QStringView typed)
+{
+    QString s = typed.toString();
+    for (QChar& c : s) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    }
+    return s;
+}
+
+} // namespace Booking

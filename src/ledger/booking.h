@@ -1,0 +1,32 @@
+#pragma once
+// The texts a booked transaction is written with, window-free: the signed
+// amount, the signed total with its adjustment, the GST row's total, and
+// the checks every typed value passes before anything is written.
+#include <QString>
+#include <QStringView>
+
+namespace Booking {
+
+// Cell 5: a deposit keeps the typed amount; a withdrawal gets a leading
+// "-" unless it already has one (a typed "+" becomes the "-").
+QString amountCell(QStringView typed, bool deposit);
+
+// Cell 7: with a the leading number of the amount cell and t that of the
+// adjustment, a - t when a is below 0, a + t otherwise (the adjustment
+// enlarges the amount in its own direction), written by sign with
+// "-######0.00" / "######0.00".
+QString signedTotal(QStringView amountCell, QStringView adjustment);
+
+// Cell 7 of a GST row: the adjustment as typed, not negated.
+QString gstTotal(QStringView adjustment);
+
+// What is wrong with the typed values, as the message the editor shows,
+// or empty text when they can be booked. The amount must be a plain
+// number; the adjustment may be empty or a plain number; no text may
+// hold the row files' cell separator.
+QString problem(QStringView amount, QStringView adjustment, std::initializer_list<QStringView> texts);
+
+// A typed text as a cell holds it: line ends become spaces.
+QString cellText(QStringView typed);
+
+} // namespace Booking

@@ -1,0 +1,16 @@
+// The main window's openers of the transaction editor.
+#include "editors/transactionwindow.h"
+#include "mainwindow/summarywindow.h"
+#include "platform/gui/dialogs.h"
+
+void SummaryWindow::showTransactionEditor()
+{
+    // A transaction needs an open ledger to go to.
+    if (!ledgerSelected()) {
+        MsgBox(QStringLiteral("No ledger selected."), this);
+        return;
+    }
+    TransactionWindow* editor = TransactionWindow::instance(this);
+    editor->whichWindow = this;
+    editor->show();
+}

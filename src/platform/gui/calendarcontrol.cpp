@@ -1,0 +1,42 @@
+#include "platform/gui/calendarcontrol.h"
+
+#include "platform/clock.h"
+
+#include <QCalendarWidget>
+#include <QResizeEvent>
+
+CalendarControl::CalendarControl(QWidget* parent)
+    : QWidget(parent)
+    , m_calendar(new QCalendarWidget(this))
+{
+    // Small enough for the editors' narrow calendar slot.
+    QFont f = font();
+    f.setPointSizeF(8);
+    m_calendar->setFont(f);
+    m_calendar->setGridVisible(false);
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    m_calendar->setFirstDayOfWeek(Qt::Sunday);
+    m_calendar->setSelectionMode(QCalendarWidget::SingleSelection);
+    m_calendar->setSelectedDate(Clock::now().date());
+    connect(m_calendar, &QCalendarWidget::selectionChanged, this,
+            [this] { Q_EMIT dateChanged(m_calendar->selectedDate()); });
+    setFocusProxy(m_calendar);
+}
+
+QDate CalendarControl::SelectedDate() const
+{
+    return m_calendar->selectedDate();
+}
+
+void CalendarControl::setSelectedDate(const QDate& date)
+{
+    if (!date.isValid())
+        return;
+    m_calendar->setSelectedDate(date);
+}
+
+void CalendarControl::resizeEvent(QResizeEvent* e)
+{
+    m_calendar->setGeometry(QRect(QPoint(0, 0), e->size()));
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The month calendar: a compact QCalendarWidget whose one value the
+// program reads and sets, SelectedDate. It opens on today's date.
+#include <QDate>
+#include <QWidget>
+
+class QCalendarWidget;
+
+class CalendarControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit CalendarControl(QWidget* parent = nullptr);
+
+    QDate SelectedDate() const;
+    // An invalid date leaves the selection as it is.
+    void setSelectedDate(const QDate& date);
+
+    QCalendarWidget* calendar() const { return m_calendar; }
+
+Q_SIGNALS:
+    void dateChanged(const QDate& date);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    QCalendarWidget* m_calendar;
+};

@@ -1,0 +1,442 @@
+// The transaction editor driven as the user drives it: its starting state,
+// the account and Deposit/Withdrawal rules, booking (cells, totals,
+// balances, files), the GST button, refused input, editing a row, the
+// per-account window's list (through a small stand-in window) and the
+// repeats booked at the end of a booking.
+#include "app/globals.h"
+#include "editors/transactionwindow.h"
+#include "ledger/cells.h"
+#include "ledger/ledgerfiles.h"
+#include "mainwindow/summarywindow.h"
+#include "platform/clock.h"
+#include "platform/gui/listview.h"
+#include "store/listboxmanager.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+const QString kLedger = QStringLiteral("  Shop");
+
+QString dataFile(const QString& name)
+{
+    return ListboxManager::ProgramDataFolder + QLatin1Char('/') + name;
+}
+
+QStringList fileLines(const QString& name)
+{
+    QFile f(dataFile(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void writeFile(const QString& name, const QString& text)
+{
+    QFile f(dataFile(name));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toUtf8());
+}
+
+// A per-account window as the editor sees it.
+class StandInAccountWindow : public QWidget, public PerAccountLink {
+public:
+    explicit StandInAccountWindow(const QString& account)
+        : name(account)
+        , list(new ListView(IndAcc::kColumns, this))
+    {
+    }
+    ListView* perAccountList() override { return list; }
+    QString perAccountName() const override { return name; }
+    void updateBalance() override
+    {
+        ++updates;
+        const ListView* acc = SummaryWindow::instance()->accountsBox;
+        balance = acc->cell(acc->listIndex(), Acc::Balance);
+    }
+    QString name;
+    ListView* list;
+    int updates = 0;
+    QString balance;
+};
+} // namespace
+
+class TestTransactionWindow : public QObject {
+    Q_OBJECT
+
+    SummaryWindow* main = nullptr;
+    ListView* trans() { return main->transBox; }
+    ListView* accounts() { return main->accountsBox; }
+
+    // The open ledger: base account, a revenue and an expense account, and
+    // an optional set of transaction rows, loaded as the user opens it.
+    void openLedger(const QString& transText = QString())
+    {
+        main->LedgerList->setListIndex(-1);
+        writeFile(LedgerFiles::accountFile(kLedger),
+                  "999@#@Bank@#@Base Account@#@1000.00@#@0.00@#@1000.00@#@@#@\n"
+                  "999@#@Sales@#@revenue@#@0.00@#@0.00@#@0.00@#@@#@\n"
+                  "999@#@Rent@#@Expense@#@0.00@#@0.00@#@0.00@#@@#@\n");
+        writeFile(LedgerFiles::transFile(kLedger), transText);
+        main->LedgerList->setListIndex(0);
+        QCOMPARE(main->theLedger, kLedger);
+    }
+
+    TransactionWindow* openEditor()
+    {
+        main->showTransactionEditor();
+        TransactionWindow* w = TransactionWindow::instance();
+        w->CalendarControl1->setSelectedDate(QDate(2024, 6, 3));
+        return w;
+    }
+
+    void typeInto(QLineEdit* f, const QString& text)
+    {
+        f->clear();
+        QTest::keyClicks(f, text);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        ListboxManager::ProgramDataFolder = TestEnv::dataFolder();
+        LedgerFiles::writeBookList(ListboxManager::ProgramDataFolder, {kLedger});
+        Clock::setFixed(QDateTime(QDate(2024, 6, 15), QTime(12, 0)));
+        main = SummaryWindow::instance();
+        QCOMPARE(main->LedgerList->rowCount(), 1);
+    }
+
+    void init()
+    {
+        TestSeam::seam().messages.clear();
+        openLedger();
+    }
+
+    void cleanup()
+    {
+        if (TransactionWindow::exists())
+            TransactionWindow::instance()->PushButton2->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!TransactionWindow::exists());
+    }
+
+    void freshSheetStartsEmptyWithAccountsAfterTheBase()
+    {
+        main->showTransactionEditor();
+        TransactionWindow* w = TransactionWindow::instance();
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Transaction"));
+        QCOMPARE(w->size(), QSize(520, 305));
+        QCOMPARE(w->PopupMenu1->count(), 3);
+        QCOMPARE(w->PopupMenu1->itemText(0), QStringLiteral("Select account"));
+        QCOMPARE(w->PopupMenu1->itemText(2), QStringLiteral("Rent"));
+        QCOMPARE(w->PopupMenu1->currentIndex(), 0);
+        for (QLineEdit* f : {w->EditField1, w->EditField3, w->EditField4, w->EditField5, w->EditField6})
+            QVERIFY(f->text().isEmpty());
+        QVERIFY(w->RadioButton2->isChecked());
+        QVERIFY(!w->RadioButton1->isChecked());
+        QCOMPARE(w->PopupMenu2->currentText(), QStringLiteral("Never"));
+        QVERIFY(!w->PushButton1->isEnabled());
+        QVERIFY(w->Canvas1->isEnabled());
+        QVERIFY(!w->editingOn);
+        QCOMPARE(w->whichWindow.data(), static_cast<QWidget*>(main));
+        QCOMPARE(w->CalendarControl1->SelectedDate(), QDate(2024, 6, 15));
+        // A second reference is the same sheet; its state stays.
+        w->EditField3->setText("kept");
+        QCOMPARE(TransactionWindow::instance(), w);
+        QCOMPARE(w->EditField3->text(), QStringLiteral("kept"));
+    }
+
+    void closedSheetNeverLendsItsStateToTheNext()
+    {
+        TransactionWindow* w = openEditor();
+        w->fillFromRow(*trans()->list(), -1);
+        QVERIFY(w->editingOn);
+        w->PushButton2->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!TransactionWindow::exists());
+        TransactionWindow* fresh = TransactionWindow::instance();
+        QVERIFY(!fresh->editingOn);
+        QCOMPARE(fresh->whichWindow.data(), static_cast<QWidget*>(fresh));
+    }
+
+    void accountTypeChoosesDepositOrWithdrawalAndOkNeedsAccountAndAmount()
+    {
+        TransactionWindow* w = openEditor();
+        typeInto(w->EditField1, "-40");
+        QVERIFY(!w->PushButton1->isEnabled()); // no account yet
+        w->PopupMenu1->setCurrentIndex(1);      // Sales, "revenue" in lower case
+        QVERIFY(w->RadioButton1->isChecked());
+        QCOMPARE(w->EditField1->text(), QStringLiteral("40")); // Deposit drops the "-"
+        QVERIFY(w->PushButton1->isEnabled());
+        w->PopupMenu1->setCurrentIndex(2); // Rent, Expense
+        QVERIFY(w->RadioButton2->isChecked());
+        QCOMPARE(w->accountboxrow, 2);
+        w->PopupMenu1->setCurrentIndex(0);
+        QVERIFY(!w->PushButton1->isEnabled());
+        QCOMPARE(w->accountboxrow, 2);
+        w->PopupMenu1->setCurrentIndex(2);
+        w->EditField1->clear();
+        QVERIFY(!w->PushButton1->isEnabled());
+    }
+
+    void keysReturnDoesNothingWhileOkIsOffAndEscapeCancels()
+    {
+        TransactionWindow* w = openEditor();
+        w->PopupMenu1->setCurrentIndex(2);
+        QTest::keyClick(w->EditField3, Qt::Key_Return);
+        QVERIFY(TransactionWindow::exists());
+        QCOMPARE(trans()->rowCount(), 0);
+        typeInto(w->EditField1, "12");
+        QTest::keyClick(w->EditField3, Qt::Key_Escape);
+        QVERIFY(!TransactionWindow::exists());
+        QCOMPARE(trans()->rowCount(), 0);
+        QVERIFY(fileLines(LedgerFiles::transFile(kLedger)).isEmpty());
+    }
+
+    void okBooksTheRowRecomputesAndSaves()
+    {
+        TransactionWindow* w = openEditor();
+        w->PopupMenu1->setCurrentIndex(2);
+        typeInto(w->EditField1, "100");
+        typeInto(w->EditField5, "10");
+        typeInto(w->EditField3, "June rent");
+        typeInto(w->EditField4, "A-17");
+        typeInto(w->EditField6, "paid by card");
+        w->PopupMenu2->setCurrentIndex(0);
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        QVERIFY(!TransactionWindow::exists());
+        QCOMPARE(trans()->rowCount(), 1);
+        QCOMPARE(accounts()->listIndex(), 2);
+        QCOMPARE(accounts()->cell(2, Acc::Balance), QStringLiteral("-110.00 "));
+        QCOMPARE(accounts()->cell(0, Acc::Balance), QStringLiteral("890.00 "));
+        QCOMPARE(fileLines(LedgerFiles::transFile(kLedger)),
+                 QStringList({"@#@Rent@#@6/3/2024@#@June rent@#@A-17@#@-100.00@#@10.00@#@-110.00@#@3800217600@#@"
+                              "paid by card@#@@#@Never@#@"}));
+        QCOMPARE(fileLines(LedgerFiles::accountFile(kLedger)).value(2),
+                 QStringLiteral("999@#@Rent@#@Expense@#@0.00@#@-110.00@#@-110.00@#@@#@"));
+
+        // A deposit on the revenue account, through Return.
+        w = openEditor();
+        w->PopupMenu1->setCurrentIndex(1);
+        typeInto(w->EditField1, "250.5");
+        QTest::keyClick(w->EditField1, Qt::Key_Return);
+        QCOMPARE(trans()->rowCount(), 2);
+        QCOMPARE(trans()->cell(1, Trans::Total), QStringLiteral("250.50 "));
+        QCOMPARE(accounts()->cell(0, Acc::Balance), QStringLiteral("1140.50 "));
+    }
+
+    void gstButtonBooksTransactionAndGstRow()
+    {
+        TransactionWindow* w = openEditor();
+        w->PopupMenu1->setCurrentIndex(2);
+        typeInto(w->EditField1, "100");
+        typeInto(w->EditField5, "7.5");
+        typeInto(w->EditField3, "Paint");
+        typeInto(w->EditField4, "9");
+        QTest::mouseClick(w->Canvas1, Qt::LeftButton);
+        QVERIFY(!TransactionWindow::exists());
+        QCOMPARE(trans()->rowCount(), 2);
+        QCOMPARE(trans()->cell(0, Trans::Total), QStringLiteral("-107.50 "));
+        const QStringList gst = fileLines(LedgerFiles::transFile(kLedger)).value(1).split("@#@");
+        QCOMPARE(gst.mid(0, 8), QStringList({"1000", "GST", "6/3/2024", "Paint", "9", "0.00", "0.00", "7.50"}));
+        QCOMPARE(gst.value(11), QString());
+        // No account is named GST, so the balances count the transaction only.
+        QCOMPARE(accounts()->cell(0, Acc::Balance), QStringLiteral("892.50 "));
+    }
+
+    void gstButtonDoesNothingWhenOkCouldNotBook_data()
+    {
+        QTest::addColumn<int>("account");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("adjustment");
+        QTest::addColumn<bool>("deposit");
+        QTest::newRow("no account chosen") << 0 << "100" << "7" << false;
+        QTest::newRow("deposit") << 1 << "100" << "7" << true;
+        QTest::newRow("empty amount") << 2 << "" << "7" << false;
+        QTest::newRow("empty adjustment") << 2 << "100" << "" << false;
+    }
+    void gstButtonDoesNothingWhenOkCouldNotBook()
+    {
+        QFETCH(int, account);
+        QFETCH(QString, amount);
+        QFETCH(QString, adjustment);
+        QFETCH(bool, deposit);
+        TransactionWindow* w = openEditor();
+        w->PopupMenu1->setCurrentIndex(account);
+        w->EditField1->setText(amount);
+        w->EditField5->setText(adjustment);
+        (deposit ? w->RadioButton1 : w->RadioButton2)->setChecked(true);
+        QTest::mouseClick(w->Canvas1, Qt::LeftButton);
+        QVERIFY(TransactionWindow::exists());
+        QVERIFY(w->isVisible());
+        QCOMPARE(trans()->rowCount(), 0);
+        QVERIFY(TestSeam::seam().messages.isEmpty());
+    }
+
+    void inputThatIsNotANumberIsRefusedAndNothingIsWritten_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("adjustment");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("grouped amount") << "1,000" << "" << "x";
+        QTest::newRow("amount with letters") << "12abc" << "" << "x";
+        QTest::newRow("adjustment with letters") << "12" << "1x" << "x";
+        QTest::newRow("cell separator") << "12" << "" << "a@#@b";
+    }
+    void inputThatIsNotANumberIsRefusedAndNothingIsWritten()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, adjustment);
+        QFETCH(QString, description);
+        TransactionWindow* w = openEditor();
+        w->PopupMenu1->setCurrentIndex(2);
+        w->EditField1->setText(amount);
+        w->EditField5->setText(adjustment);
+        w->EditField3->setText(description);
+        w->PushButton1->click();
+        QCOMPARE(TestSeam::seam().messages.size(), 1);
+        QVERIFY(TransactionWindow::exists());
+        QCOMPARE(w->EditField1->text(), amount); // what the user typed stays
+        QCOMPARE(trans()->rowCount(), 0);
+        QVERIFY(fileLines(LedgerFiles::transFile(kLedger)).isEmpty());
+    }
+
+    void editingKeepsSignAmountAndAdjustmentAndRewritesOnlyTheSelectedRow()
+    {
+        openLedger("@#@Rent@#@6/1/2024@#@Old@#@1@#@-100.00@#@10.00@#@-110.00@#@@#@m@#@false@#@Monthly@#@\n"
+                   "@#@Sales@#@2/2/2024@#@Fee@#@2@#@-5.00@#@0.00@#@-5.00@#@@#@@#@false@#@Never@#@\n"
+                   "@#@Sales@#@2/3/2024@#@Sale@#@3@#@25.00@#@1.00@#@26.00@#@@#@@#@false@#@annually@#@\n");
+        main->calcAll();
+        const QStringList before = fileLines(LedgerFiles::transFile(kLedger));
+        for (int row : {0, 1, 2}) {
+            trans()->setListIndex(row);
+            TransactionWindow* w = TransactionWindow::instance(main);
+            w->fillFromRow(*trans()->list(), row);
+            QCOMPARE(w->PopupMenu1->currentText(), trans()->cell(row, Trans::Account));
+            QCOMPARE(w->RadioButton2->isChecked(), row < 2); // the sign, not the account's type
+            QVERIFY(!w->EditField1->text().startsWith('-'));
+            w->PushButton1->click();
+            QVERIFY(!TransactionWindow::exists());
+        }
+        // Booking the rows unchanged gives the same rows back (the repeat
+        // rule in its menu's spelling).
+        const QStringList after = fileLines(LedgerFiles::transFile(kLedger));
+        QCOMPARE(after.size(), 3);
+        QCOMPARE(after.mid(0, 2), before.mid(0, 2));
+        QCOMPARE(after[2], QString(before[2]).replace("annually", "Annually"));
+        QCOMPARE(trans()->cell(0, Trans::Total), QStringLiteral("-110.00 "));
+
+        trans()->setListIndex(2);
+        TransactionWindow* w = TransactionWindow::instance(main);
+        w->fillFromRow(*trans()->list(), 2);
+        QCOMPARE(w->PopupMenu2->currentText(), QStringLiteral("Annually"));
+        QCOMPARE(w->CalendarControl1->SelectedDate(), QDate(2024, 2, 3));
+        QCOMPARE(w->EditField1->text(), QStringLiteral("25.00"));
+        QCOMPARE(w->EditField5->text(), QStringLiteral("1.00"));
+        QCOMPARE(w->currentAmount, 26);
+        typeInto(w->EditField3, "Big sale");
+        w->PushButton1->click();
+        QCOMPARE(trans()->rowCount(), 3);
+        QCOMPARE(trans()->cell(2, Trans::Description), QStringLiteral("Big sale"));
+        QCOMPARE(trans()->cell(1, Trans::Description), QStringLiteral("Fee"));
+    }
+
+    void bookingADueMonthlyTransactionAppendsItsNextOccurrence()
+    {
+        TransactionWindow* w = openEditor();
+        w->CalendarControl1->setSelectedDate(QDate(2024, 3, 31));
+        w->PopupMenu1->setCurrentIndex(2);
+        typeInto(w->EditField1, "500");
+        w->PopupMenu2->setCurrentIndex(1);
+        w->PushButton1->click();
+        QCOMPARE(trans()->rowCount(), 2);
+        QCOMPARE(trans()->cell(0, Trans::Repeat), QStringLiteral("never"));
+        QCOMPARE(trans()->cell(1, Trans::Date), QStringLiteral("4/30/2024"));
+        QCOMPARE(trans()->cell(1, Trans::Repeat), QStringLiteral("Monthly"));
+        // The occurrence waits for the next computation to reach the files.
+        QCOMPARE(fileLines(LedgerFiles::transFile(kLedger)).size(), 1);
+    }
+
+    void perAccountWindowFollowsAddAndEdit()
+    {
+        StandInAccountWindow rent(QStringLiteral("Rent"));
+        Globals::gfrontIndAccWindow = &rent;
+        TransactionWindow* w = TransactionWindow::instance(&rent);
+        w->CalendarControl1->setSelectedDate(QDate(2024, 6, 3));
+        w->chooseAccount("rent");
+        w->PopupMenu1->setEnabled(false);
+        w->whichWindow = &rent;
+        typeInto(w->EditField1, "80");
+        typeInto(w->EditField5, "4");
+        typeInto(w->EditField3, "Water");
+        QTest::mouseClick(w->Canvas1, Qt::LeftButton);
+        QVERIFY(!TransactionWindow::exists());
+        // The transaction reaches the per-account list with the editor's
+        // texts; its GST row does not, as the window shows Rent.
+        QCOMPARE(rent.list->rowCount(), 1);
+        QCOMPARE(rent.list->cell(0, 0), QStringLiteral("999"));
+        QCOMPARE(rent.list->cell(0, Trans::Amount), QStringLiteral("-80"));
+        QCOMPARE(rent.list->cell(0, Trans::Total), QStringLiteral("-84.00"));
+        QCOMPARE(rent.list->cell(0, IndAcc::kTransIndex), QStringLiteral("0"));
+        QCOMPARE(rent.updates, 2);
+        QCOMPARE(rent.balance, QStringLiteral("-84.00 "));
+        QCOMPARE(trans()->rowCount(), 2);
+
+        // Edited at once from the per-account window: the same transBox row.
+        trans()->setListIndex(1); // a different selection in the main list must not matter
+        rent.list->setListIndex(0);
+        w = TransactionWindow::instance(&rent);
+        w->whichWindow = &rent;
+        w->fillFromRow(*trans()->list(), 0);
+        typeInto(w->EditField1, "90");
+        w->PushButton1->click();
+        QCOMPARE(trans()->rowCount(), 2);
+        QCOMPARE(trans()->cell(0, Trans::Total), QStringLiteral("-94.00 "));
+        QCOMPARE(trans()->cell(1, Trans::Account), QStringLiteral("GST"));
+        QCOMPARE(rent.list->cell(0, Trans::Total), QStringLiteral("-94.00"));
+        QCOMPARE(rent.list->rowCount(), 1);
+
+        // A GST window does get the GST row.
+        StandInAccountWindow gst(QStringLiteral("GST"));
+        Globals::gfrontIndAccWindow = &gst;
+        w = TransactionWindow::instance(&gst);
+        w->whichWindow = &gst;
+        w->chooseAccount("Rent");
+        w->EditField1->setText("10");
+        w->EditField5->setText("1");
+        w->Canvas1_Action();
+        QCOMPARE(gst.list->rowCount(), 2);
+        QCOMPARE(gst.list->cell(1, 0), QStringLiteral("1000"));
+        QCOMPARE(gst.list->cell(1, IndAcc::kTransIndex), QStringLiteral("3"));
+        Globals::gfrontIndAccWindow.clear();
+    }
+
+    void perAccountEditWithAnIndexThatNamesNoTransactionIsRefused()
+    {
+        StandInAccountWindow rent(QStringLiteral("Rent"));
+        Globals::gfrontIndAccWindow = &rent;
+        rent.list->list()->addRowCells({"999", "Rent", "1/1/2024", "", "", "-1", "", "-1", "7"});
+        rent.list->setListIndex(0);
+        TransactionWindow* w = TransactionWindow::instance(&rent);
+        w->whichWindow = &rent;
+        w->fillFromRow(*rent.list->list(), 0);
+        w->PushButton1->click();
+        QCOMPARE(TestSeam::seam().messages.size(), 1);
+        QCOMPARE(trans()->rowCount(), 0);
+        QVERIFY(TransactionWindow::exists());
+        Globals::gfrontIndAccWindow.clear();
+    }
+
+    void noLedgerOpenRefusesTheEditor()
+    {
+        main->LedgerList->setListIndex(-1);
+        main->showTransactionEditor();
+        QVERIFY(!TransactionWindow::exists());
+        QCOMPARE(TestSeam::seam().messages, QStringList({"No ledger selected."}));
+    }
+};
+
+CW_TEST_MAIN(TestTransactionWindow)
+#include "tst_transactionwindow.moc"

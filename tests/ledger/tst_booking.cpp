@@ -1,0 +1,77 @@
+// The texts a booking writes: signed amount, signed total, GST total, and
+// the typed values that must be refused before anything is written.
+#include "ledger/booking.h"
+#include "testsupport.h"
+
+#include <QTest>
+
+class TestBooking : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void amountAndTotal_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("deposit");
+        QTest::addColumn<QString>("adjustment");
+        QTest::addColumn<QString>("amountCell");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("withdrawal gets its minus") << "50" << false << "" << "-50" << "-50.00";
+        QTest::newRow("withdrawal never gets a second minus") << "-50" << false << "" << "-50" << "-50.00";
+        QTest::newRow("withdrawal of +50") << "+50" << false << "" << "-50" << "-50.00";
+        QTest::newRow("deposit as typed") << "50" << true << "" << "50" << "50.00";
+        QTest::newRow("negative deposit stays negative") << "-50" << true << "" << "-50" << "-50.00";
+        QTest::newRow("withdrawal enlarged by adjustment") << "100" << false << "10" << "-100" << "-110.00";
+        QTest::newRow("deposit enlarged by adjustment") << "100" << true << "10" << "100" << "110.00";
+        QTest::newRow("negative adjustment") << "100" << false << "-10" << "-100" << "-90.00";
+        QTest::newRow("zero amount counts as positive") << "0" << true << "5" << "0" << "5.00";
+        QTest::newRow("blanks around the typed amount") << " 50 " << false << "" << "-50" << "-50.00";
+        QTest::newRow("cents round half away from zero") << "1.005" << false << "" << "-1.005" << "-1.01";
+    }
+    void amountAndTotal()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, deposit);
+        QFETCH(QString, adjustment);
+        QFETCH(QString, amountCell);
+        QFETCH(QString, total);
+        const QString cell = Booking::amountCell(typed, deposit);
+        QCOMPARE(cell, amountCell);
+        QCOMPARE(Booking::signedTotal(cell, adjustment), total);
+    }
+
+    void gstTotalIsTheAdjustmentNotNegated()
+    {
+        QCOMPARE(Booking::gstTotal(u"7.5"), QStringLiteral("7.50"));
+        QCOMPARE(Booking::gstTotal(u"-2"), QStringLiteral("-2.00"));
+    }
+
+    void valuesThatCannotBeBookedAreRefused_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("adjustment");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("plain") << "12.50" << "1" << "Rent" << false;
+        QTest::newRow("empty adjustment") << "12" << "" << "" << false;
+        QTest::newRow("grouped amount") << "1,000" << "" << "" << true;
+        QTest::newRow("amount with letters") << "12abc" << "" << "" << true;
+        QTest::newRow("adjustment with letters") << "12" << "7%" << "" << true;
+        QTest::newRow("cell separator in a text") << "12" << "" << "a@#@b" << true;
+    }
+    void valuesThatCannotBeBookedAreRefused()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, adjustment);
+        QFETCH(QString, text);
+        QFETCH(bool, refused);
+        QCOMPARE(!Booking::problem(amount, adjustment, {u"memo", text}).isEmpty(), refused);
+    }
+
+    void lineEndsInTextBecomeSpaces()
+    {
+        QCOMPARE(Booking::cellText(u"a\nb\r\nc"), QStringLiteral("a b  c"));
+    }
+};
+
+CW_TEST_MAIN(TestBooking)
+#include "tst_booking.moc"
