@@ -12,21 +12,15 @@
 #include "platform/gui/listview.h"
 #include "platform/listmodel.h"
 #include "platform/textcase.h"
+#include "reports/indaccwindow.h"
+#include "ledger/indacc.h"
 #include "store/listboxmanager.h"
 
 #include <QApplication>
 #include <cmath>
 
-#if __has_include("widgets/autobutton.h")
-#include "widgets/autobutton.h"
+#ifdef CW_HAVE_AUTOBUTTON
 #include "widgets/pictures.h"
-#define CW_HAVE_AUTOBUTTON 1
-#else
-#include <QToolButton>
-class AutoButton : public QToolButton {
-public:
-    using QToolButton::QToolButton;
-};
 #endif
 
 QPointer<TransactionWindow> TransactionWindow::s_instance;
@@ -90,7 +84,11 @@ void TransactionWindow::CreateControls()
     PopupMenu1->addItem(QStringLiteral("Select account"));
     StaticText1 = label(this, QStringLiteral("Account Name:"), {26, 29, 100, 20});
     CalendarControl1 = new CalendarControl(this);
-    CalendarControl1->setGeometry(28, 119, 135, 143);
+    // The calendar grows to the left where its text would not fit, so that
+    // it keeps clear of the description field.
+    const QSize calMin = CalendarControl1->minimumSizeHint();
+    const int calWidth = std::max(135, calMin.width());
+    CalendarControl1->setGeometry(std::max(4, 163 - calWidth), 119, calWidth, std::max(143, calMin.height()));
     StaticText3 = label(this, QStringLiteral("Amount:"), {26, 61, 59, 20});
     EditField1 = field(this, {46, 82, 131, 22}, true);
     EditField5 = field(this, {203, 82, 91, 22}, true);
@@ -116,17 +114,17 @@ void TransactionWindow::CreateControls()
     StaticText4 = label(this, QStringLiteral("Adjustment:"), {191, 61, 79, 20});
 #ifdef CW_HAVE_AUTOBUTTON
     Canvas1 = new AutoButton(this);
-    Canvas1->setPicture(Pictures::get(QStringLiteral("CWIcon64")));
+    Canvas1->setBackdrop(Pictures::get(QStringLiteral("CWIcon64")));
 #else
     Canvas1 = new AutoButton(this);
     Canvas1->setAutoRaise(true);
-    Canvas1->setIconSize(QSize(64, 64));
+    Canvas1->setText(QStringLiteral("GST"));
 #endif
     Canvas1->setGeometry(417, 25, 67, 68);
     Canvas1->setFocusPolicy(Qt::NoFocus);
     StaticText9 = label(this, QStringLiteral("Memo:"), {174, 209, 187, 20});
     EditField6 = field(this, {174, 231, 326, 22});
-    StaticText10 = label(this, QStringLiteral("optional"), {228, 100, 42, 20});
+    StaticText10 = label(this, QStringLiteral("optional"), {228, 100, 62, 20}); // wide enough for Linux fonts
     QFont small = StaticText10->font();
     small.setPointSize(9);
     StaticText10->setFont(small);
@@ -308,9 +306,9 @@ QString TransactionWindow::inputProblem() const
                             {EditField3->text(), EditField4->text(), EditField6->text()});
 }
 
-PerAccountLink* TransactionWindow::perAccountWindow() const
+indAccWindow* TransactionWindow::perAccountWindow() const
 {
-    return dynamic_cast<PerAccountLink*>(Globals::gfrontIndAccWindow.data());
+    return qobject_cast<indAccWindow*>(Globals::gfrontIndAccWindow.data());
 }
 
 bool TransactionWindow::forPerAccountWindow() const
@@ -334,7 +332,7 @@ bool TransactionWindow::editAddTransaction()
     }
     SummaryWindow* main = SummaryWindow::instance();
     ListModel& trans = *main->transBox->list();
-    PerAccountLink* perAccount = forPerAccountWindow() ? perAccountWindow() : nullptr;
+    indAccWindow* perAccount = forPerAccountWindow() ? perAccountWindow() : nullptr;
 
     // The row to write.
     int target = -1;
@@ -342,15 +340,18 @@ bool TransactionWindow::editAddTransaction()
         trans.addRow(QString());
         target = trans.lastIndex();
     } else if (perAccount && whichWindow == Globals::gfrontIndAccWindow) {
-        const ListView* list = perAccount->perAccountList();
+        const ListView* list = perAccount->ListBox1;
         const int sel = list->listIndex();
-        bool ok = false;
-        const int index = sel >= 0 ? list->cell(sel, IndAcc::kTransIndex).trimmed().toInt(&ok) : -1;
-        if (!ok || index < 0 || index >= trans.rowCount()) {
-            MsgBox(QStringLiteral("The selected transaction could not be found in the ledger."), this);
+        if (sel < 0) {
+            MsgBox(QStringLiteral("No transaction selected."), this);
             return false;
         }
-        target = index;
+        // Cell 8 names the transaction; one that names no row is refused.
+        target = IndAccount::transIndex(*list->list(), sel, trans);
+        if (target < 0) {
+            MsgBox(QStringLiteral("The selected transaction is no longer in the ledger."), this);
+            return false;
+        }
     } else {
         target = main->transBox->listIndex();
         if (target < 0) {
@@ -386,7 +387,7 @@ bool TransactionWindow::editAddTransaction()
     selectAccountRow();
 
     if (perAccount) {
-        ListView* list = perAccount->perAccountList();
+        ListView* list = perAccount->ListBox1;
         int row = -1;
         if (!editingOn) {
             list->addRow(QStringLiteral("999"));
@@ -430,11 +431,11 @@ void TransactionWindow::doGST()
 
     if (!forPerAccountWindow())
         return;
-    if (PerAccountLink* perAccount = perAccountWindow()) {
+    if (indAccWindow* perAccount = perAccountWindow()) {
         // The per-account list shows one account: the GST row belongs there
         // only when that account is "GST".
-        if (ci::equals(perAccount->perAccountName(), u"GST")) {
-            ListView* list = perAccount->perAccountList();
+        if (ci::equals(perAccount->accNum, u"GST")) {
+            ListView* list = perAccount->ListBox1;
             list->addRow(QStringLiteral("1000"));
             const int row = list->lastIndex();
             list->setCell(row, IndAcc::kTransIndex, QString::number(r));

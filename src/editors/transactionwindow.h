@@ -18,20 +18,19 @@
 
 class ListModel;
 class ListView;
-class AutoButton;
+class indAccWindow;
 
-// What the editor needs of a per-account window: the list it keeps up to
-// date (nine cells per row, cells 0-7 as in the transactions list, cell 8
-// the row's index there), the account it shows, and the refresh of its
-// balance label. The per-account window implements it; the editor finds
-// it through Globals::gfrontIndAccWindow.
-class PerAccountLink {
+#if __has_include("widgets/autobutton.h")
+#include "widgets/autobutton.h"
+#define CW_HAVE_AUTOBUTTON 1
+#else
+#include <QToolButton>
+// Stands in for the shared picture button until it is part of the program.
+class AutoButton : public QToolButton {
 public:
-    virtual ~PerAccountLink() = default;
-    virtual ListView* perAccountList() = 0;      // ListBox1
-    virtual QString perAccountName() const = 0;  // the account shown
-    virtual void updateBalance() = 0;
+    using QToolButton::QToolButton;
 };
+#endif
 
 class TransactionWindow : public QDialog {
     Q_OBJECT
@@ -113,7 +112,7 @@ private:
     void CreateControls();
     QString inputProblem() const;
     bool okAllowed() const;
-    PerAccountLink* perAccountWindow() const;
+    indAccWindow* perAccountWindow() const;
     bool forPerAccountWindow() const;
     void selectAccountRow();
 

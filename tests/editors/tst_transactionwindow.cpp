@@ -1,7 +1,7 @@
 // The transaction editor driven as the user drives it: its starting state,
 // the account and Deposit/Withdrawal rules, booking (cells, totals,
 // balances, files), the GST button, refused input, editing a row, the
-// per-account window's list (through a small stand-in window) and the
+// per-account window's list and the
 // repeats booked at the end of a booking.
 #include "app/globals.h"
 #include "editors/transactionwindow.h"
@@ -10,6 +10,7 @@
 #include "mainwindow/summarywindow.h"
 #include "platform/clock.h"
 #include "platform/gui/listview.h"
+#include "reports/indaccwindow.h"
 #include "store/listboxmanager.h"
 #include "testsupport.h"
 
@@ -39,27 +40,6 @@ void writeFile(const QString& name, const QString& text)
     f.write(text.toUtf8());
 }
 
-// A per-account window as the editor sees it.
-class StandInAccountWindow : public QWidget, public PerAccountLink {
-public:
-    explicit StandInAccountWindow(const QString& account)
-        : name(account)
-        , list(new ListView(IndAcc::kColumns, this))
-    {
-    }
-    ListView* perAccountList() override { return list; }
-    QString perAccountName() const override { return name; }
-    void updateBalance() override
-    {
-        ++updates;
-        const ListView* acc = SummaryWindow::instance()->accountsBox;
-        balance = acc->cell(acc->listIndex(), Acc::Balance);
-    }
-    QString name;
-    ListView* list;
-    int updates = 0;
-    QString balance;
-};
 } // namespace
 
 class TestTransactionWindow : public QObject {
@@ -95,6 +75,32 @@ class TestTransactionWindow : public QObject {
     {
         f->clear();
         QTest::keyClicks(f, text);
+    }
+
+    // The per-account window of an account, as the main window opens it.
+    indAccWindow* openAccountWindow(int accountRow)
+    {
+        accounts()->setListIndex(accountRow);
+        main->showAccountTransactions();
+        indAccWindow* w = indAccWindow::instance();
+        [&] { QCOMPARE(Globals::gfrontIndAccWindow.data(), static_cast<QWidget*>(w)); }();
+        return w;
+    }
+    void closeAccountWindow()
+    {
+        if (indAccWindow::exists())
+            indAccWindow::instance()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The editor as the per-account window's add button opens it.
+    TransactionWindow* addFrom(indAccWindow* w)
+    {
+        TransactionWindow* e = TransactionWindow::instance(w);
+        e->CalendarControl1->setSelectedDate(QDate(2024, 6, 3));
+        e->chooseAccount(w->StaticText3->text());
+        e->PopupMenu1->setEnabled(false);
+        e->whichWindow = w;
+        return e;
     }
 
 private Q_SLOTS:
@@ -361,72 +367,79 @@ private Q_SLOTS:
 
     void perAccountWindowFollowsAddAndEdit()
     {
-        StandInAccountWindow rent(QStringLiteral("Rent"));
-        Globals::gfrontIndAccWindow = &rent;
-        TransactionWindow* w = TransactionWindow::instance(&rent);
-        w->CalendarControl1->setSelectedDate(QDate(2024, 6, 3));
-        w->chooseAccount("rent");
-        w->PopupMenu1->setEnabled(false);
-        w->whichWindow = &rent;
-        typeInto(w->EditField1, "80");
-        typeInto(w->EditField5, "4");
-        typeInto(w->EditField3, "Water");
-        QTest::mouseClick(w->Canvas1, Qt::LeftButton);
+        indAccWindow* rent = openAccountWindow(2);
+        TransactionWindow* e = addFrom(rent);
+        typeInto(e->EditField1, "80");
+        typeInto(e->EditField5, "4");
+        typeInto(e->EditField3, "Water");
+        QTest::mouseClick(e->Canvas1, Qt::LeftButton);
         QVERIFY(!TransactionWindow::exists());
         // The transaction reaches the per-account list with the editor's
         // texts; its GST row does not, as the window shows Rent.
-        QCOMPARE(rent.list->rowCount(), 1);
-        QCOMPARE(rent.list->cell(0, 0), QStringLiteral("999"));
-        QCOMPARE(rent.list->cell(0, Trans::Amount), QStringLiteral("-80"));
-        QCOMPARE(rent.list->cell(0, Trans::Total), QStringLiteral("-84.00"));
-        QCOMPARE(rent.list->cell(0, IndAcc::kTransIndex), QStringLiteral("0"));
-        QCOMPARE(rent.updates, 2);
-        QCOMPARE(rent.balance, QStringLiteral("-84.00 "));
         QCOMPARE(trans()->rowCount(), 2);
+        QCOMPARE(rent->ListBox1->rowCount(), 1);
+        QCOMPARE(rent->ListBox1->cell(0, 0), QStringLiteral("999"));
+        QCOMPARE(rent->ListBox1->cell(0, Trans::Amount), QStringLiteral("-80"));
+        QCOMPARE(rent->ListBox1->cell(0, Trans::Total), QStringLiteral("-84.00"));
+        QCOMPARE(rent->ListBox1->cell(0, IndAcc::kTransIndex), QStringLiteral("0"));
+        QCOMPARE(rent->Label3->text(), QStringLiteral("-84.00 "));
 
-        // Edited at once from the per-account window: the same transBox row.
-        trans()->setListIndex(1); // a different selection in the main list must not matter
-        rent.list->setListIndex(0);
-        w = TransactionWindow::instance(&rent);
-        w->whichWindow = &rent;
-        w->fillFromRow(*trans()->list(), 0);
-        typeInto(w->EditField1, "90");
-        w->PushButton1->click();
+        // Edited at once there: the same transactions row, whatever the
+        // main list's selection.
+        trans()->setListIndex(1);
+        rent->ListBox1->setListIndex(0);
+        e = TransactionWindow::instance(rent);
+        e->whichWindow = rent;
+        e->fillFromRow(*trans()->list(), 0);
+        typeInto(e->EditField1, "90");
+        e->PushButton1->click();
         QCOMPARE(trans()->rowCount(), 2);
         QCOMPARE(trans()->cell(0, Trans::Total), QStringLiteral("-94.00 "));
         QCOMPARE(trans()->cell(1, Trans::Account), QStringLiteral("GST"));
-        QCOMPARE(rent.list->cell(0, Trans::Total), QStringLiteral("-94.00"));
-        QCOMPARE(rent.list->rowCount(), 1);
+        QCOMPARE(rent->ListBox1->rowCount(), 1);
+        QCOMPARE(rent->ListBox1->cell(0, Trans::Total), QStringLiteral("-94.00"));
+        QCOMPARE(rent->Label3->text(), QStringLiteral("-94.00 "));
+        closeAccountWindow();
+    }
 
-        // A GST window does get the GST row.
-        StandInAccountWindow gst(QStringLiteral("GST"));
-        Globals::gfrontIndAccWindow = &gst;
-        w = TransactionWindow::instance(&gst);
-        w->whichWindow = &gst;
-        w->chooseAccount("Rent");
-        w->EditField1->setText("10");
-        w->EditField5->setText("1");
-        w->Canvas1_Action();
-        QCOMPARE(gst.list->rowCount(), 2);
-        QCOMPARE(gst.list->cell(1, 0), QStringLiteral("1000"));
-        QCOMPARE(gst.list->cell(1, IndAcc::kTransIndex), QStringLiteral("3"));
-        Globals::gfrontIndAccWindow.clear();
+    void gstRowReachesOnlyAPerAccountWindowShowingGst()
+    {
+        main->LedgerList->setListIndex(-1);
+        writeFile(LedgerFiles::accountFile(kLedger),
+                  "999@#@Bank@#@Base Account@#@0.00@#@0.00@#@0.00@#@@#@\n"
+                  "999@#@Rent@#@Expense@#@0.00@#@0.00@#@0.00@#@@#@\n"
+                  "999@#@GST@#@Expense@#@0.00@#@0.00@#@0.00@#@@#@\n");
+        writeFile(LedgerFiles::transFile(kLedger), "");
+        main->LedgerList->setListIndex(0);
+        indAccWindow* gst = openAccountWindow(2);
+        TransactionWindow* e = addFrom(gst);
+        QCOMPARE(e->PopupMenu1->currentText(), QStringLiteral("GST"));
+        e->EditField1->setText("10");
+        e->EditField5->setText("1");
+        e->Canvas1_Action();
+        QCOMPARE(gst->ListBox1->rowCount(), 2);
+        QCOMPARE(gst->ListBox1->cell(1, 0), QStringLiteral("1000"));
+        QCOMPARE(gst->ListBox1->cell(1, Trans::Total), QStringLiteral("1.00"));
+        QCOMPARE(gst->ListBox1->cell(1, IndAcc::kTransIndex), QStringLiteral("1"));
+        // The GST account now holds the transaction and the GST row.
+        QCOMPARE(accounts()->cell(2, Acc::Total), QStringLiteral("-10.00"));
+        closeAccountWindow();
     }
 
     void perAccountEditWithAnIndexThatNamesNoTransactionIsRefused()
     {
-        StandInAccountWindow rent(QStringLiteral("Rent"));
-        Globals::gfrontIndAccWindow = &rent;
-        rent.list->list()->addRowCells({"999", "Rent", "1/1/2024", "", "", "-1", "", "-1", "7"});
-        rent.list->setListIndex(0);
-        TransactionWindow* w = TransactionWindow::instance(&rent);
-        w->whichWindow = &rent;
-        w->fillFromRow(*rent.list->list(), 0);
-        w->PushButton1->click();
+        indAccWindow* rent = openAccountWindow(2);
+        rent->ListBox1->list()->addRowCells({"999", "Rent", "1/1/2024", "", "", "-1", "", "-1", "7"});
+        rent->ListBox1->setListIndex(0);
+        TransactionWindow* e = TransactionWindow::instance(rent);
+        e->whichWindow = rent;
+        e->fillFromRow(*rent->ListBox1->list(), 0);
+        e->PushButton1->click();
         QCOMPARE(TestSeam::seam().messages.size(), 1);
         QCOMPARE(trans()->rowCount(), 0);
         QVERIFY(TransactionWindow::exists());
-        Globals::gfrontIndAccWindow.clear();
+        e->PushButton2->click();
+        closeAccountWindow();
     }
 
     void noLedgerOpenRefusesTheEditor()

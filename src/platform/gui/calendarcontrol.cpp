@@ -11,7 +11,7 @@ CalendarControl::CalendarControl(QWidget* parent)
 {
     // Small enough for the editors' narrow calendar slot.
     QFont f = font();
-    f.setPointSizeF(8);
+    f.setPointSizeF(7);
     m_calendar->setFont(f);
     m_calendar->setGridVisible(false);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -34,6 +34,11 @@ void CalendarControl::setSelectedDate(const QDate& date)
     if (!date.isValid())
         return;
     m_calendar->setSelectedDate(date);
+}
+
+QSize CalendarControl::minimumSizeHint() const
+{
+    return m_calendar->minimumSizeHint();
 }
 
 void CalendarControl::resizeEvent(QResizeEvent* e)

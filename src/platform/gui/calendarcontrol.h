@@ -16,6 +16,7 @@ public:
     void setSelectedDate(const QDate& date);
 
     QCalendarWidget* calendar() const { return m_calendar; }
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void dateChanged(const QDate& date);
