@@ -5,5 +5,4 @@
 
 void SummaryWindow::editTransaction() {}
 void SummaryWindow::showTransferWindow() {}
-void SummaryWindow::showCharts() {}
 void SummaryWindow::showImport() {}

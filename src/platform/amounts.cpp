@@ -90,17 +90,39 @@ bool isPlainNumber(QStringView text)
 
 QString format(double value, QLatin1StringView mask)
 {
-    // Decimals and minimum integer digits from the mask.
+    // Reads the mask: "0" and "#" digit places, the first "." as the decimal
+    // point, "-" as the sign's place (the sign of a negative value is always
+    // written in front), and any other character, or one escaped with "\\",
+    // as literal text before or after the number.
+    int minDecimals = 0;
     int decimals = 0;
     int minInt = 0;
-    const qsizetype dot = mask.indexOf(QLatin1Char('.'));
+    bool hasPoint = false;
+    bool seenPlace = false;
+    std::string prefix, suffix;
     for (qsizetype i = 0; i < mask.size(); ++i) {
-        const char c = mask[i].toLatin1();
-        if (dot >= 0 && i > dot) {
-            if (c == '0' || c == '#')
+        char c = mask[i].toLatin1();
+        bool literal = false;
+        if (c == '\\' && i + 1 < mask.size()) {
+            c = mask[++i].toLatin1();
+            literal = true;
+        }
+        if (!literal && (c == '0' || c == '#')) {
+            seenPlace = true;
+            if (hasPoint) {
+                if (c == '0' && decimals == minDecimals)
+                    ++minDecimals;
                 ++decimals;
-        } else if (c == '0') {
-            ++minInt;
+            } else if (c == '0') {
+                ++minInt;
+            }
+        } else if (!literal && c == '.' && !hasPoint) {
+            hasPoint = true;
+            seenPlace = true;
+        } else if (!literal && c == '-') {
+            // the sign's place
+        } else {
+            (seenPlace ? suffix : prefix) += c;
         }
     }
     if (!std::isfinite(value))
@@ -148,14 +170,19 @@ QString format(double value, QLatin1StringView mask)
         intPart.insert(intPart.begin(), '0');
     const bool isZero = intPart.find_first_not_of('0') == std::string::npos
         && frac.find_first_not_of('0') == std::string::npos;
+    // "#" decimal places drop their trailing zeros.
+    while (int(frac.size()) > minDecimals && frac.back() == '0')
+        frac.pop_back();
     std::string out;
     if (negative && !isZero)
         out += '-';
+    out += prefix;
     out += intPart;
-    if (decimals > 0) {
+    if (hasPoint) {
         out += '.';
         out += frac;
     }
+    out += suffix;
     return QString::fromLatin1(out.data(), qsizetype(out.size()));
 }
 

@@ -21,7 +21,8 @@ double leadingNumber(QStringView text);
 bool isPlainNumber(QStringView text);
 
 // Formats with a mask: "0" digit places always written, "#" only when
-// needed, "." the decimal point. Rounds half away from zero to the mask's
+// needed (decimals drop trailing zeros), "." the decimal point, other
+// characters (or any one after "\\") literal text around the number. Rounds half away from zero to the mask's
 // decimals from the shortest decimal form of the value (1.005 -> "1.01").
 // Writes the minus sign of a negative value whatever the mask, never
 // writes "-0.00", and never drops integer digits the mask has no room for.

@@ -58,6 +58,11 @@ private Q_SLOTS:
         QTest::newRow("no negative zero") << -0.001 << "-######0.00" << "0.00";
         QTest::newRow("never truncates") << 12345678901.0 << "######0.00" << "12345678901.00";
         QTest::newRow("carry") << 9.999 << "######0.00" << "10.00";
+        QTest::newRow("dollar whole keeps point") << 1234.0 << "\\$#.##" << "$1234.";
+        QTest::newRow("dollar zero") << 0.0 << "\\$#.##" << "$.";
+        QTest::newRow("dollar drops trailing zero") << 12.50 << "\\$#.##" << "$12.5";
+        QTest::newRow("dollar fraction only") << 0.256 << "\\$#.##" << "$.26";
+        QTest::newRow("dollar negative") << -7.0 << "\\$#.##" << "-$7.";
     }
     void masks()
     {

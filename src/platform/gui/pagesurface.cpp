@@ -141,6 +141,11 @@ void PrinterSurface::fillRect(double x, double y, double w, double h)
     m_painter->fillRect(QRectF(x, y, w, h), m_color);
 }
 
+void PrinterSurface::drawPicture(const QImage& picture, double x, double y, double w, double h)
+{
+    m_painter->drawImage(QRectF(x, y, w, h), picture);
+}
+
 double PrinterSurface::pageWidth() const
 {
     return m_printer.pageLayout().paintRectPoints().width();
@@ -222,6 +227,17 @@ void RecordingSurface::fillRect(double x, double y, double w, double h)
     op.w = w;
     op.h = h;
     ops.append(op);
+}
+
+void RecordingSurface::drawPicture(const QImage& picture, double x, double y, double w, double h)
+{
+    Op op = base(QStringLiteral("picture"));
+    op.x = x;
+    op.y = y;
+    op.w = w;
+    op.h = h;
+    ops.append(op);
+    pictures.append(picture);
 }
 
 void RecordingSurface::nextPage()

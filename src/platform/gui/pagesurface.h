@@ -5,6 +5,7 @@
 // tests use RecordingSurface, which has fixed metrics and records each verb.
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -32,6 +33,8 @@ public:
     virtual void drawString(const QString& text, double x, double y, double wrapWidth = 0) = 0;
     virtual void drawLine(double x1, double y1, double x2, double y2) = 0;
     virtual void fillRect(double x, double y, double w, double h) = 0;
+    // A picture scaled into the rectangle (x, y, w, h).
+    virtual void drawPicture(const QImage& picture, double x, double y, double w, double h) = 0;
 
     virtual double pageWidth() const = 0;
     virtual double pageHeight() const = 0;
@@ -58,6 +61,7 @@ public:
     void drawString(const QString& text, double x, double y, double wrapWidth = 0) override;
     void drawLine(double x1, double y1, double x2, double y2) override;
     void fillRect(double x, double y, double w, double h) override;
+    void drawPicture(const QImage& picture, double x, double y, double w, double h) override;
     double pageWidth() const override;
     double pageHeight() const override;
     void nextPage() override;
@@ -77,7 +81,7 @@ public:
     RecordingSurface(double width = 540, double height = 720);
 
     struct Op {
-        QString verb; // "text", "line", "rect", "page"
+        QString verb; // "text", "line", "rect", "picture", "page"
         QString text;
         double x = 0, y = 0, w = 0, h = 0;
         double size = 0;
@@ -103,6 +107,8 @@ public:
     void drawString(const QString& text, double x, double y, double wrapWidth = 0) override;
     void drawLine(double x1, double y1, double x2, double y2) override;
     void fillRect(double x, double y, double w, double h) override;
+    void drawPicture(const QImage& picture, double x, double y, double w, double h) override;
+    QList<QImage> pictures; // every picture drawn, in order
     double pageWidth() const override { return m_width; }
     double pageHeight() const override { return m_height; }
     void nextPage() override;

@@ -1,0 +1,300 @@
+#include "charts/chartingwindow.h"
+
+#include "charts/chartpalette.h"
+#include "ledger/cells.h"
+#include "ledger/chartmath.h"
+#include "mainwindow/summarywindow.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+#include <algorithm>
+
+QPointer<chartingWindow> chartingWindow::s_instance;
+
+// --- legend swatch and canvas -----------------------------------------------
+
+LegendSwatch::LegendSwatch(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+void LegendSwatch::setFillColor(const QColor& c)
+{
+    m_fill = c;
+    update();
+}
+
+void LegendSwatch::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_fill);
+    p.setPen(QColor(0, 0, 0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+ChartCanvas::ChartCanvas(QWidget* parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAutoFillBackground(true); // erased before each paint
+}
+
+void ChartCanvas::paintEvent(QPaintEvent*)
+{
+    if (!picture || picture->isNull())
+        return;
+    QPainter p(this);
+    p.drawImage(QPoint(0, 0), *picture);
+}
+
+// --- the window --------------------------------------------------------------
+
+chartingWindow* chartingWindow::instance()
+{
+    if (!s_instance) {
+        QWidget* parent = SummaryWindow::exists() ? SummaryWindow::instance() : nullptr;
+        s_instance = new chartingWindow(parent);
+    }
+    return s_instance;
+}
+
+bool chartingWindow::exists()
+{
+    return !s_instance.isNull();
+}
+
+chartingWindow::chartingWindow(QWidget* parent)
+    : QDialog(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    // A sheet over the main window: it holds that window, not the others.
+    setWindowModality(Qt::WindowModal);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("chartWindow"));
+    setFixedSize(796, 472);
+    CreateControls();
+    Event_Open();
+}
+
+chartingWindow::~chartingWindow() = default;
+
+void chartingWindow::CreateControls()
+{
+    QFont small = font();
+    small.setPointSize(11);
+
+    m_canvas = new ChartCanvas(this);
+    m_canvas->setGeometry(21, 20, 553, 432);
+
+    auto radio = [&](const QString& text, int top, int width) {
+        auto* r = new QRadioButton(text, this);
+        r->setFont(small);
+        // Grows where this system's font would clip the caption.
+        r->setGeometry(586, top, std::max(width, std::min(r->sizeHint().width(), 796 - 586)), 20);
+        return r;
+    };
+    m_radio2 = radio(QStringLiteral("Opening/Allotments"), 20, 177);
+    m_radio1 = radio(QStringLiteral("Transactions"), 46, 100);
+    m_radio3 = radio(QStringLiteral("Balances"), 72, 100);
+    m_radio2->setChecked(true);
+
+    for (int i = 0; i < kLegendRows; ++i) {
+        auto* swatch = new LegendSwatch(this);
+        swatch->setGeometry(586, 107 + 15 * i, 17, 13);
+        swatch->setVisible(false);
+        m_colors[i] = swatch;
+        auto* label = new QLabel(QStringLiteral("Untitled"), this);
+        label->setTextFormat(Qt::PlainText);
+        label->setGeometry(612, 103 + 15 * i, 164, 20);
+        label->setFont(small);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setWordWrap(false);
+        label->setAutoFillBackground(true);
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, QColor(0, 0, 0));
+        label->setPalette(pal);
+        label->setVisible(false);
+        m_labels[i] = label;
+    }
+
+    m_close = new QPushButton(QStringLiteral("Close"), this);
+    m_close->setGeometry(647, 430, 94, 22);
+    m_close->setFocusPolicy(Qt::NoFocus);
+    m_close->setAutoDefault(false);
+
+    // Inside the canvas, centred across it.
+    m_label1 = new QLabel(QStringLiteral("None of the accounts have been alloted opening amounts."), m_canvas);
+    m_label1->setTextFormat(Qt::PlainText);
+    m_label1->setGeometry(60 - 21, 208 - 20, 475, 20);
+    m_label1->setAlignment(Qt::AlignCenter);
+    m_label1->setAutoFillBackground(true);
+    QPalette pal = m_label1->palette();
+    pal.setColor(QPalette::WindowText, QColor(0, 0, 0));
+    m_label1->setPalette(pal);
+    m_label1->setVisible(false);
+
+    connect(m_radio1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            RadioButton1_Action();
+    });
+    connect(m_radio2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            RadioButton2_Action();
+    });
+    connect(m_radio3, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            RadioButton3_Action();
+    });
+    connect(m_close, &QPushButton::clicked, this, &chartingWindow::BevelButton1_Action);
+}
+
+LegendSwatch* chartingWindow::AccountColor(int i) const
+{
+    return i >= 0 && i < kLegendRows ? m_colors[i] : nullptr;
+}
+
+QLabel* chartingWindow::AccountLabel(int i) const
+{
+    return i >= 0 && i < kLegendRows ? m_labels[i] : nullptr;
+}
+
+// --- events ------------------------------------------------------------------
+
+void chartingWindow::Event_Open()
+{
+    generateChart();
+    m_open = true;
+}
+
+void chartingWindow::Event_Resizing()
+{
+    generateChart();
+}
+
+void chartingWindow::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    // Only a canvas of a new size needs a new chart.
+    if (m_open && barChart && barChart->size() != m_canvas->size())
+        Event_Resizing();
+}
+
+void chartingWindow::RadioButton1_Action()
+{
+    createBarChart();
+    update();
+}
+
+void chartingWindow::RadioButton2_Action()
+{
+    createPieChart();
+    update();
+}
+
+void chartingWindow::RadioButton3_Action()
+{
+    createLineChart();
+    update();
+}
+
+void chartingWindow::BevelButton1_Action()
+{
+    close();
+}
+
+void chartingWindow::closeEvent(QCloseEvent* e)
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+    QDialog::closeEvent(e);
+}
+
+// --- builders ------------------------------------------------------------------
+
+void chartingWindow::generateChart()
+{
+    ClearColors();
+    if (m_radio1->isChecked())
+        createBarChart();
+    else if (m_radio2->isChecked())
+        createPieChart();
+    else if (m_radio3->isChecked())
+        createLineChart();
+    update();
+}
+
+void chartingWindow::ClearColors()
+{
+    for (int r = 0; r < kLegendRows; ++r) {
+        m_colors[r]->setVisible(false);
+        m_labels[r]->setVisible(false);
+    }
+}
+
+void chartingWindow::replaceChart()
+{
+    m_canvas->picture = nullptr;
+    barChart = std::make_unique<chartingPicture>(m_canvas->width(), m_canvas->height(), 32);
+}
+
+void chartingWindow::createBarChart()
+{
+    buildBars(Acc::Total, QStringLiteral("Transactions"));
+}
+
+void chartingWindow::createLineChart()
+{
+    // The balances are charted as bars, like the transaction totals.
+    buildBars(Acc::Balance, QStringLiteral("Balances"));
+}
+
+void chartingWindow::buildBars(int column, const QString& chartTitle)
+{
+    replaceChart();
+    ClearColors();
+    m_label1->setVisible(false);
+    const ListView* accounts = SummaryWindow::instance()->accountsBox;
+    for (int r = 1; r < accounts->rowCount(); ++r) {
+        barChart->addColoredValue(ChartMath::barValue(accounts->cell(r, column)), QString(), barColor(r),
+                                  accounts->cell(r, Acc::Name));
+    }
+    barChart->chartType = 1;
+    barChart->yFormat = QStringLiteral("\\$#.##");
+    barChart->showValues = true;
+    barChart->title = chartTitle;
+    barChart->drawChart();
+    m_canvas->picture = barChart.get();
+}
+
+void chartingWindow::createPieChart()
+{
+    replaceChart();
+    ClearColors();
+    const ListView* accounts = SummaryWindow::instance()->accountsBox;
+    int charted = 0;
+    for (int r = 1; r < accounts->rowCount(); ++r) {
+        const double amount = ChartMath::pieAmount(accounts->cell(r, Acc::Opening));
+        if (amount == 0)
+            continue;
+        const QColor color = pieColor(r);
+        const QString name = accounts->cell(r, Acc::Name);
+        barChart->addColoredValue(amount, QString(), color, name);
+        ++charted;
+        // Accounts past the legend's rows get their slice but no legend row.
+        if (r < kLegendRows) {
+            m_colors[r]->setFillColor(color);
+            m_colors[r]->setVisible(true);
+            m_labels[r]->setText(name);
+            m_labels[r]->setVisible(true);
+        }
+    }
+    if (charted == 0)
+        m_label1->setVisible(true);
+    barChart->chartType = 2;
+    barChart->yFormat = QStringLiteral("\\$#.##");
+    barChart->showValues = true;
+    barChart->title = QStringLiteral("Opening/Allotments");
+    barChart->drawChart();
+    m_canvas->picture = barChart.get();
+}

@@ -1,0 +1,240 @@
+// The charts window over a ledger in the main window: opening from the
+// toolbar's opener, the three charts with their colours and legend, the
+// message of an empty pie, switching, closing, and accounts past the
+// palette and the legend.
+#include "charts/chartingwindow.h"
+#include "charts/chartpalette.h"
+#include "ledger/cells.h"
+#include "mainwindow/summarywindow.h"
+#include "testsupport.h"
+
+#include <QTest>
+
+namespace {
+struct Account {
+    QString name, opening, total, balance;
+};
+
+SummaryWindow* ledger(const QList<Account>& accounts)
+{
+    SummaryWindow* w = SummaryWindow::instance();
+    if (w->LedgerList->rowCount() == 0)
+        w->LedgerList->addRow(QStringLiteral("  Home"));
+    w->LedgerList->setListIndex(0);
+    w->accountsBox->deleteAllRows();
+    w->accountsBox->list()->addRowCells({"999", "Bank", "Base Account", "1000.00", "0.00", "1000.00 ", ""});
+    for (const Account& a : accounts)
+        w->accountsBox->list()->addRowCells({"999", a.name, "Expense", a.opening, a.total, a.balance, ""});
+    return w;
+}
+
+chartingWindow* openCharts()
+{
+    SummaryWindow::instance()->showCharts();
+    return chartingWindow::exists() ? chartingWindow::instance() : nullptr;
+}
+
+void closeCharts()
+{
+    if (chartingWindow::exists()) {
+        chartingWindow::instance()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The colours of the runs of bar colours along the row just above the
+// bottom grid line, left to right.
+QList<QRgb> barColours(const QImage& chart, const QSet<QRgb>& wanted)
+{
+    QList<QRgb> runs;
+    const int y = 29 + 381;
+    for (int x = 0; x < chart.width(); ++x) {
+        const QRgb c = chart.pixel(x, y) | 0xff000000;
+        if (wanted.contains(c) && (runs.isEmpty() || runs.last() != c || chart.pixel(x - 1, y) != chart.pixel(x, y)))
+            runs.append(c);
+    }
+    return runs;
+}
+
+bool chartHas(const QImage& chart, const QColor& c)
+{
+    for (int y = 29; y < chart.height() - 5; y += 2)
+        for (int x = 5; x < chart.width() - 5; x += 2)
+            if ((chart.pixel(x, y) | 0xff000000) == c.rgb())
+                return true;
+    return false;
+}
+
+QList<int> visibleLegendRows(chartingWindow* w)
+{
+    QList<int> rows;
+    for (int r = 0; r < chartingWindow::kLegendRows; ++r) {
+        if (w->AccountColor(r)->isVisibleTo(w) != w->AccountLabel(r)->isVisibleTo(w))
+            return {-1}; // a swatch without its name, or the other way round
+        if (w->AccountColor(r)->isVisibleTo(w))
+            rows.append(r);
+    }
+    return rows;
+}
+} // namespace
+
+class TestChartingWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { closeCharts(); }
+
+    void noLedgerSelectedOpensNothing()
+    {
+        SummaryWindow* w = ledger({});
+        w->LedgerList->setListIndex(-1);
+        TestSeam::seam().messages.clear();
+        w->showCharts();
+        QCOMPARE(TestSeam::seam().messages, QStringList{QStringLiteral("No ledger selected.")});
+        QVERIFY(!chartingWindow::exists());
+    }
+
+    void opensOnThePieTitledWithTheLedgerName()
+    {
+        ledger({{"Rent", "500.00", "0.00", "500.00 "}, {"Food", "0.00", "0.00", "0.00 "},
+                {"Fuel", "250.50", "0.00", "250.50 "}});
+        chartingWindow* w = openCharts();
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->windowTitle(), QStringLiteral("  Home"));
+        QVERIFY(w->RadioButton2()->isChecked());
+        QVERIFY(!w->RadioButton1()->isChecked() && !w->RadioButton3()->isChecked());
+        QCOMPARE(w->size(), QSize(796, 472));
+        const chartingPicture* chart = w->chart();
+        QVERIFY(chart);
+        QCOMPARE(chart->size(), QSize(553, 432));
+        QCOMPARE(chart->size(), w->Canvas1()->size());
+        QCOMPARE(chart->chartType, 2);
+        QCOMPARE(chart->title, QStringLiteral("Opening/Allotments"));
+        QCOMPARE(chart->entryCount(), 2);
+
+        // Slices of rows 1 (black) and 3 (entry 3); legend rows 1 and 3, a gap at 2.
+        QVERIFY(chartHas(*chart, QColor(0, 0, 0)));
+        QVERIFY(chartHas(*chart, QColor(255, 128, 0)));
+        QCOMPARE(visibleLegendRows(w), (QList<int>{1, 3}));
+        QCOMPARE(w->AccountColor(1)->fillColor(), QColor(0, 0, 0));
+        QCOMPARE(w->AccountColor(3)->fillColor(), QColor(255, 128, 0));
+        QCOMPARE(w->AccountLabel(1)->text(), QStringLiteral("Rent"));
+        QCOMPARE(w->AccountLabel(3)->text(), QStringLiteral("Fuel"));
+        QVERIFY(!w->Label1()->isVisibleTo(w));
+
+        // The canvas shows the chart unscaled from its corner.
+        const QImage shown = w->Canvas1()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown, chart->convertToFormat(QImage::Format_RGB32));
+
+        // A second reference finds the same window and rebuilds nothing.
+        QCOMPARE(openCharts(), w);
+        QCOMPARE(w->chart(), chart);
+    }
+
+    void transactionsAndBalancesAreBarsOfWholeAmounts()
+    {
+        ledger({{"Rent", "0.00", "-1234.56", "30.00 "}, {"Food", "0.00", "0.00", "0.00 "},
+                {"Fuel", "0.00", "250.75", "250.75 "}});
+        chartingWindow* w = openCharts();
+        QTest::mouseClick(w->RadioButton1(), Qt::LeftButton);
+        QVERIFY(w->RadioButton1()->isChecked() && !w->RadioButton2()->isChecked());
+        const chartingPicture* chart = w->chart();
+        QCOMPARE(chart->chartType, 1);
+        QCOMPARE(chart->title, QStringLiteral("Transactions"));
+        QCOMPARE(chart->entryCount(), 3);
+        const QColor green(126, 164, 29), yellow(255, 196, 15), orange(255, 128, 0);
+        QCOMPARE(chart->valueR, (QList<int>{126, 255, 255}));
+        // 1234 and 250 stand as bars, the 0 has none; no legend, no message.
+        const QSet<QRgb> bars{green.rgb(), yellow.rgb(), orange.rgb()};
+        QCOMPARE(barColours(*chart, bars), (QList<QRgb>{green.rgb(), orange.rgb()}));
+        QVERIFY(visibleLegendRows(w).isEmpty());
+        QVERIFY(!w->Label1()->isVisibleTo(w));
+
+        QTest::mouseClick(w->RadioButton3(), Qt::LeftButton);
+        chart = w->chart();
+        QCOMPARE(chart->chartType, 1);
+        QCOMPARE(chart->title, QStringLiteral("Balances"));
+        QCOMPARE(barColours(*chart, bars), (QList<QRgb>{green.rgb(), orange.rgb()}));
+        QVERIFY(visibleLegendRows(w).isEmpty());
+
+        // Each choice rebuilds from the accounts as they are now.
+        SummaryWindow::instance()->accountsBox->setCell(2, Acc::Opening, QStringLiteral("300.00"));
+        QTest::mouseClick(w->RadioButton2(), Qt::LeftButton);
+        QCOMPARE(w->chart()->chartType, 2);
+        QCOMPARE(visibleLegendRows(w), QList<int>{2});
+        QCOMPARE(w->AccountColor(2)->fillColor(), yellow);
+        QVERIFY(chartHas(*w->chart(), yellow));
+    }
+
+    void emptyPieShowsItsMessageUntilABarChart()
+    {
+        ledger({{"Rent", "0.00", "0.00", "0.00 "}, {"Food", "0.00", "0.00", "0.00 "}});
+        chartingWindow* w = openCharts();
+        QCOMPARE(w->chart()->entryCount(), 0);
+        QVERIFY(w->Label1()->isVisibleTo(w));
+        QCOMPARE(w->Label1()->text(), QStringLiteral("None of the accounts have been alloted opening amounts."));
+        QVERIFY(visibleLegendRows(w).isEmpty());
+        // A chart of zeros draws (no scale to divide by).
+        QTest::mouseClick(w->RadioButton1(), Qt::LeftButton);
+        QVERIFY(!w->Label1()->isVisibleTo(w));
+        QCOMPARE(w->chart()->entryCount(), 2);
+    }
+
+    void closingDropsTheWindowAndReopensOnThePie()
+    {
+        ledger({{"Rent", "-40.00", "5.00", "5.00 "}});
+        chartingWindow* w = openCharts();
+        // A negative opening amount is charted and listed.
+        QCOMPARE(w->chart()->entryCount(), 1);
+        QCOMPARE(visibleLegendRows(w), QList<int>{1});
+        QTest::mouseClick(w->RadioButton3(), Qt::LeftButton);
+        QTest::mouseClick(w->BevelButton1(), Qt::LeftButton);
+        QVERIFY(!chartingWindow::exists());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        w = openCharts();
+        QVERIFY(w->RadioButton2()->isChecked());
+        QCOMPARE(w->chart()->chartType, 2);
+    }
+
+    void accountsPastThePaletteAndTheLegendGetColours()
+    {
+        QList<Account> many;
+        for (int r = 1; r <= 80; ++r)
+            many.append({QStringLiteral("Account %1").arg(r), QStringLiteral("%1.00").arg(r), "10.00", "10.00 "});
+        ledger(many);
+        chartingWindow* w = openCharts();
+        QCOMPARE(w->chart()->entryCount(), 80);
+        QCOMPARE(visibleLegendRows(w).size(), 19); // rows 1 to 19
+        QVERIFY(!w->AccountColor(20) && !w->AccountLabel(-1));
+        QTest::mouseClick(w->RadioButton1(), Qt::LeftButton);
+        const chartingPicture* chart = w->chart();
+        QCOMPARE(chart->entryCount(), 80);
+        auto colourOf = [&](int row) { return QColor(chart->valueR[row - 1], chart->valueG[row - 1], chart->valueB[row - 1]); };
+        QCOMPARE(colourOf(24), QColor(1, 1, 1));
+        for (int row = 61; row <= 65; ++row)
+            QCOMPARE(colourOf(row), QColor(0, 0, 0));
+        QCOMPARE(colourOf(66), barColor(6));
+        QCOMPARE(colourOf(80), barColor(20));
+    }
+
+    void paletteTable()
+    {
+        const auto p = chartPalette();
+        QCOMPARE(p[0], QColor(255, 0, 0));
+        QCOMPARE(p[1], QColor(126, 164, 29));
+        QCOMPARE(p[4], QColor(12, 101, 206));
+        QCOMPARE(p[20], QColor(255, 111, 207));
+        for (int r = 21; r <= 60; ++r) {
+            if (r == 24 || r == 44)
+                QCOMPARE(p[r], QColor(1, 1, 1));
+            else
+                QCOMPARE(p[r], p[r - 20]);
+        }
+        QCOMPARE(pieColor(1), QColor(0, 0, 0));
+        QCOMPARE(pieColor(2), QColor(255, 196, 15));
+        QCOMPARE(barColor(1), QColor(126, 164, 29));
+    }
+};
+
+CW_TEST_MAIN(TestChartingWindow)
+#include "tst_chartingwindow.moc"
