@@ -4,6 +4,7 @@
 #include "mainwindow/summarywindow.h"
 #include "platform/gui/dialogs.h"
 #include "reports/indaccwindow.h"
+#include "reports/ledgerwindow.h"
 
 void SummaryWindow::showAccountTransactions()
 {
@@ -21,4 +22,12 @@ void SummaryWindow::showAccountTransactions()
 
 void SummaryWindow::showLedgerSummary()
 {
+    const int sel = LedgerList->listIndex();
+    if (sel < 0) {
+        MsgBox(QStringLiteral("No ledger selected."));
+        return;
+    }
+    ledgerWindow* w = ledgerWindow::instance();
+    w->setWindowTitle(LedgerList->cell(sel, 0) + QStringLiteral(" - Summary"));
+    w->show();
 }

@@ -1,0 +1,308 @@
+#include "reports/ledgerwindow.h"
+
+#include "ledger/ledgersummary.h"
+#include "mainwindow/summarywindow.h"
+#include "platform/clock.h"
+#include "platform/gui/updownarrows.h"
+#include "platform/textcase.h"
+#include "reports/listboxprinter.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QToolButton>
+
+namespace {
+constexpr int kDesignWidth = 723;
+constexpr int kDesignHeight = 507;
+
+enum Anchor { Left = 1, Top = 2, Right = 4, Bottom = 8 };
+
+void place(QWidget* w, const QRect& design, int anchors, const QSize& now)
+{
+    const int dx = now.width() - kDesignWidth;
+    const int dy = now.height() - kDesignHeight;
+    QRect r = design;
+    if ((anchors & Left) && (anchors & Right))
+        r.setWidth(design.width() + dx);
+    else if (anchors & Right)
+        r.moveLeft(design.left() + dx);
+    if ((anchors & Top) && (anchors & Bottom))
+        r.setHeight(design.height() + dy);
+    else if (anchors & Bottom)
+        r.moveTop(design.top() + dy);
+    w->setGeometry(r);
+}
+
+const QString kShowYear = QStringLiteral("Show Year");
+const QString kShowAll = QStringLiteral("Show All");
+} // namespace
+
+QPointer<ledgerWindow> ledgerWindow::s_instance;
+
+ledgerWindow* ledgerWindow::instance()
+{
+    if (!s_instance)
+        s_instance = new ledgerWindow();
+    return s_instance;
+}
+
+bool ledgerWindow::exists()
+{
+    return !s_instance.isNull();
+}
+
+ledgerWindow::ledgerWindow()
+    : QDialog(SummaryWindow::exists() ? SummaryWindow::instance() : nullptr)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    setWindowTitle(QStringLiteral("Ledger Summary"));
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+    CreateControls();
+    resize(kDesignWidth, kDesignHeight);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        move(avail.center() - QPoint(kDesignWidth / 2, kDesignHeight / 2));
+    }
+    loadLedger();
+}
+
+ledgerWindow::~ledgerWindow() = default;
+
+void ledgerWindow::CreateControls()
+{
+    ledgerbox = new ListView(LedgerSummary::kColumns, this);
+    ledgerbox->list()->setHeadings(LedgerSummary::headings());
+    QFont lf = ledgerbox->font();
+    lf.setPointSize(11);
+    ledgerbox->setFont(lf);
+    ledgerbox->setColumnWidths(LedgerSummary::kWidths);
+    ledgerbox->header()->setSectionResizeMode(QHeaderView::Fixed);
+    ledgerbox->header()->setSectionsClickable(false);
+    ledgerbox->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ledgerbox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    for (int c : {0, 3, 4, 5, 6})
+        ledgerbox->setColumnAlignment(c, Qt::AlignRight);
+    ledgerbox->cellTextColor = [this](int row, int, bool) { return rowTextColor(row); };
+    ledgerbox->paintCellBackground = [](QPainter* p, int row, int, const QRect& rect, bool isSelected) {
+        if (isSelected)
+            return false; // the list's own selection marking stays
+        p->fillRect(rect, row % 2 == 0 ? QColor(217, 233, 255) : QColor(255, 255, 255));
+        return false;
+    };
+
+    PushButton1 = new QPushButton(QStringLiteral("OK"), this);
+    PushButton1->setAutoDefault(false);
+
+    auto* print = new QToolButton(this);
+    print->setText(QStringLiteral("Print"));
+    print->setAutoRaise(true);
+    Canvas1 = print;
+
+    // A transparent strip over the list's headings that takes every press.
+    Canvas2 = new QWidget(this);
+    Canvas2->setFocusPolicy(Qt::NoFocus);
+    Canvas2->installEventFilter(this);
+
+    PopupMenu1 = new QComboBox(this);
+    PopupMenu1->addItems({QStringLiteral("All Transactions"), QStringLiteral("January"), QStringLiteral("February"),
+                          QStringLiteral("March"), QStringLiteral("April"), QStringLiteral("May"),
+                          QStringLiteral("June"), QStringLiteral("July"), QStringLiteral("August"),
+                          QStringLiteral("September"), QStringLiteral("October"), QStringLiteral("November"),
+                          QStringLiteral("December")});
+    PopupMenu1->setCurrentIndex(0);
+
+    StaticText1 = new QLabel(QStringLiteral("Display:"), this);
+    StaticText1->setTextFormat(Qt::PlainText);
+    QFont bold = StaticText1->font();
+    bold.setBold(true);
+    StaticText1->setFont(bold);
+
+    TextField1 = new QLineEdit(this);
+    TextField1->setAlignment(Qt::AlignCenter);
+    TextField1->setText(QString::number(Clock::now().date().year()));
+
+    UpDownArrows1 = new UpDownArrows(this);
+    PushButton2 = new QPushButton(kShowYear, this);
+    PushButton2->setAutoDefault(false);
+
+    StaticText2 = new QLabel(QStringLiteral("No transactions found"), this);
+    StaticText2->setTextFormat(Qt::PlainText);
+    StaticText2->setAlignment(Qt::AlignCenter);
+    QFont big = StaticText2->font();
+    big.setPointSize(18);
+    StaticText2->setFont(big);
+    QPalette grey = StaticText2->palette();
+    grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
+    StaticText2->setPalette(grey);
+    StaticText2->setVisible(false);
+
+    connect(PushButton1, &QPushButton::clicked, this, &ledgerWindow::PushButton1_Action);
+    connect(print, &QToolButton::clicked, this, &ledgerWindow::Canvas1_Action);
+    connect(PopupMenu1, &QComboBox::currentIndexChanged, this, &ledgerWindow::PopupMenu1_Change);
+    connect(UpDownArrows1, &UpDownArrows::up, this, &ledgerWindow::UpDownArrows1_Up);
+    connect(UpDownArrows1, &UpDownArrows::down, this, &ledgerWindow::UpDownArrows1_Down);
+    connect(PushButton2, &QPushButton::clicked, this, &ledgerWindow::PushButton2_Action);
+}
+
+void ledgerWindow::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    const QSize s = size();
+    place(ledgerbox, QRect(20, 55, 683, 397), Left | Top | Right | Bottom, s);
+    place(PushButton1, QRect(602, 467, 86, 20), Right | Bottom, s);
+    place(Canvas1, QRect(639, 12, 40, 40), Top | Right, s);
+    place(Canvas2, QRect(19, 55, 684, 17), Left | Top | Right, s);
+    place(PopupMenu1, QRect(79, 22, 187, 20), Left | Top, s);
+    place(StaticText1, QRect(20, 23, 55, 20), Left | Top, s);
+    place(TextField1, QRect(37, 467, 80, 22), Bottom, s);
+    place(UpDownArrows1, QRect(124, 467, 13, 23), Bottom, s);
+    place(PushButton2, QRect(146, 467, 85, 20), Bottom, s);
+    place(StaticText2, QRect(324, 467, 213, 20), Bottom, s);
+    // The strip covers the headings whatever their height on this system.
+    Canvas2->setFixedHeight(std::max(17, ledgerbox->header()->height() + 1));
+    Canvas2->raise();
+}
+
+bool ledgerWindow::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == Canvas2) {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+            return true; // the press never reaches the headings
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+bool ledgerWindow::build(bool byYear)
+{
+    SummaryWindow* main = SummaryWindow::instance();
+    LedgerSummary::View view;
+    if (byYear) {
+        view.byYear = true;
+        view.year = TextField1->text();
+    } else {
+        view.month = std::max(0, PopupMenu1->currentIndex());
+    }
+    const LedgerSummary::Report report = LedgerSummary::build(*main->accountsBox->list(), *main->transBox->list(), view);
+
+    ListModel& list = *ledgerbox->list();
+    list.deleteAllRows();
+    ledgerbox->clearCellBold();
+    std::vector<ListModel::Row> rows;
+    rows.reserve(report.rows.size());
+    for (const LedgerSummary::Row& r : report.rows)
+        rows.push_back(ListModel::makeRow(r.cells));
+    list.appendRows(std::move(rows));
+    for (int i = 0; i < int(report.rows.size()); ++i) {
+        const unsigned bold = report.rows[size_t(i)].bold;
+        for (int c = 0; bold && c < LedgerSummary::kCells; ++c) {
+            if (bold & (1u << c))
+                ledgerbox->setCellBold(i, c, true);
+        }
+    }
+    StaticText2->setVisible(!report.found);
+    if (!report.found)
+        StaticText2->repaint();
+    return report.found;
+}
+
+void ledgerWindow::loadLedger()
+{
+    build(false);
+}
+
+QColor ledgerWindow::rowTextColor(int row) const
+{
+    if (row == 0)
+        return QColor(0, 128, 64);
+    const ListModel& list = *ledgerbox->list();
+    if (list.cellView(row, LedgerSummary::Balance).contains(QLatin1Char('-'))
+        && !ci::equals(list.cellView(row, LedgerSummary::Type), u"revenue"))
+        return QColor(255, 0, 0);
+    return QColor();
+}
+
+void ledgerWindow::PushButton1_Action()
+{
+    close();
+}
+
+void ledgerWindow::Canvas1_Action()
+{
+    ListboxPrinter printer;
+    printer.print(ledgerbox, true);
+}
+
+bool ledgerWindow::_FilePrint_Action()
+{
+    Canvas1_Action();
+    return false;
+}
+
+void ledgerWindow::PopupMenu1_Change()
+{
+    loadLedger();
+}
+
+void ledgerWindow::stepYear(int delta)
+{
+    theYear = LedgerSummary::stepYear(TextField1->text(), delta);
+    TextField1->setText(QString::number(theYear));
+}
+
+void ledgerWindow::UpDownArrows1_Up()
+{
+    stepYear(1);
+}
+
+void ledgerWindow::UpDownArrows1_Down()
+{
+    stepYear(-1);
+}
+
+void ledgerWindow::PushButton2_Action()
+{
+    if (ci::equals(PushButton2->text(), kShowAll)) {
+        PushButton2->setText(kShowYear);
+        loadLedger();
+        TextField1->setEnabled(true);
+        UpDownArrows1->setEnabled(true);
+        return;
+    }
+    if (build(true)) {
+        PushButton2->setText(kShowAll);
+        TextField1->setEnabled(false);
+        UpDownArrows1->setEnabled(false);
+    }
+}
+
+void ledgerWindow::forget()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void ledgerWindow::closeEvent(QCloseEvent* e)
+{
+    forget();
+    QDialog::closeEvent(e);
+}
+
+void ledgerWindow::done(int r)
+{
+    forget();
+    QDialog::done(r);
+}
