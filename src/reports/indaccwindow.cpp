@@ -10,11 +10,12 @@
 #include "platform/gui/pagesurface.h"
 #include "platform/textcase.h"
 #include "reports/indaccprintout.h"
+#include "widgets/autobutton.h"
+#include "widgets/pictures.h"
 
 #include <QCloseEvent>
 #include <QPainter>
 #include <QPrinter>
-#include <QToolButton>
 
 namespace {
 constexpr int kDesignWidth = 670;
@@ -51,12 +52,9 @@ QLabel* label(const QString& text, QWidget* parent, bool bold = false, Qt::Align
     return l;
 }
 
-QAbstractButton* pictureButton(const QString& text, QWidget* parent)
+AutoButton* pictureButton(const QString& picture, QWidget* parent)
 {
-    auto* b = new QToolButton(parent);
-    b->setText(text);
-    b->setAutoRaise(true);
-    return b;
+    return new AutoButton(Pictures::get(picture), parent);
 }
 
 const QString kNoTransaction = QStringLiteral("The selected transaction is no longer in the ledger.");
@@ -114,12 +112,12 @@ void indAccWindow::CreateControls()
         return false;
     };
 
-    Canvas1 = pictureButton(QStringLiteral("Add"), this);
-    Canvas2 = pictureButton(QStringLiteral("Delete"), this);
-    Canvas3 = pictureButton(QStringLiteral("Edit"), this);
+    Canvas1 = pictureButton(QStringLiteral("transAdd"), this);
+    Canvas2 = pictureButton(QStringLiteral("TransDel"), this);
+    Canvas3 = pictureButton(QStringLiteral("transEdit"), this);
     StaticText3 = label(QStringLiteral("Untitled"), this, true);
     StaticText4 = label(QStringLiteral("Transactions:"), this, true);
-    Canvas4 = pictureButton(QStringLiteral("Print"), this);
+    Canvas4 = pictureButton(QStringLiteral("printItem3"), this);
     DateControl1 = new DateControl(QDate(2011, 3, 5), this);
     DateControl2 = new DateControl(QDate(2011, 3, 5), this);
     Label1 = label(QStringLiteral("From"), this, false, Qt::AlignRight);
@@ -134,10 +132,10 @@ void indAccWindow::CreateControls()
         b->setDefault(false);
     }
 
-    connect(Canvas1, &QAbstractButton::clicked, this, &indAccWindow::Canvas1_Action);
-    connect(Canvas2, &QAbstractButton::clicked, this, &indAccWindow::Canvas2_Action);
-    connect(Canvas3, &QAbstractButton::clicked, this, &indAccWindow::Canvas3_Action);
-    connect(Canvas4, &QAbstractButton::clicked, this, &indAccWindow::Canvas4_Action);
+    connect(Canvas1, &AutoButton::Action, this, &indAccWindow::Canvas1_Action);
+    connect(Canvas2, &AutoButton::Action, this, &indAccWindow::Canvas2_Action);
+    connect(Canvas3, &AutoButton::Action, this, &indAccWindow::Canvas3_Action);
+    connect(Canvas4, &AutoButton::Action, this, &indAccWindow::Canvas4_Action);
     connect(BevelButton1, &QPushButton::clicked, this, &indAccWindow::BevelButton1_Action);
     connect(BevelButton2, &QPushButton::clicked, this, &indAccWindow::BevelButton2_Action);
     connect(BevelButton3, &QPushButton::clicked, this, &indAccWindow::BevelButton3_Action);
@@ -189,8 +187,12 @@ void indAccWindow::updateBalance()
 
 void indAccWindow::setEditingEnabled(bool on)
 {
-    for (QAbstractButton* b : {Canvas1, Canvas2, Canvas3})
-        b->setEnabled(on);
+    for (AutoButton* b : {Canvas1, Canvas2, Canvas3}) {
+        if (on)
+            b->enableMe();
+        else
+            b->disableMe();
+    }
 }
 
 void indAccWindow::Canvas1_Action()

@@ -13,8 +13,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+class AutoButton;
 class DateControl;
-class QAbstractButton;
 
 class indAccWindow : public QDialog {
     Q_OBJECT
@@ -27,10 +27,10 @@ public:
     QString accNum;
 
     ListView* ListBox1 = nullptr;       // nine columns; cell 9 memo, 11 repeat rule
-    QAbstractButton* Canvas1 = nullptr; // add
-    QAbstractButton* Canvas2 = nullptr; // delete
-    QAbstractButton* Canvas3 = nullptr; // edit
-    QAbstractButton* Canvas4 = nullptr; // print
+    AutoButton* Canvas1 = nullptr; // add
+    AutoButton* Canvas2 = nullptr; // delete
+    AutoButton* Canvas3 = nullptr; // edit
+    AutoButton* Canvas4 = nullptr; // print
     QLabel* StaticText3 = nullptr;      // the account's name
     QLabel* StaticText4 = nullptr;
     DateControl* DateControl1 = nullptr; // From

@@ -6,6 +6,9 @@
 #include "platform/gui/updownarrows.h"
 #include "platform/textcase.h"
 #include "reports/listboxprinter.h"
+#include "widgets/autobutton.h"
+#include "widgets/pictures.h"
+#include "app/menubar1.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -13,7 +16,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QToolButton>
 
 namespace {
 constexpr int kDesignWidth = 723;
@@ -65,6 +67,7 @@ ledgerWindow::ledgerWindow()
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
     CreateControls();
+    AddMenuHandlers();
     resize(kDesignWidth, kDesignHeight);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
@@ -100,10 +103,9 @@ void ledgerWindow::CreateControls()
     PushButton1 = new QPushButton(QStringLiteral("OK"), this);
     PushButton1->setAutoDefault(false);
 
-    auto* print = new QToolButton(this);
-    print->setText(QStringLiteral("Print"));
-    print->setAutoRaise(true);
-    Canvas1 = print;
+    Canvas1 = new AutoButton(Pictures::get(QStringLiteral("printItem3")), this);
+    Canvas1->ButtonType = 0;
+    Canvas1->Toggle = false;
 
     // A transparent strip over the list's headings that takes every press.
     Canvas2 = new QWidget(this);
@@ -144,11 +146,25 @@ void ledgerWindow::CreateControls()
     StaticText2->setVisible(false);
 
     connect(PushButton1, &QPushButton::clicked, this, &ledgerWindow::PushButton1_Action);
-    connect(print, &QToolButton::clicked, this, &ledgerWindow::Canvas1_Action);
+    connect(Canvas1, &AutoButton::Action, this, &ledgerWindow::Canvas1_Action);
     connect(PopupMenu1, &QComboBox::currentIndexChanged, this, &ledgerWindow::PopupMenu1_Change);
     connect(UpDownArrows1, &UpDownArrows::up, this, &ledgerWindow::UpDownArrows1_Up);
     connect(UpDownArrows1, &UpDownArrows::down, this, &ledgerWindow::UpDownArrows1_Down);
     connect(PushButton2, &QPushButton::clicked, this, &ledgerWindow::PushButton2_Action);
+}
+
+void ledgerWindow::AddMenuHandlers()
+{
+    MenuBar1& bar = MenuBar1::instance();
+    bar.addWindowHandler(this, QStringLiteral("FilePrint"), [this] { return _FilePrint_Action(); });
+    bar.setEnabler(this, [this] { Event_EnableMenuItems(); });
+    bar.attachShortcuts(this);
+}
+
+void ledgerWindow::Event_EnableMenuItems()
+{
+    if (QAction* print = MenuBar1::FilePrint())
+        print->setEnabled(true);
 }
 
 void ledgerWindow::resizeEvent(QResizeEvent* e)

@@ -12,8 +12,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+class AutoButton;
 class UpDownArrows;
-class QAbstractButton;
 
 class ledgerWindow : public QDialog {
     Q_OBJECT
@@ -27,7 +27,7 @@ public:
 
     ListView* ledgerbox = nullptr; // seven columns; an eighth cell holds the type
     QPushButton* PushButton1 = nullptr; // OK
-    QAbstractButton* Canvas1 = nullptr; // print
+    AutoButton* Canvas1 = nullptr; // print
     QWidget* Canvas2 = nullptr;         // keeps presses off the headings
     QComboBox* PopupMenu1 = nullptr;    // All Transactions, January ... December
     QLabel* StaticText1 = nullptr;
@@ -47,6 +47,7 @@ public:
     void UpDownArrows1_Down();
     void PushButton2_Action();
     bool _FilePrint_Action();
+    void Event_EnableMenuItems();
 
     // The text colour of a row; invalid when the list's own colour stays.
     QColor rowTextColor(int row) const;
@@ -61,6 +62,7 @@ private:
     ledgerWindow();
     ~ledgerWindow() override;
     void CreateControls();
+    void AddMenuHandlers();
     // Builds the rows for the month pop-up or for the year field; returns
     // whether a transaction was found.
     bool build(bool byYear);

@@ -11,7 +11,7 @@
 #include "store/listboxmanager.h"
 #include "testsupport.h"
 
-#include <QAbstractButton>
+#include "widgets/autobutton.h"
 #include <QFile>
 
 namespace {
@@ -66,7 +66,7 @@ QStringList column(const ListView* l, int c)
     return out;
 }
 
-void click(QAbstractButton* b)
+void click(QWidget* b)
 {
     QTest::mouseClick(b, Qt::LeftButton);
 }

@@ -3,6 +3,7 @@
 // printing to PDF.
 #include "ledger/ledgerfiles.h"
 #include "ledger/ledgersummary.h"
+#include "app/menubar1.h"
 #include "mainwindow/summarywindow.h"
 #include "platform/clock.h"
 #include "platform/gui/updownarrows.h"
@@ -10,7 +11,7 @@
 #include "store/listboxmanager.h"
 #include "testsupport.h"
 
-#include <QAbstractButton>
+#include "widgets/autobutton.h"
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -215,6 +216,13 @@ private Q_SLOTS:
         for (int i = 0; i < 150; i += 37)
             QVERIFY(text.contains("sale " + QString::number(i) + " "));
         QVERIFY(text.contains("old rent"));
+
+        // File > Print... is enabled while the window is in front and prints the same.
+        MenuBar1::instance().refreshEnabling(w);
+        QVERIFY(MenuBar1::FilePrint()->isEnabled());
+        QFile::remove(pdf);
+        QVERIFY(MenuBar1::instance().choose("FilePrint", w));
+        QCOMPARE(pdfText(pdf), text);
 
         // Opened again: a fresh window back at its first state.
         w->PopupMenu1->setCurrentIndex(4);
