@@ -1,6 +1,7 @@
 #include "reports/indaccwindow.h"
 
 #include "app/globals.h"
+#include "editors/transactionwindow.h"
 #include "ledger/cells.h"
 #include "ledger/indacc.h"
 #include "mainwindow/summarywindow.h"
@@ -197,10 +198,33 @@ void indAccWindow::setEditingEnabled(bool on)
 
 void indAccWindow::Canvas1_Action()
 {
+    TransactionWindow* editor = TransactionWindow::instance(this);
+    // Booked on this window's account only.
+    editor->chooseAccount(StaticText3->text());
+    editor->PopupMenu1->setEnabled(false);
+    editor->whichWindow = this;
+    editor->show();
 }
 
 void indAccWindow::Canvas3_Action()
 {
+    const int sel = ListBox1->listIndex();
+    if (sel < 0) {
+        MsgBox(QStringLiteral("No transaction selected"));
+        return;
+    }
+    SummaryWindow* main = SummaryWindow::instance();
+    const int k = IndAccount::transIndex(*ListBox1->list(), sel, *main->transBox->list());
+    if (k < 0) {
+        MsgBox(kNoTransaction);
+        return;
+    }
+    TransactionWindow* editor = TransactionWindow::instance(this);
+    editor->whichWindow = this;
+    // The same filling as the main window's edit: sign, amount and
+    // adjustment come from the transaction itself, so OK keeps them. The
+    // account menu stays enabled: the transaction may move to another account.
+    editor->fillFromRow(*main->transBox->list(), k);
 }
 
 void indAccWindow::Canvas2_Action()

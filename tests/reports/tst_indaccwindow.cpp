@@ -1,8 +1,10 @@
 // The per-account window driven as a user would: opening, the date range,
 // delete, the printout (on paper and on a recording surface).
 #include "app/globals.h"
+#include "editors/transactionwindow.h"
 #include "ledger/cells.h"
 #include "ledger/ledgerfiles.h"
+#include "platform/amounts.h"
 #include "mainwindow/summarywindow.h"
 #include "platform/gui/datecontrol.h"
 #include "platform/gui/pagesurface.h"
@@ -166,6 +168,75 @@ private Q_SLOTS:
         QCOMPARE(w->Label3->text(), QString("80.50 "));
         QVERIFY(!readFile(LedgerFiles::transFile(kLedger)).contains("r1@#@"));
         QVERIFY(readFile(LedgerFiles::accountFile(kLedger)).contains("80.50@#@"));
+    }
+
+    void addBooksOnTheWindowsAccount()
+    {
+        SummaryWindow* m = openLedger();
+        indAccWindow* w = openRent(m);
+        click(w->Canvas1);
+        QVERIFY(TransactionWindow::exists());
+        TransactionWindow* e = TransactionWindow::instance();
+        QCOMPARE(e->PopupMenu1->currentText(), QString("Rent"));
+        QVERIFY(!e->PopupMenu1->isEnabled());
+        QVERIFY(e->RadioButton2->isChecked()); // Rent is an expense account
+        QVERIFY(!e->PushButton1->isEnabled());
+        QTest::keyClicks(e->EditField1, "25");
+        QTest::keyClicks(e->EditField3, "water");
+        click(e->PushButton1);
+        QVERIFY(!TransactionWindow::exists());
+
+        QCOMPARE(m->transBox->rowCount(), 6);
+        QCOMPARE(w->ListBox1->rowCount(), 4);
+        QCOMPARE(w->ListBox1->cell(3, 0), QString("999"));
+        QCOMPARE(w->ListBox1->cell(3, 8), QString("5"));
+        QCOMPARE(w->ListBox1->cell(3, Trans::Description), QString("water"));
+        QCOMPARE(w->Label3->text(), QString("15.50 "));
+        QVERIFY(readFile(LedgerFiles::transFile(kLedger)).contains("water@#@"));
+    }
+
+    void editKeepsSignAmountAndAdjustment()
+    {
+        SummaryWindow* m = openLedger();
+        ListModel& t = *m->transBox->list();
+        t.setCell(1, Trans::Amount, "-100");
+        t.setCell(1, Trans::Adjustment, "5");
+        t.setCell(1, Trans::Total, "-105");
+        t.setCell(1, Trans::Repeat, "Monthly");
+        m->calcAll();
+        indAccWindow* w = openRent(m);
+
+        click(w->Canvas3);
+        QVERIFY(!TransactionWindow::exists());
+        QCOMPARE(TestSeam::seam().messages, QStringList{"No transaction selected"});
+
+        w->ListBox1->setListIndex(0);
+        click(w->Canvas3);
+        TransactionWindow* e = TransactionWindow::instance();
+        QCOMPARE(e->EditField1->text(), QString("100.00"));
+        QCOMPARE(e->EditField5->text(), QString("5.00"));
+        QVERIFY(e->RadioButton2->isChecked());
+        QCOMPARE(e->PopupMenu2->currentText(), QString("Monthly"));
+        QCOMPARE(e->CalendarControl1->SelectedDate(), QDate(2011, 3, 5));
+        QVERIFY(e->PopupMenu1->isEnabled());
+        click(e->PushButton1);
+
+        QCOMPARE(t.cell(1, Trans::Amount), QString("-100.00"));
+        QCOMPARE(t.cell(1, Trans::Adjustment), QString("5.00"));
+        QCOMPARE(t.cell(1, Trans::Total), QString("-105.00 "));
+        QCOMPARE(Amounts::leadingNumber(w->ListBox1->cell(0, Trans::Total)), -105.0);
+        QCOMPARE(w->ListBox1->cell(0, 8), QString("1"));
+
+        // Moved to another account: the row stays, the balance shown is
+        // that account's.
+        w->ListBox1->setListIndex(1);
+        click(w->Canvas3);
+        e = TransactionWindow::instance();
+        QVERIFY(e->chooseAccount("Sales"));
+        click(e->PushButton1);
+        QCOMPARE(t.cell(3, Trans::Account), QString("Sales"));
+        QCOMPARE(w->ListBox1->cell(1, Trans::Account), QString("Sales"));
+        QCOMPARE(w->Label3->text(), m->accountsBox->cell(1, Acc::Balance));
     }
 
     void aRowNamingNoTransactionIsRefused()
