@@ -5,4 +5,3 @@
 
 void SummaryWindow::editTransaction() {}
 void SummaryWindow::showTransferWindow() {}
-void SummaryWindow::showImport() {}

@@ -1,0 +1,361 @@
+#include "ledger/textimport.h"
+
+#include "ledger/cells.h"
+#include "platform/amounts.h"
+#include "platform/dates.h"
+#include "platform/textcase.h"
+#include "store/listboxmanager.h"
+
+#include <QHash>
+#include <QStringDecoder>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace TextImport {
+
+namespace {
+constexpr int kLinesListed = 5;
+
+bool isLineEnd(QChar c)
+{
+    return c == u'\n' || c == u'\r';
+}
+
+bool allAsciiDigits(QStringView s)
+{
+    for (QChar c : s) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return !s.isEmpty();
+}
+
+int digitsValue(QStringView s)
+{
+    int v = 0;
+    for (QChar c : s)
+        v = v * 10 + (c.unicode() - '0');
+    return v;
+}
+
+QStringView fieldAt(const QStringList& fields, int number)
+{
+    if (number < 1 || number > fields.size())
+        return {};
+    return fields[number - 1];
+}
+
+// Skips the line end at pos (CR, LF or CR LF); returns the position after it.
+qsizetype skipLineEnd(QStringView text, qsizetype pos)
+{
+    if (pos < text.size() && text[pos] == u'\r')
+        ++pos;
+    else if (pos < text.size() && text[pos] == u'\n')
+        return pos + 1;
+    else
+        return pos;
+    if (pos < text.size() && text[pos] == u'\n')
+        ++pos;
+    return pos;
+}
+
+QString plural(int n, const char* one, const char* many)
+{
+    return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
+}
+} // namespace
+
+int columnNumber(QStringView text)
+{
+    const double v = Amounts::leadingNumber(text);
+    if (!std::isfinite(v) || v <= 0)
+        return 0;
+    if (v >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return int(v); // a fraction is dropped
+}
+
+std::optional<QDate> compactDate(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    if (t.size() != 8 || !allAsciiDigits(t))
+        return std::nullopt;
+    const QDate d(digitsValue(t.left(4)), digitsValue(t.mid(4, 2)), digitsValue(t.mid(6, 2)));
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+std::optional<QDate> spreadsheetDate(QStringView text)
+{
+    static const char16_t* const kMonths[12] = {u"jan", u"feb", u"mar", u"apr", u"may", u"jun",
+                                                u"jul", u"aug", u"sep", u"oct", u"nov", u"dec"};
+    const QList<QStringView> parts = text.trimmed().split(u'-');
+    if (parts.size() != 3)
+        return std::nullopt;
+    const QStringView day = parts[0].trimmed();
+    const QStringView word = parts[1].trimmed();
+    const QStringView year = parts[2].trimmed();
+    if (day.size() > 2 || !allAsciiDigits(day) || !allAsciiDigits(year) || (year.size() != 2 && year.size() != 4))
+        return std::nullopt;
+    int month = 0;
+    for (int m = 0; m < 12; ++m) {
+        if (ci::equals(word, QStringView(kMonths[m]))) {
+            month = m + 1;
+            break;
+        }
+    }
+    if (month == 0)
+        return std::nullopt;
+    const int y = year.size() == 2 ? 2000 + digitsValue(year) : digitsValue(year);
+    const QDate d(y, month, digitsValue(day));
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+int Report::skippedTotal() const
+{
+    int n = 0;
+    for (int s : skipped)
+        n += s;
+    return n;
+}
+
+QString Report::message() const
+{
+    QString text = QStringLiteral("Imported %1.").arg(plural(imported, "transaction", "transactions"));
+    if (withoutAccount == 1)
+        text += QStringLiteral(" 1 of them matches no account of this ledger and counts in no account's total.");
+    else if (withoutAccount > 1)
+        text += QStringLiteral(" %1 of them match no account of this ledger and count in no account's total.")
+                    .arg(withoutAccount);
+    const int total = skippedTotal();
+    if (total == 0)
+        return text;
+    text += QStringLiteral("\n\nSkipped %1:").arg(plural(total, "line", "lines"));
+    static const char* const kWhy[kSkipReasons][2] = {
+        {"blank line", "blank lines"},
+        {"line whose date could not be read", "lines whose date could not be read"},
+        {"line whose amount is not a number", "lines whose amount is not a number"},
+        {"line with a quotation mark that is never closed", "lines with a quotation mark that is never closed"},
+    };
+    for (int i = 0; i < kSkipReasons; ++i) {
+        if (skipped[i] == 0)
+            continue;
+        QStringList numbers;
+        for (int l : lines[i])
+            numbers.append(QString::number(l));
+        QString where = (skipped[i] == 1 ? QStringLiteral("line ") : QStringLiteral("lines ")) + numbers.join(u", ");
+        if (skipped[i] > lines[i].size())
+            where += QStringLiteral(", ...");
+        text += QStringLiteral("\n%1 (%2)").arg(plural(skipped[i], kWhy[i][0], kWhy[i][1]), where);
+    }
+    return text;
+}
+
+QString decode(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+std::vector<Record> records(QStringView text, QChar separator, bool quotes)
+{
+    std::vector<Record> out;
+    const qsizetype n = text.size();
+    qsizetype pos = 0;
+    int line = 1;
+    while (pos < n) {
+        Record rec;
+        rec.line = line;
+        const qsizetype start = pos;
+        bool unclosed = false;
+        for (;;) {
+            QString field;
+            if (quotes && pos < n && text[pos] == u'"') {
+                ++pos;
+                bool closed = false;
+                while (pos < n) {
+                    const QChar c = text[pos];
+                    if (c == u'"') {
+                        if (pos + 1 < n && text[pos + 1] == u'"') {
+                            field.append(u'"');
+                            pos += 2;
+                            continue;
+                        }
+                        ++pos;
+                        closed = true;
+                        break;
+                    }
+                    if (isLineEnd(c)) {
+                        const qsizetype after = skipLineEnd(text, pos);
+                        field.append(text.mid(pos, after - pos));
+                        pos = after;
+                        ++line;
+                        continue;
+                    }
+                    field.append(c);
+                    ++pos;
+                }
+                if (!closed) {
+                    unclosed = true;
+                    break;
+                }
+                // Text between the closing quote and the separator stays.
+                const qsizetype from = pos;
+                while (pos < n && text[pos] != separator && !isLineEnd(text[pos]))
+                    ++pos;
+                field.append(text.mid(from, pos - from));
+            } else {
+                const qsizetype from = pos;
+                while (pos < n && text[pos] != separator && !isLineEnd(text[pos]))
+                    ++pos;
+                field = text.mid(from, pos - from).toString();
+            }
+            rec.fields.append(field);
+            if (pos < n && text[pos] == separator) {
+                ++pos;
+                continue;
+            }
+            break;
+        }
+        if (unclosed) {
+            // The record ends with its first line; reading goes on after it.
+            pos = start;
+            while (pos < n && !isLineEnd(text[pos]))
+                ++pos;
+            rec.fields.clear();
+            rec.unclosedQuote = true;
+            line = rec.line;
+        } else {
+            rec.blank = text.mid(start, pos - start).trimmed().isEmpty();
+        }
+        if (pos < n) {
+            pos = skipLineEnd(text, pos);
+            ++line;
+        }
+        out.push_back(std::move(rec));
+    }
+    return out;
+}
+
+Result parse(QStringView text, const Settings& s, const QStringList& accountNames)
+{
+    Result result;
+    Report& rep = result.report;
+    // Case-folded name -> the name as the accounts list writes it; the
+    // last of equal names wins.
+    QHash<QString, QString> names;
+    names.reserve(accountNames.size());
+    for (const QString& name : accountNames)
+        names.insert(ci::key(name), name);
+
+    auto skip = [&rep](Skip why, int line) {
+        const int i = int(why);
+        ++rep.skipped[i];
+        if (rep.lines[i].size() < kLinesListed)
+            rep.lines[i].append(line);
+    };
+
+    const std::vector<Record> recs = records(text, s.tabSeparated ? QChar(u'\t') : QChar(u','), !s.tabSeparated);
+    result.rows.reserve(recs.size());
+    for (const Record& rec : recs) {
+        if (rec.unclosedQuote) {
+            skip(Skip::Quote, rec.line);
+            continue;
+        }
+        if (rec.blank) {
+            skip(Skip::Blank, rec.line);
+            continue;
+        }
+        const QStringView dateField = fieldAt(rec.fields, s.dateColumn);
+        const std::optional<QDate> date = s.spreadsheetDates ? spreadsheetDate(dateField) : compactDate(dateField);
+        if (!date) {
+            skip(Skip::Date, rec.line);
+            continue;
+        }
+        QString amount;
+        if (s.amountColumn != 0) {
+            const QStringView a = fieldAt(rec.fields, s.amountColumn);
+            if (!Amounts::isPlainNumber(a)) {
+                skip(Skip::Amount, rec.line);
+                continue;
+            }
+            amount = a.trimmed().toString();
+        }
+        QString account;
+        const QStringView accountField = fieldAt(rec.fields, s.accountColumn).trimmed();
+        if (!accountField.isEmpty())
+            account = names.value(ci::key(accountField));
+        if (account.isEmpty())
+            ++rep.withoutAccount;
+        QString description;
+        if (s.descriptionColumn != 0)
+            description = ListboxManager::storableCell(fieldAt(rec.fields, s.descriptionColumn));
+
+        QStringList cells(Trans::kColumns);
+        cells[Trans::Account] = ListboxManager::storableCell(account);
+        cells[Trans::Date] = Dates::shortDate(*date);
+        cells[Trans::Description] = description;
+        // The amount is the transaction's signed amount and, with no
+        // adjustment, its signed total: an edit later starts from it.
+        cells[Trans::Amount] = amount;
+        cells[Trans::Total] = amount;
+        cells[Trans::DateKey] = Dates::dateKey(*date);
+        result.rows.push_back(ListModel::makeRow(cells));
+        ++rep.imported;
+    }
+    return result;
+}
+
+Report importInto(ListModel& trans, const ListModel& accounts, QStringView text, const Settings& settings)
+{
+    QStringList names;
+    names.reserve(accounts.rowCount());
+    for (int r = 0; r < accounts.rowCount(); ++r)
+        names.append(accounts.cell(r, Acc::Name));
+    Result result = parse(text, settings, names);
+    trans.appendRows(std::move(result.rows));
+    return result.report;
+}
+
+int fuzzOne(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const std::uint8_t flags = data[0];
+    Settings s;
+    s.tabSeparated = flags & 1;
+    s.spreadsheetDates = flags & 2;
+    if (flags & 4)
+        s.descriptionColumn = 0;
+    if (flags & 8)
+        s.amountColumn = 0;
+    s.accountColumn = 1 + ((flags >> 4) & 3);
+    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    const QString text = decode(bytes);
+    const Result r = parse(text, s, {QStringLiteral("Base"), QStringLiteral("Rent"), QStringLiteral("Sales")});
+    if (r.report.imported != int(r.rows.size()))
+        std::abort();
+    for (const ListModel::Row& row : r.rows) {
+        if (row.ends.size() != Trans::kColumns)
+            std::abort();
+        quint32 from = 0;
+        for (quint32 end : row.ends) {
+            const QStringView cell = QStringView(row.text).mid(from, end - from);
+            if (cell.contains(ListboxManager::kSeparator) || cell.contains(u'\n') || cell.contains(u'\r'))
+                std::abort();
+            from = end;
+        }
+    }
+    return 0;
+}
+
+} // namespace TextImport

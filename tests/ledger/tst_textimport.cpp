@@ -1,0 +1,280 @@
+// The text import: records and RFC 4180 quotes, whole dates, amounts that
+// must be numbers, skipped lines counted with their reasons, and cells
+// that can never break a ledger file.
+#include "ledger/cells.h"
+#include "ledger/textimport.h"
+#include "testsupport.h"
+
+using TextImport::Settings;
+
+namespace {
+const QStringList kAccounts = {"Bank", "Rent", "Sales", "Cash, petty"};
+
+QStringList cells(const ListModel::Row& row)
+{
+    QStringList out;
+    quint32 from = 0;
+    for (quint32 end : row.ends) {
+        out.append(row.text.mid(from, end - from));
+        from = end;
+    }
+    return out;
+}
+
+QStringList fieldsOf(QStringView text, QChar sep = u',', bool quotes = true)
+{
+    const auto recs = TextImport::records(text, sep, quotes);
+    return recs.empty() ? QStringList{"<none>"} : recs.front().fields;
+}
+} // namespace
+
+class TestTextImport : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void bankFileImportsTheGoodLinesAndReportsTheRest()
+    {
+        const QString file = "Card,Account,Date,Amount,Description\n"       // 1 header: date does not read
+                             "4111,rent,20100215,-12.50,Rent Feb\n"          // 2
+                             "4111,Sales,20100216,100,\"Smith, Jones\"\r\n"   // 3 quoted comma, CR LF
+                             "\n"                                             // 4 blank
+                             "4111,Nobody,20100217,5.25,Unknown payee\r"      // 5 no such account, lone CR
+                             "4111,Rent,20100231,-1.00,no such day\n"         // 6 date does not read
+                             "4111,Rent,20100301,12abc,bad amount\n"          // 7 amount not a number
+                             "4111,Cash, petty,20100302,-3.00,split name\n"   // 8 unquoted comma: fields shift
+                             "4111,\"Cash, petty\",20100303,-4.00,\"say \"\"hi\"\"\""; // 9 no line end
+        const auto result = TextImport::parse(file, Settings(), kAccounts);
+        QCOMPARE(result.rows.size(), size_t(4));
+        QCOMPARE(cells(result.rows[0]),
+                 (QStringList{"", "Rent", "2/15/2010", "Rent Feb", "", "-12.50", "", "-12.50", "3349036800", "", "", ""}));
+        QCOMPARE(cells(result.rows[1]).mid(1, 3), (QStringList{"Sales", "2/16/2010", "Smith, Jones"}));
+        QCOMPARE(cells(result.rows[2]).at(Trans::Account), QString());
+        QCOMPARE(cells(result.rows[2]).at(Trans::Total), QStringLiteral("5.25"));
+        QCOMPARE(cells(result.rows[3]).mid(1, 3), (QStringList{"Cash, petty", "3/3/2010", "say \"hi\""}));
+
+        const TextImport::Report& r = result.report;
+        QCOMPARE(r.imported, 4);
+        QCOMPARE(r.withoutAccount, 1);
+        QCOMPARE(r.skipped[int(TextImport::Skip::Blank)], 1);
+        QCOMPARE(r.skipped[int(TextImport::Skip::Date)], 3);
+        QCOMPARE(r.lines[int(TextImport::Skip::Date)], (QList<int>{1, 6, 8}));
+        QCOMPARE(r.skipped[int(TextImport::Skip::Amount)], 1);
+        QCOMPARE(r.message(),
+                 QStringLiteral("Imported 4 transactions. 1 of them matches no account of this ledger and counts in no "
+                                "account's total.\n\nSkipped 5 lines:\n1 blank line (line 4)\n3 lines whose date could "
+                                "not be read (lines 1, 6, 8)\n1 line whose amount is not a number (line 7)"));
+    }
+
+    void fewHundredLinesImportInFileOrder()
+    {
+        QString file = "Card,Account,Date,Amount,Description\n";
+        for (int i = 0; i < 300; ++i)
+            file += QStringLiteral("1,%1,2011%2%3,%4,item %5\n")
+                        .arg(i % 2 ? "Sales" : "RENT")
+                        .arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
+                        .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
+                        .arg(i % 2 ? "10.00" : "-2.5")
+                        .arg(i);
+        const auto result = TextImport::parse(file, Settings(), kAccounts);
+        QCOMPARE(result.report.imported, 300);
+        QCOMPARE(result.report.skippedTotal(), 1);
+        QCOMPARE(cells(result.rows[299]).mid(1, 3), (QStringList{"Sales", "12/20/2011", "item 299"}));
+        QCOMPARE(cells(result.rows[0]).at(Trans::Total), QStringLiteral("-2.5"));
+    }
+
+    void emptyOrBlankFileImportsNothing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("blank");
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("one line end") << "\n" << 1;
+        QTest::newRow("blanks and tabs") << "  \t\r\n\n" << 2;
+    }
+    void emptyOrBlankFileImportsNothing()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, blank);
+        const auto result = TextImport::parse(text, Settings(), kAccounts);
+        QVERIFY(result.rows.empty());
+        QCOMPARE(result.report.skipped[int(TextImport::Skip::Blank)], blank);
+        QVERIFY(result.report.message().startsWith("Imported 0 transactions."));
+    }
+
+    void fieldsAreSplitAsRfc4180Says_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("tab");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("plain") << "a,b,c" << false << QStringList{"a", "b", "c"};
+        QTest::newRow("empty fields") << ",,x," << false << QStringList{"", "", "x", ""};
+        QTest::newRow("quoted comma") << "a,\"b,c\",d" << false << QStringList{"a", "b,c", "d"};
+        QTest::newRow("doubled quote") << "\"say \"\"hi\"\"\",x" << false << QStringList{"say \"hi\"", "x"};
+        QTest::newRow("quoted line end") << "\"two\nlines\",x\ny" << false << QStringList{"two\nlines", "x"};
+        QTest::newRow("quote inside a field stays") << "ab\"c,d" << false << QStringList{"ab\"c", "d"};
+        QTest::newRow("text after closing quote") << "\"a\"b,c" << false << QStringList{"ab", "c"};
+        QTest::newRow("tab keeps commas and quotes") << "a,b\t\"c\"\t" << true << QStringList{"a,b", "\"c\"", ""};
+    }
+    void fieldsAreSplitAsRfc4180Says()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, tab);
+        QFETCH(QStringList, fields);
+        QCOMPARE(fieldsOf(text, tab ? u'\t' : u',', !tab), fields);
+    }
+
+    void unclosedQuoteSkipsOnlyItsOwnLine()
+    {
+        const auto recs = TextImport::records(u"a,\"never closed\nb,c\r\nd", u',', true);
+        QCOMPARE(recs.size(), size_t(3));
+        QVERIFY(recs[0].unclosedQuote);
+        QCOMPARE(recs[1].fields, (QStringList{"b", "c"}));
+        QCOMPARE(recs[1].line, 2);
+        QCOMPARE(recs[2].fields, QStringList{"d"});
+        QCOMPARE(recs[2].line, 3);
+        const auto result = TextImport::parse(u"1,Rent,20100215,1,\"oops\n1,Rent,20100216,2,fine", Settings(), kAccounts);
+        QCOMPARE(result.report.imported, 1);
+        QCOMPARE(result.report.lines[int(TextImport::Skip::Quote)], QList<int>{1});
+        // Record line numbers count the lines inside quoted fields.
+        const auto multi = TextImport::records(u"\"x\ny\",1\nz", u',', true);
+        QCOMPARE(multi.size(), size_t(2));
+        QCOMPARE(multi[1].line, 3);
+    }
+
+    void compactDatesAreReadWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("plain") << "20100215" << QDate(2010, 2, 15);
+        QTest::newRow("blanks around") << " 20100215 " << QDate(2010, 2, 15);
+        QTest::newRow("leap day") << "20240229" << QDate(2024, 2, 29);
+        QTest::newRow("no 31 February") << "20100231" << QDate();
+        QTest::newRow("no 29 February") << "20230229" << QDate();
+        QTest::newRow("month 13") << "20101301" << QDate();
+        QTest::newRow("day 0") << "20100200" << QDate();
+        QTest::newRow("year 0") << "00000101" << QDate();
+        QTest::newRow("separators") << "2010-02-15" << QDate();
+        QTest::newRow("too long") << "2010021599" << QDate();
+        QTest::newRow("empty") << "" << QDate();
+        QTest::newRow("other digits") << QString::fromUtf8("٢٠١٠٠٢١٥") << QDate();
+    }
+    void compactDatesAreReadWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        QCOMPARE(TextImport::compactDate(text).value_or(QDate()), date);
+    }
+
+    void spreadsheetDatesAreReadWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("short") << "1-Jan-10" << QDate(2010, 1, 1);
+        QTest::newRow("capitals") << "15-MAR-10" << QDate(2010, 3, 15);
+        QTest::newRow("twelfth word") << "31-dec-99" << QDate(2099, 12, 31);
+        QTest::newRow("four-digit year") << "1-Jan-2010" << QDate(2010, 1, 1);
+        QTest::newRow("leading zero day") << "05-Feb-24" << QDate(2024, 2, 5);
+        QTest::newRow("no roll-over") << "31-Apr-10" << QDate();
+        QTest::newRow("four-letter word") << "1-Sept-10" << QDate();
+        QTest::newRow("full month name") << "1-January-10" << QDate();
+        QTest::newRow("no year") << "1-Jan" << QDate();
+        QTest::newRow("three-digit year") << "1-Jan-201" << QDate();
+        QTest::newRow("day not a number") << "x-Jan-10" << QDate();
+        QTest::newRow("day 0") << "0-Jan-10" << QDate();
+        QTest::newRow("compact form") << "20100215" << QDate();
+    }
+    void spreadsheetDatesAreReadWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        QCOMPARE(TextImport::spreadsheetDate(text).value_or(QDate()), date);
+    }
+
+    void amountMustBeAPlainNumber_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("total"); // empty: the line is skipped
+        QTest::newRow("negative with blanks") << " -12.50 " << "-12.50";
+        QTest::newRow("whole") << "7" << "7";
+        QTest::newRow("letters after") << "12abc" << "";
+        QTest::newRow("currency sign") << "$12.00" << "";
+        QTest::newRow("grouping") << "\"1,000.00\"" << "";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("not available") << "n/a" << "";
+    }
+    void amountMustBeAPlainNumber()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, total);
+        const auto result = TextImport::parse(QString("1,Rent,20100215," + amount + ",x"), Settings(), kAccounts);
+        QCOMPARE(result.rows.size(), size_t(total.isEmpty() ? 0 : 1));
+        QCOMPARE(result.report.skipped[int(TextImport::Skip::Amount)], total.isEmpty() ? 1 : 0);
+        if (!total.isEmpty())
+            QCOMPARE(cells(result.rows[0]).at(Trans::Total), total);
+    }
+
+    void columnSettingsFollowTheSheet()
+    {
+        QCOMPARE(TextImport::columnNumber(u"3"), 3);
+        QCOMPARE(TextImport::columnNumber(u"2.7"), 2);
+        QCOMPARE(TextImport::columnNumber(u""), 0);
+        QCOMPARE(TextImport::columnNumber(u"abc"), 0);
+        QCOMPARE(TextImport::columnNumber(u"-3"), 0);
+        QCOMPARE(TextImport::columnNumber(u"99999999999999"), std::numeric_limits<int>::max());
+
+        // Amount and description columns 0: both cells stay empty, the line imports.
+        Settings s;
+        s.amountColumn = 0;
+        s.descriptionColumn = 0;
+        auto result = TextImport::parse(u"1,Rent,20100215,-5,desc", s, kAccounts);
+        QCOMPARE(result.rows.size(), size_t(1));
+        QCOMPARE(cells(result.rows[0]).at(Trans::Total), QString());
+        QCOMPARE(cells(result.rows[0]).at(Trans::Description), QString());
+
+        // Tab-separated, spreadsheet dates, columns in another order, one
+        // beyond the line's last field.
+        s = Settings();
+        s.tabSeparated = true;
+        s.spreadsheetDates = true;
+        s.dateColumn = 1;
+        s.accountColumn = 3;
+        s.amountColumn = 2;
+        s.descriptionColumn = 9;
+        result = TextImport::parse(u"1-Jan-10\t-3.00\tsales", s, kAccounts);
+        QCOMPARE(cells(result.rows.at(0)).mid(1, 3), (QStringList{"Sales", "1/1/2010", ""}));
+        QCOMPARE(cells(result.rows.at(0)).at(Trans::DateKey), QStringLiteral("3345148800"));
+    }
+
+    void noCellCanBreakALedgerFile()
+    {
+        const auto result = TextImport::parse(u"1,Rent,20100215,1,\"a@#@b\r\nc\nd\"", Settings(), kAccounts);
+        QCOMPARE(result.rows.size(), size_t(1));
+        const QString desc = cells(result.rows[0]).at(Trans::Description);
+        QVERIFY(!desc.contains("@#@"));
+        QVERIFY(!desc.contains('\n') && !desc.contains('\r'));
+        QCOMPARE(desc, QStringLiteral("a@@b c d"));
+    }
+
+    void textIsUtf8OrElseLatin1()
+    {
+        QCOMPARE(TextImport::decode("\xef\xbb\xbf" "Caf\xc3\xa9"), QStringLiteral("Caf\u00e9"));
+        QCOMPARE(TextImport::decode("Caf\xe9"), QStringLiteral("Caf\u00e9"));
+    }
+
+    void fuzzEntryAcceptsHostileBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("flags only") << QByteArray("\xff");
+        QTest::newRow("lone quote") << QByteArray("\x00\"", 2);
+        QTest::newRow("nul bytes") << QByteArray("\x00\x00,\x00\n\x00", 6);
+        QTest::newRow("quote runs") << QByteArray("\x00,\"\"\"\"\"\n\"\"\"\r", 12);
+        QTest::newRow("invalid utf-8") << QByteArray("\x02\xc3\x28-jan-10,\xf0\x28\x8c\x28");
+    }
+    void fuzzEntryAcceptsHostileBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(TextImport::fuzzOne(reinterpret_cast<const std::uint8_t*>(bytes.constData()), size_t(bytes.size())), 0);
+    }
+};
+
+CW_TEST_MAIN(TestTextImport)
+#include "tst_textimport.moc"

@@ -1,0 +1,177 @@
+// The custom import sheet and the import it runs, on the real windows:
+// design values, Escape, the file dialog, rows appended, the ledger
+// computed and saved once, and the user told what was skipped.
+#include "ledger/cells.h"
+#include "ledger/ledgerfiles.h"
+#include "mainwindow/summarywindow.h"
+#include "reports/customimportwindow.h"
+#include "store/listboxmanager.h"
+#include "testsupport.h"
+
+#include <QFile>
+
+namespace {
+const QString kLedger = QStringLiteral("  Import");
+
+QByteArray readData(const QString& name)
+{
+    QFile f(ListboxManager::ProgramDataFolder + "/" + name);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return f.readAll();
+}
+
+QString writeInput(const QString& name, const QByteArray& bytes)
+{
+    const QString path = TestEnv::home() + "/" + name;
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+    return path;
+}
+
+// A ledger with Bank, Rent and Sales and one transaction, open in the main window.
+SummaryWindow* openLedger()
+{
+    SummaryWindow* m = SummaryWindow::instance();
+    m->LedgerList->setListIndex(-1);
+    m->LedgerList->deleteAllRows();
+    ListModel a(Acc::kColumns), t(Trans::kColumns);
+    a.addRowCells({"1", "Bank", "Base Account", "1000", "", "", ""});
+    a.addRowCells({"999", "Rent", "Expense", "0", "", "", ""});
+    a.addRowCells({"999", "Sales", "Revenue", "0", "", "", ""});
+    t.addRowCells({"", "Sales", "1/2/2010", "old", "", "10", "", "10", "", "", "false", "Never"});
+    ListboxManager::saveListBox(a, LedgerFiles::accountFile(kLedger));
+    ListboxManager::saveListBox(t, LedgerFiles::transFile(kLedger));
+    m->LedgerList->addRow(kLedger);
+    m->LedgerList->setListIndex(0);
+    m->calcAll();
+    return m;
+}
+} // namespace
+
+class TestCustomImport : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { ListboxManager::ProgramDataFolder = TestEnv::dataFolder(); }
+
+    void init() { TestSeam::seam() = ScriptedDialogs(); }
+
+    void cleanup()
+    {
+        if (CustomImportWindow::exists())
+            CustomImportWindow::instance()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void sheetStartsFromTheDesignEveryTime()
+    {
+        SummaryWindow* m = openLedger();
+        m->showImport();
+        CustomImportWindow* w = CustomImportWindow::instance();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Custom Data Import"));
+        QCOMPARE(w->size(), QSize(526, 239));
+        QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->EditField31));
+        const TextImport::Settings s = w->settings();
+        QCOMPARE(s.accountColumn, 2);
+        QCOMPARE(s.dateColumn, 3);
+        QCOMPARE(s.amountColumn, 4);
+        QCOMPARE(s.descriptionColumn, 5);
+        QVERIFY(!s.tabSeparated && !s.spreadsheetDates);
+
+        w->EditField2->setText("x7");
+        w->EditField5->clear();
+        QTest::mouseClick(w->RadioButton1, Qt::LeftButton);
+        QVERIFY(w->RadioButton1->isChecked() && !w->RadioButton2->isChecked());
+        QCOMPARE(w->settings().dateColumn, 0);
+        QCOMPARE(w->settings().amountColumn, 0);
+        QVERIFY(w->settings().tabSeparated);
+
+        QTest::keyClick(w, Qt::Key_Escape); // not a cancel button: the sheet stays
+        QVERIFY(CustomImportWindow::exists() && w->isVisible());
+
+        QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+        QVERIFY(!CustomImportWindow::exists());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m->showImport();
+        QCOMPARE(CustomImportWindow::instance()->EditField2->text(), QStringLiteral("3"));
+        QVERIFY(CustomImportWindow::instance()->RadioButton2->isChecked());
+        QVERIFY(TestSeam::seam().shown.isEmpty());
+    }
+
+    void importAppendsGoodLinesComputesSavesAndReports()
+    {
+        SummaryWindow* m = openLedger();
+        const QString path = writeInput("bank.csv", "Card,Account,Date,Amount,Description\n"
+                                                    "4111,RENT,20100215,-12.50,\"Rent, Feb\"\n"
+                                                    "\n"
+                                                    "4111,Sales,20100216,100,Invoice 7\n"
+                                                    "4111,Sales,20100216,lots,bad\n");
+        TestSeam::seam().openAnswers.enqueue(path);
+        m->showImport();
+        QTest::keyClick(CustomImportWindow::instance(), Qt::Key_Return); // Return presses Continue
+        QVERIFY(!CustomImportWindow::exists());
+        QCOMPARE(TestSeam::seam().shown.value(0), QStringLiteral("Select a transaction data file"));
+
+        QCOMPARE(m->transBox->rowCount(), 3);
+        QCOMPARE(m->transBox->cell(1, Trans::Account), QStringLiteral("Rent"));
+        QCOMPARE(m->transBox->cell(1, Trans::Date), QStringLiteral("2/15/2010"));
+        QCOMPARE(m->transBox->cell(1, Trans::Description), QStringLiteral("Rent, Feb"));
+        QCOMPARE(m->transBox->cell(1, Trans::Total), QStringLiteral("-12.50 "));
+        QCOMPARE(m->transBox->cell(2, Trans::Total), QStringLiteral("100.00 "));
+        QVERIFY(!m->transBox->cellCheck(1));
+        QCOMPARE(m->accountsBox->cell(1, Acc::Balance), QStringLiteral("-12.50 "));
+        QCOMPARE(m->accountsBox->cell(2, Acc::Balance), QStringLiteral("110.00 "));
+
+        // Saved with the computed amounts, without the display spaces.
+        const QByteArray trans = readData(LedgerFiles::transFile(kLedger));
+        QCOMPARE(trans.count('\n'), 3);
+        QVERIFY(trans.contains("@#@Rent@#@2/15/2010@#@Rent, Feb@#@@#@-12.50@#@0.00@#@-12.50@#@3349036800@#@"));
+        QVERIFY(readData(LedgerFiles::accountFile(kLedger)).contains("Rent@#@Expense@#@0.00@#@-12.50@#@-12.50@#@"));
+
+        QCOMPARE(TestSeam::seam().messages,
+                 QStringList{"Imported 2 transactions.\n\nSkipped 3 lines:\n1 blank line (line 3)\n1 line whose date "
+                             "could not be read (line 1)\n1 line whose amount is not a number (line 5)"});
+    }
+
+    void cancelledFileChoiceChangesNothing()
+    {
+        SummaryWindow* m = openLedger();
+        const QByteArray before = readData(LedgerFiles::transFile(kLedger));
+        m->showImport();
+        QTest::mouseClick(CustomImportWindow::instance()->PushButton1, Qt::LeftButton);
+        QVERIFY(!CustomImportWindow::exists());
+        QCOMPARE(m->transBox->rowCount(), 1);
+        QCOMPARE(readData(LedgerFiles::transFile(kLedger)), before);
+        QVERIFY(TestSeam::seam().messages.isEmpty());
+    }
+
+    void nothingIsImportedWithoutAnOpenLedger()
+    {
+        SummaryWindow* m = openLedger();
+        m->showImport();
+        m->LedgerList->setListIndex(-1);
+        const QString path = writeInput("one.csv", "1,Rent,20100215,-1,x\n");
+        TestSeam::seam().openAnswers.enqueue(path);
+        QTest::mouseClick(CustomImportWindow::instance()->PushButton1, Qt::LeftButton);
+        QVERIFY(!CustomImportWindow::exists());
+        QCOMPARE(m->transBox->rowCount(), 0);
+        QCOMPARE(TestSeam::seam().messages, QStringList{"No ledger selected."});
+        QCOMPARE(TestSeam::seam().openAnswers.size(), 1); // no file was asked for
+        QVERIFY(!QFile::exists(ListboxManager::ProgramDataFolder + "/TransData"));
+    }
+
+    void unreadableFileIsReported()
+    {
+        SummaryWindow* m = openLedger();
+        TestSeam::seam().openAnswers.enqueue(TestEnv::home() + "/no such file.csv");
+        m->showImport();
+        QTest::mouseClick(CustomImportWindow::instance()->PushButton1, Qt::LeftButton);
+        QCOMPARE(m->transBox->rowCount(), 1);
+        QCOMPARE(TestSeam::seam().messages,
+                 QStringList{"The file \"no such file.csv\" could not be read. Nothing was imported."});
+    }
+};
+
+CW_TEST_MAIN(TestCustomImport)
+#include "tst_customimport.moc"
