@@ -147,6 +147,11 @@ void chartingWindow::CreateControls()
             RadioButton3_Action();
     });
     connect(m_close, &QPushButton::clicked, this, &chartingWindow::BevelButton1_Action);
+    // Escape ends the window as the close box does.
+    connect(this, &QDialog::finished, this, [this] {
+        if (s_instance == this)
+            s_instance = nullptr;
+    });
 }
 
 LegendSwatch* chartingWindow::AccountColor(int i) const

@@ -194,6 +194,8 @@ private Q_SLOTS:
         w = openCharts();
         QVERIFY(w->RadioButton2()->isChecked());
         QCOMPARE(w->chart()->chartType, 2);
+        QTest::keyClick(w, Qt::Key_Escape);
+        QVERIFY(!chartingWindow::exists());
     }
 
     void accountsPastThePaletteAndTheLegendGetColours()
