@@ -25,8 +25,20 @@ constexpr int kDesignHeight = 310;
 // Which window edges a control keeps its distance to.
 enum Anchor { Left = 1, Top = 2, Right = 4, Bottom = 8 };
 
-void place(QWidget* w, const QRect& design, int anchors, const QSize& now)
+void place(QWidget* w, QRect design, int anchors, const QSize& now)
 {
+    // A label grows where this system's font would clip it: away from the
+    // side it is aligned to.
+    auto* l = qobject_cast<QLabel*>(w);
+    if (l && l->property("fixedText").toBool()) {
+        const int need = l->fontMetrics().horizontalAdvance(l->text()) + 2;
+        if (need > design.width()) {
+            if (l->alignment() & Qt::AlignRight)
+                design.setLeft(design.right() - need + 1);
+            else
+                design.setWidth(need);
+        }
+    }
     const int dx = now.width() - kDesignWidth;
     const int dy = now.height() - kDesignHeight;
     QRect r = design;
@@ -46,7 +58,7 @@ QLabel* label(const QString& text, QWidget* parent, bool bold = false, Qt::Align
     auto* l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
     QFont f = l->font();
-    f.setPointSize(12);
+    f.setPixelSize(12); // the designed 12 points at 72 dpi
     f.setBold(bold);
     l->setFont(f);
     l->setAlignment(align | Qt::AlignVCenter);
@@ -128,6 +140,8 @@ void indAccWindow::CreateControls()
     BevelButton3 = new QPushButton(QStringLiteral("Show All"), this);
     Label3 = label(QStringLiteral("000000.00"), this);
     Label4 = label(QStringLiteral("Balance:"), this, false, Qt::AlignRight);
+    for (QLabel* l : {StaticText4, Label1, Label2, Label4})
+        l->setProperty("fixedText", true);
     for (QPushButton* b : {BevelButton1, BevelButton2, BevelButton3}) {
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -150,8 +164,9 @@ void indAccWindow::resizeEvent(QResizeEvent* e)
     place(Canvas1, QRect(476, 2, 37, 36), Top | Right, s);
     place(Canvas2, QRect(561, 2, 37, 36), Top | Right, s);
     place(Canvas3, QRect(519, 2, 37, 36), Top | Right, s);
-    place(StaticText3, QRect(108, 19, 345, 20), Top | Left, s);
     place(StaticText4, QRect(18, 19, 85, 20), Top | Left, s);
+    const int nameLeft = std::max(108, StaticText4->geometry().right() + 6);
+    place(StaticText3, QRect(nameLeft, 19, 453 - nameLeft, 20), Top | Left, s);
     place(Canvas4, QRect(611, 2, 39, 36), Top | Right, s);
     place(DateControl1, QRect(51, 274, 100, 23), Bottom, s);
     place(DateControl2, QRect(174, 274, 100, 23), Bottom, s);
