@@ -6,6 +6,7 @@
 #include "mainwindow/summarywindow.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/listview.h"
+#include "widgets/pictures.h"
 #include "platform/textcase.h"
 #include "store/listboxmanager.h"
 
@@ -85,7 +86,7 @@ AccountWindow::AccountWindow(QWidget* parent)
     Canvas1 = new QLabel(this);
     Canvas1->setGeometry(42, 157, 65, 70);
     Canvas1->setAlignment(Qt::AlignCenter);
-    Canvas1->setPixmap(ListView::pictureFor(QStringLiteral("CWIcon64")));
+    Canvas1->setPixmap(Pictures::get(QStringLiteral("CWIcon64")));
     Canvas2 = new QLabel(this);
     Canvas2->setGeometry(293, 66, 41, 29);
     Canvas2->setAlignment(Qt::AlignCenter);
@@ -116,7 +117,7 @@ AccountWindow::AccountWindow(QWidget* parent)
 void AccountWindow::setCanvas2Picture(const QString& name)
 {
     m_canvas2Picture = name;
-    Canvas2->setPixmap(ListView::pictureFor(name));
+    Canvas2->setPixmap(Pictures::get(name));
 }
 
 void AccountWindow::EditField1_TextChange()
