@@ -1,6 +1,10 @@
 #include "app/app.h"
 
+#include "app/aboutwindow.h"
 #include "app/menubar1.h"
+#include "app/prefswindow.h"
+#include "store/preferences.h"
+#include "store/windowspecs.h"
 #include "platform/gui/listview.h"
 #include "widgets/pictures.h"
 
@@ -89,10 +93,11 @@ QString App::makeDataFolders()
 void App::Event_Open()
 {
     appOpening = true;
-    // The preference is read by the preferences module at its first use.
+    prefsDictionary::getPreferences();
     ListboxManager::ProgramDataFolder = makeDataFolders();
     LedgerFiles::addTwoSpacePrefix(ListboxManager::ProgramDataFolder);
     InstallUserGuide();
+    smartWindowsGlobals::getWindowSpecs();
     showFirstWindow();
 }
 
@@ -124,6 +129,10 @@ bool App::Event_HandleAppleEvent(const QString&, const QString& eventID)
 
 bool App::_FileAboutCoinwheel_Action()
 {
+    aboutWindow* w = aboutWindow::instance();
+    w->show();
+    w->raise();
+    w->activateWindow();
     return true;
 }
 
@@ -135,6 +144,10 @@ bool App::_HelpUsersGuide_Action()
 
 bool App::_filePreferences_Action()
 {
+    PrefsWindow* w = PrefsWindow::instance();
+    w->show();
+    w->raise();
+    w->activateWindow();
     return true;
 }
 

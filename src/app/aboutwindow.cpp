@@ -1,0 +1,81 @@
+#include "app/aboutwindow.h"
+
+#include "widgets/pictures.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+
+namespace {
+QPointer<aboutWindow>& slot()
+{
+    static QPointer<aboutWindow> w;
+    return w;
+}
+
+QLabel* label(QWidget* parent, const QString& text, QRect bounds, int points, bool bold)
+{
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    l->setGeometry(bounds);
+    QFont f = l->font();
+    f.setPointSize(points);
+    f.setBold(bold);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, Qt::black);
+    l->setPalette(p);
+    return l;
+}
+} // namespace
+
+aboutWindow* aboutWindow::instance()
+{
+    if (!slot()) {
+        slot() = new aboutWindow;
+        slot()->show();
+    }
+    return slot();
+}
+
+bool aboutWindow::exists()
+{
+    return !slot().isNull();
+}
+
+aboutWindow::aboutWindow()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("About Coinwheel"));
+    setFixedSize(291, 200);
+
+    StaticText1 = label(this, QStringLiteral("\u00A9 2026 Coinwheel Software"), QRect(65, 142, 161, 20), 10, false);
+    Canvas1 = new QLabel(this);
+    Canvas1->setGeometry(113, 38, 61, 63);
+    Canvas1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Canvas1->setPixmap(Pictures::get(QStringLiteral("CWIcon64")));
+    Canvas1->setFocusPolicy(Qt::NoFocus);
+    StaticText2 = label(this, QStringLiteral("Coinwheel"), QRect(108, 104, 72, 20), 12, true);
+    StaticText3 = label(this, QStringLiteral("v2.1.8"), QRect(95, 122, 100, 20), 12, false);
+    // Where Linux fonts run wider than the design, the labels grow about their centre.
+    for (QLabel* l : {StaticText1, StaticText2, StaticText3}) {
+        const int need = l->sizeHint().width();
+        if (need > l->width()) {
+            const int grow = need - l->width();
+            l->setGeometry(std::max(0, l->x() - grow / 2), l->y(), std::min(width(), need), l->height());
+        }
+    }
+
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void aboutWindow::closeEvent(QCloseEvent* e)
+{
+    if (slot() == this)
+        slot() = nullptr;
+    QWidget::closeEvent(e);
+}

@@ -1,0 +1,80 @@
+#include "app/prefswindow.h"
+
+#include "store/preferences.h"
+
+#include <QPointer>
+
+namespace {
+QPointer<PrefsWindow>& slot()
+{
+    static QPointer<PrefsWindow> w;
+    return w;
+}
+} // namespace
+
+PrefsWindow* PrefsWindow::instance()
+{
+    if (!slot())
+        slot() = new PrefsWindow;
+    return slot();
+}
+
+bool PrefsWindow::exists()
+{
+    return !slot().isNull();
+}
+
+PrefsWindow::PrefsWindow()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(QStringLiteral("Preferences"));
+    setFixedSize(349, 113);
+
+    EditField1 = new QLineEdit(this);
+    EditField1->setGeometry(20, 39, 309, 22);
+    StaticText1 = new QLabel(QStringLiteral("Bank Card/Account Number:"), this);
+    StaticText1->setTextFormat(Qt::PlainText);
+    StaticText1->setGeometry(18, 14, 213, 20);
+    QFont bold = StaticText1->font();
+    bold.setBold(true);
+    StaticText1->setFont(bold);
+    PushButton1 = new QPushButton(QStringLiteral("OK"), this);
+    PushButton1->setGeometry(249, 73, 80, 20);
+    PushButton1->setDefault(true);
+    PushButton2 = new QPushButton(QStringLiteral("Cancel"), this);
+    PushButton2->setGeometry(151, 73, 80, 20);
+    PushButton2->setAutoDefault(false);
+    // Tab order: field, label, OK, Cancel (the label takes no focus).
+    setTabOrder(EditField1, PushButton1);
+    setTabOrder(PushButton1, PushButton2);
+
+    connect(PushButton1, &QPushButton::clicked, this, &PrefsWindow::PushButton1_Action);
+    connect(PushButton2, &QPushButton::clicked, this, &PrefsWindow::PushButton2_Action);
+    // OK, Cancel, Escape and the close box all end here.
+    connect(this, &QDialog::finished, this, &PrefsWindow::Event_Close);
+    EditField1_Open();
+}
+
+void PrefsWindow::EditField1_Open()
+{
+    EditField1->setText(prefsDictionary::accountNumber());
+}
+
+void PrefsWindow::PushButton1_Action()
+{
+    prefsDictionary::setAccountNumber(EditField1->text());
+    accept();
+}
+
+void PrefsWindow::PushButton2_Action()
+{
+    reject();
+}
+
+void PrefsWindow::Event_Close()
+{
+    if (slot() == this)
+        slot() = nullptr; // the next reference makes a fresh window
+    prefsDictionary::savePreferences();
+}
