@@ -3,5 +3,4 @@
 // then the command does nothing.
 #include "mainwindow/summarywindow.h"
 
-void SummaryWindow::editTransaction() {}
 void SummaryWindow::showTransferWindow() {}
