@@ -42,10 +42,10 @@ ChartCanvas::ChartCanvas(QWidget* parent)
 
 void ChartCanvas::paintEvent(QPaintEvent*)
 {
-    if (!picture || picture->isNull())
+    if (!onPaint)
         return;
     QPainter p(this);
-    p.drawImage(QPoint(0, 0), *picture);
+    onPaint(p);
 }
 
 // --- the window --------------------------------------------------------------
@@ -86,6 +86,7 @@ void chartingWindow::CreateControls()
 
     m_canvas = new ChartCanvas(this);
     m_canvas->setGeometry(21, 20, 553, 432);
+    m_canvas->onPaint = [this](QPainter& g) { Canvas1_Paint(g); };
 
     auto radio = [&](const QString& text, int top, int width) {
         auto* r = new QRadioButton(text, this);
@@ -208,6 +209,12 @@ void chartingWindow::BevelButton1_Action()
     close();
 }
 
+void chartingWindow::Canvas1_Paint(QPainter& g)
+{
+    if (barChart && !barChart->isNull())
+        g.drawImage(QPoint(0, 0), *barChart);
+}
+
 void chartingWindow::closeEvent(QCloseEvent* e)
 {
     if (s_instance == this)
@@ -237,12 +244,6 @@ void chartingWindow::ClearColors()
     }
 }
 
-void chartingWindow::replaceChart()
-{
-    m_canvas->picture = nullptr;
-    barChart = std::make_unique<chartingPicture>(m_canvas->width(), m_canvas->height(), 32);
-}
-
 void chartingWindow::createBarChart()
 {
     buildBars(Acc::Total, QStringLiteral("Transactions"));
@@ -256,7 +257,7 @@ void chartingWindow::createLineChart()
 
 void chartingWindow::buildBars(int column, const QString& chartTitle)
 {
-    replaceChart();
+    barChart = std::make_unique<chartingPicture>(m_canvas->width(), m_canvas->height(), 32);
     ClearColors();
     m_label1->setVisible(false);
     const ListView* accounts = SummaryWindow::instance()->accountsBox;
@@ -269,12 +270,11 @@ void chartingWindow::buildBars(int column, const QString& chartTitle)
     barChart->showValues = true;
     barChart->title = chartTitle;
     barChart->drawChart();
-    m_canvas->picture = barChart.get();
 }
 
 void chartingWindow::createPieChart()
 {
-    replaceChart();
+    barChart = std::make_unique<chartingPicture>(m_canvas->width(), m_canvas->height(), 32);
     ClearColors();
     const ListView* accounts = SummaryWindow::instance()->accountsBox;
     int charted = 0;
@@ -301,5 +301,4 @@ void chartingWindow::createPieChart()
     barChart->showValues = true;
     barChart->title = QStringLiteral("Opening/Allotments");
     barChart->drawChart();
-    m_canvas->picture = barChart.get();
 }

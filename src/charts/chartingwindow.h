@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <array>
+#include <functional>
 #include <memory>
 
 // A legend swatch: a rectangle filled with a colour, with a black border.
@@ -31,12 +32,12 @@ private:
     QColor m_fill = QColor(255, 255, 255);
 };
 
-// The canvas: paints the window's chart at its own size from (0, 0).
+// The canvas: erases its background, then lets its owner paint.
 class ChartCanvas : public QWidget {
     Q_OBJECT
 public:
     explicit ChartCanvas(QWidget* parent = nullptr);
-    const chartingPicture* picture = nullptr;
+    std::function<void(QPainter&)> onPaint;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -69,6 +70,8 @@ public:
     void RadioButton2_Action();
     void RadioButton3_Action();
     void BevelButton1_Action();
+    // Draws the chart at its own size from the canvas's corner; nothing before the first build.
+    void Canvas1_Paint(QPainter& g);
     void Event_Open();
     void Event_Resizing();
 
@@ -88,7 +91,6 @@ private:
     void ClearColors();
     // The two bar builders: one bar per account of the given column.
     void buildBars(int column, const QString& chartTitle);
-    void replaceChart();
 
     std::unique_ptr<chartingPicture> barChart;
 
