@@ -19,9 +19,7 @@
 #include <QApplication>
 #include <cmath>
 
-#ifdef CW_HAVE_AUTOBUTTON
 #include "widgets/pictures.h"
-#endif
 
 QPointer<TransactionWindow> TransactionWindow::s_instance;
 
@@ -112,14 +110,8 @@ void TransactionWindow::CreateControls()
     PushButton2->setAutoDefault(false);
     StaticText8 = label(this, QStringLiteral("$"), {182, 83, 16, 20}, Qt::AlignRight);
     StaticText4 = label(this, QStringLiteral("Adjustment:"), {191, 61, 79, 20});
-#ifdef CW_HAVE_AUTOBUTTON
     Canvas1 = new AutoButton(this);
     Canvas1->setBackdrop(Pictures::get(QStringLiteral("CWIcon64")));
-#else
-    Canvas1 = new AutoButton(this);
-    Canvas1->setAutoRaise(true);
-    Canvas1->setText(QStringLiteral("GST"));
-#endif
     Canvas1->setGeometry(417, 25, 67, 68);
     Canvas1->setFocusPolicy(Qt::NoFocus);
     StaticText9 = label(this, QStringLiteral("Memo:"), {174, 209, 187, 20});
@@ -152,11 +144,7 @@ void TransactionWindow::CreateControls()
     });
     connect(PushButton1, &QPushButton::clicked, this, &TransactionWindow::PushButton1_Action);
     connect(PushButton2, &QPushButton::clicked, this, &TransactionWindow::PushButton2_Action);
-#ifdef CW_HAVE_AUTOBUTTON
     connect(Canvas1, &AutoButton::Action, this, &TransactionWindow::Canvas1_Action);
-#else
-    connect(Canvas1, &QToolButton::clicked, this, &TransactionWindow::Canvas1_Action);
-#endif
 }
 
 void TransactionWindow::Event_Open()

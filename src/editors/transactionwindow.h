@@ -20,17 +20,7 @@ class ListModel;
 class ListView;
 class indAccWindow;
 
-#if __has_include("widgets/autobutton.h")
 #include "widgets/autobutton.h"
-#define CW_HAVE_AUTOBUTTON 1
-#else
-#include <QToolButton>
-// Stands in for the shared picture button until it is part of the program.
-class AutoButton : public QToolButton {
-public:
-    using QToolButton::QToolButton;
-};
-#endif
 
 class TransactionWindow : public QDialog {
     Q_OBJECT

@@ -2,5 +2,3 @@
 // build. Each body is replaced by the code that builds its window; until
 // then the command does nothing.
 #include "mainwindow/summarywindow.h"
-
-void SummaryWindow::showTransferWindow() {}

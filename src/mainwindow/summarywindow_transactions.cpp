@@ -1,5 +1,6 @@
-// The main window's openers of the transaction editor.
+// The main window's openers of the transaction editor and the transfer window.
 #include "editors/transactionwindow.h"
+#include "editors/transferwindow.h"
 #include "mainwindow/summarywindow.h"
 #include "platform/gui/dialogs.h"
 
@@ -13,4 +14,12 @@ void SummaryWindow::showTransactionEditor()
     TransactionWindow* editor = TransactionWindow::instance(this);
     editor->whichWindow = this;
     editor->show();
+}
+
+void SummaryWindow::showTransferWindow()
+{
+    transferWindow* w = transferWindow::instance();
+    w->myParent = this;
+    w->show();
+    w->raise();
 }

@@ -1,0 +1,305 @@
+// The transfer window as the user drives it: filling its lists after
+// opening, the amount checks and the preview, Reset, Execute booking both
+// legs through hidden editors, and the repeat check on every way of closing.
+#include "editors/transactionwindow.h"
+#include "editors/transferwindow.h"
+#include "ledger/cells.h"
+#include "ledger/ledgerfiles.h"
+#include "mainwindow/summarywindow.h"
+#include "platform/clock.h"
+#include "store/listboxmanager.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+const QString kLedger = QStringLiteral("  Firm");
+
+void writeFile(const QString& name, const QString& text)
+{
+    QFile f(ListboxManager::ProgramDataFolder + QLatin1Char('/') + name);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toUtf8());
+}
+
+QStringList fileLines(const QString& name)
+{
+    QFile f(ListboxManager::ProgramDataFolder + QLatin1Char('/') + name);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList column(const ListView* l, int c)
+{
+    QStringList out;
+    for (int r = 0; r < l->rowCount(); ++r)
+        out << l->cell(r, c);
+    return out;
+}
+} // namespace
+
+class TestTransferWindow : public QObject {
+    Q_OBJECT
+
+    SummaryWindow* main = nullptr;
+
+    void openLedger(const QString& transText = QString())
+    {
+        main->LedgerList->setListIndex(-1);
+        writeFile(LedgerFiles::accountFile(kLedger),
+                  "999@#@Bank@#@Base Account@#@1000.00@#@0.00@#@1000.00@#@@#@\n"
+                  "999@#@Sales@#@Revenue@#@500.00@#@0.00@#@500.00@#@@#@\n"
+                  "999@#@Rent@#@Expense@#@-200.00@#@0.00@#@-200.00@#@@#@\n"
+                  "999@#@Cash@#@Revenue@#@0.00@#@0.00@#@0.00@#@@#@\n");
+        writeFile(LedgerFiles::transFile(kLedger), transText);
+        main->LedgerList->setListIndex(0);
+        main->calcAll();
+    }
+
+    transferWindow* openWindow()
+    {
+        main->showTransferWindow();
+        transferWindow* w = transferWindow::instance();
+        [&] { QTRY_COMPARE(w->ListBox1->rowCount(), main->accountsBox->rowCount()); }();
+        return w;
+    }
+
+    void select(transferWindow* w, int from, int to)
+    {
+        w->ListBox1->setListIndex(from);
+        w->ListBox2->setListIndex(to);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        ListboxManager::ProgramDataFolder = TestEnv::dataFolder();
+        LedgerFiles::writeBookList(ListboxManager::ProgramDataFolder, {kLedger});
+        Clock::setFixed(QDateTime(QDate(2024, 6, 15), QTime(12, 0)));
+        main = SummaryWindow::instance();
+    }
+
+    void init()
+    {
+        TestSeam::seam().messages.clear();
+        openLedger();
+    }
+
+    void cleanup()
+    {
+        if (transferWindow::exists())
+            transferWindow::instance()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!transferWindow::exists());
+    }
+
+    void opensEmptyAndFillsBothListsOnceFromTheAccounts()
+    {
+        main->showTransferWindow();
+        transferWindow* w = transferWindow::instance();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Transfer Funds Between Accounts"));
+        QCOMPARE(w->size(), QSize(635, 300));
+        QCOMPARE(w->ListBox1->rowCount(), 0);
+        QCOMPARE(w->EditField1->text(), QStringLiteral("0.00"));
+        QVERIFY(!w->EditField1->isEnabled());
+        QVERIFY(!w->resetBtn->isEnabled());
+        QVERIFY(!w->transBtn->isEnabled());
+        QTRY_COMPARE(w->ListBox1->rowCount(), 4);
+        QTest::qWait(300);
+        QCOMPARE(w->ListBox2->rowCount(), 4);
+        QCOMPARE(column(w->ListBox1, 0), QStringList({"Bank", "Sales", "Rent", "Cash"}));
+        QCOMPARE(column(w->ListBox2, 1), QStringList({"1000.00 ", "500.00 ", "-200.00 ", "0.00 "}));
+        // Alternate rows shaded, the first one blue.
+        const QImage img = w->ListBox1->viewport()->grab().toImage();
+        const int x = img.width() - 3;
+        QCOMPARE(QColor(img.pixel(x, w->ListBox1->visualRect(w->ListBox1->model()->index(0, 1)).center().y())),
+                 QColor(0xD9, 0xE9, 0xFF));
+        QCOMPARE(QColor(img.pixel(x, w->ListBox1->visualRect(w->ListBox1->model()->index(1, 1)).center().y())),
+                 QColor(Qt::white));
+    }
+
+    void amountFieldNeedsARowInBothLists()
+    {
+        transferWindow* w = openWindow();
+        w->ListBox1->setListIndex(1);
+        QVERIFY(!w->EditField1->isEnabled());
+        w->ListBox2->setListIndex(2);
+        QVERIFY(w->EditField1->isEnabled());
+        w->ListBox1->setListIndex(-1);
+        QVERIFY(!w->EditField1->isEnabled());
+    }
+
+    void amountChecksAndPreview_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("message"); // empty: none
+        QTest::addColumn<bool>("execute");
+        QTest::addColumn<QString>("fromShows");
+        QTest::addColumn<QString>("toShows");
+        const QString insufficient = QStringLiteral(
+            "The selected account does not have a sufficient funds from which to transfer the amount entered.");
+        const QString same = QStringLiteral("Source and destination accounts cannot be the same account.");
+        const QString base = QStringLiteral(
+            "Funds cannot be transferred from or to the base account. Choose two other accounts.");
+        QTest::newRow("whole balance") << 1 << 3 << "500" << "" << true << "0.00" << "500.00";
+        QTest::newRow("a cent too much") << 1 << 3 << "500.01" << insufficient << false << "500.00 " << "0.00 ";
+        QTest::newRow("into a negative balance") << 1 << 2 << "50" << "" << true << "450.00" << "-150.00";
+        QTest::newRow("same account") << 1 << 1 << "5" << same << false << "500.00 " << "500.00 ";
+        QTest::newRow("same account, funds checked first") << 1 << 1 << "600" << insufficient << false << "500.00 "
+                                                           << "500.00 ";
+        QTest::newRow("negative source refuses any amount") << 2 << 1 << "1" << insufficient << false << "-200.00 "
+                                                            << "500.00 ";
+        QTest::newRow("from the base account") << 0 << 1 << "5" << base << false << "1000.00 " << "500.00 ";
+        QTest::newRow("to the base account") << 1 << 0 << "5" << base << false << "500.00 " << "1000.00 ";
+        QTest::newRow("zero is nothing to book") << 1 << 3 << "0" << "" << false << "500.00" << "0.00";
+        QTest::newRow("below zero") << 1 << 3 << "-5" << "" << false << "500.00" << "0.00";
+        QTest::newRow("not a number") << 1 << 3 << "12abc" << "" << false << "500.00" << "0.00";
+        QTest::newRow("empty") << 1 << 3 << "" << "" << false << "500.00" << "0.00";
+    }
+    void amountChecksAndPreview()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, amount);
+        QFETCH(QString, message);
+        QFETCH(bool, execute);
+        QFETCH(QString, fromShows);
+        QFETCH(QString, toShows);
+        transferWindow* w = openWindow();
+        select(w, from, to);
+        w->EditField1->setText(amount);
+        QCOMPARE(TestSeam::seam().messages, message.isEmpty() ? QStringList() : QStringList({message}));
+        QCOMPARE(w->transBtn->isEnabled(), execute);
+        QCOMPARE(w->ListBox1->cell(from, 1), fromShows);
+        QCOMPARE(w->ListBox2->cell(to, 1), toShows);
+        QCOMPARE(w->ListBox2->cell(from, 1), fromShows);
+        QCOMPARE(w->ListBox1->cell(to, 1), toShows);
+    }
+
+    void refusedAmountKeepsThePreviewButCannotBeBooked()
+    {
+        transferWindow* w = openWindow();
+        select(w, 1, 3);
+        w->EditField1->setText("50");
+        QVERIFY(w->transBtn->isEnabled());
+        w->EditField1->setText("600");
+        QCOMPARE(TestSeam::seam().messages.size(), 1);
+        QCOMPARE(w->ListBox1->cell(1, 1), QStringLiteral("450.00"));
+        QVERIFY(!w->transBtn->isEnabled());
+        QTest::mouseClick(w->transBtn, Qt::LeftButton);
+        QCOMPARE(main->transBox->rowCount(), 0);
+
+        // A new source without the funds for the amount cannot be booked either.
+        w->EditField1->setText("50");
+        QVERIFY(w->transBtn->isEnabled());
+        w->ListBox1->setListIndex(2);
+        QVERIFY(!w->transBtn->isEnabled());
+        w->ListBox1->setListIndex(-1);
+        QVERIFY(!w->transBtn->isEnabled());
+    }
+
+    void executeBooksAWithdrawalAndADepositAndSaves()
+    {
+        transferWindow* w = openWindow();
+        select(w, 1, 3);
+        QTest::keyClicks(w->EditField1, "\b\b\b\b125.50");
+        QCOMPARE(w->EditField1->text(), QStringLiteral("125.50"));
+        QVERIFY(TestSeam::seam().messages.isEmpty());
+        QTest::mouseClick(w->transBtn, Qt::LeftButton);
+        QVERIFY(!TransactionWindow::exists());
+        QVERIFY(!w->transBtn->isEnabled());
+        QVERIFY(!w->resetBtn->isEnabled());
+
+        const ListView* t = main->transBox;
+        QCOMPARE(t->rowCount(), 2);
+        QCOMPARE(t->cell(0, Trans::Account), QStringLiteral("Sales"));
+        QCOMPARE(t->cell(0, Trans::Description), QStringLiteral("Transfer to Cash"));
+        QCOMPARE(t->cell(0, Trans::Total), QStringLiteral("-125.50 "));
+        QCOMPARE(t->cell(1, Trans::Account), QStringLiteral("Cash"));
+        QCOMPARE(t->cell(1, Trans::Description), QStringLiteral("Transfer from Sales"));
+        QCOMPARE(t->cell(1, Trans::Total), QStringLiteral("125.50 "));
+        const ListView* a = main->accountsBox;
+        QCOMPARE(a->cell(1, Acc::Balance), QStringLiteral("374.50 "));
+        QCOMPARE(a->cell(3, Acc::Balance), QStringLiteral("125.50 "));
+        QCOMPARE(a->cell(0, Acc::Balance), QStringLiteral("1000.00 "));
+        QCOMPARE(fileLines(LedgerFiles::transFile(kLedger)).size(), 2);
+        QVERIFY(fileLines(LedgerFiles::accountFile(kLedger)).value(1).contains("@#@374.50@#@"));
+
+        // 150 ms later both selections are cleared; the amount stays.
+        QTRY_COMPARE(w->ListBox1->listIndex(), -1);
+        QCOMPARE(w->ListBox2->listIndex(), -1);
+        QVERIFY(!w->EditField1->isEnabled());
+        QCOMPARE(w->EditField1->text(), QStringLiteral("125.50"));
+        QCOMPARE(w->ListBox1->cell(1, 1), QStringLiteral("374.50"));
+    }
+
+    void resetShowsTheCapturedBalancesAndClearsEverything()
+    {
+        transferWindow* w = openWindow();
+        select(w, 1, 2);
+        w->EditField1->setText("40");
+        QVERIFY(w->resetBtn->isEnabled());
+        QTest::mouseClick(w->resetBtn, Qt::LeftButton);
+        QCOMPARE(w->ListBox1->cell(1, 1), QStringLiteral("500.00"));
+        QCOMPARE(w->ListBox2->cell(2, 1), QStringLiteral("-200.00"));
+        QCOMPARE(w->ListBox2->cell(1, 1), QStringLiteral("500.00"));
+        QCOMPARE(w->EditField1->text(), QStringLiteral("0.00"));
+        QCOMPARE(w->ListBox1->listIndex(), -1);
+        QCOMPARE(w->ListBox2->listIndex(), -1);
+        QVERIFY(!w->EditField1->isEnabled());
+        QVERIFY(!w->resetBtn->isEnabled());
+        QVERIFY(!w->transBtn->isEnabled());
+        QVERIFY(TestSeam::seam().messages.isEmpty());
+        QCOMPARE(main->transBox->rowCount(), 0);
+    }
+
+    void everyWayOfClosingBooksDueRepeatsOnce_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("Done") << 0;
+        QTest::newRow("Escape") << 1;
+        QTest::newRow("close box") << 2;
+    }
+    void everyWayOfClosingBooksDueRepeatsOnce()
+    {
+        QFETCH(int, how);
+        openLedger("@#@Rent@#@1/10/2024@#@Lease@#@@#@-100.00@#@0.00@#@-100.00@#@@#@@#@false@#@Monthly@#@\n");
+        transferWindow* w = openWindow();
+        const int before = main->transBox->rowCount(); // opening the ledger booked February
+        if (how == 0)
+            QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        else if (how == 1)
+            QTest::keyClick(w, Qt::Key_Escape);
+        else
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!transferWindow::exists());
+        QCOMPARE(main->transBox->rowCount(), before + 1);
+        QCOMPARE(main->transBox->cell(before, Trans::Date), QStringLiteral("3/10/2024"));
+    }
+
+    void returnPressesNoButton()
+    {
+        transferWindow* w = openWindow();
+        QTest::keyClick(w, Qt::Key_Return);
+        QVERIFY(transferWindow::exists());
+        QVERIFY(w->isVisible());
+    }
+
+    void noLedgerOpenLeavesBothListsEmpty()
+    {
+        main->LedgerList->setListIndex(-1);
+        main->showTransferWindow();
+        transferWindow* w = transferWindow::instance();
+        QTest::qWait(300);
+        QCOMPARE(w->ListBox1->rowCount(), 0);
+        QCOMPARE(w->ListBox2->rowCount(), 0);
+    }
+};
+
+CW_TEST_MAIN(TestTransferWindow)
+#include "tst_transferwindow.moc"
