@@ -20,6 +20,15 @@ const QString kSameAccount = QStringLiteral("Source and destination accounts can
 const QString kBaseAccount = QStringLiteral(
     "Funds cannot be transferred from or to the base account. Choose two other accounts.");
 
+// The amount a text books: a plain number taken to the cent, as the
+// editor will be given it; 0 for anything else.
+double bookedAmount(const QString& text)
+{
+    if (!Amounts::isPlainNumber(text))
+        return 0;
+    return Amounts::leadingNumber(Amounts::formatUnsigned(Amounts::leadingNumber(text)));
+}
+
 QLabel* label(QWidget* parent, const QString& text, const QRect& r)
 {
     auto* l = new QLabel(text, parent);
@@ -204,9 +213,9 @@ bool transferWindow::amountPasses(bool showMessages)
     const int d = ListBox2->listIndex();
     // Only a plain amount above zero between two selected rows is booked;
     // anything else waits silently for the user to finish typing.
-    if (s < 0 || d < 0 || !Amounts::isPlainNumber(text))
+    if (s < 0 || d < 0)
         return false;
-    const double amount = Amounts::leadingNumber(text);
+    const double amount = bookedAmount(text);
     if (amount <= 0)
         return false;
     QString problem;
@@ -248,7 +257,8 @@ void transferWindow::EditField1_TextChange()
         resetBtn->disableMe();
     transferAmount = amount;
 
-    if (!Amounts::isPlainNumber(text) || amount <= 0) {
+    const double booked = bookedAmount(text);
+    if (booked <= 0) {
         // Nothing to move: the selected rows show their balances unchanged.
         preview(0);
         transBtn->disableMe();
@@ -259,7 +269,7 @@ void transferWindow::EditField1_TextChange()
         transBtn->disableMe();
         return;
     }
-    preview(amount);
+    preview(booked);
     transBtn->enableMe();
 }
 

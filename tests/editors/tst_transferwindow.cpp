@@ -157,6 +157,7 @@ private Q_SLOTS:
         QTest::newRow("to the base account") << 1 << 0 << "5" << base << false << "500.00 " << "1000.00 ";
         QTest::newRow("zero is nothing to book") << 1 << 3 << "0" << "" << false << "500.00" << "0.00";
         QTest::newRow("below zero") << 1 << 3 << "-5" << "" << false << "500.00" << "0.00";
+        QTest::newRow("less than a cent") << 1 << 3 << "0.004" << "" << false << "500.00" << "0.00";
         QTest::newRow("not a number") << 1 << 3 << "12abc" << "" << false << "500.00" << "0.00";
         QTest::newRow("empty") << 1 << 3 << "" << "" << false << "500.00" << "0.00";
     }
