@@ -9,11 +9,12 @@
 #include "store/textfile.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+#include "platform/gui/locklayout.h"
 #include <QFile>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QSplitter>
-#include <QVBoxLayout>
 
 QPointer<SummaryWindow> SummaryWindow::s_instance;
 
@@ -22,8 +23,10 @@ SummaryWindow* SummaryWindow::instance()
     if (!s_instance) {
         s_instance = new SummaryWindow();
         s_instance->show();
+        // Open: from now on activating the application shows this window.
         if (App* app = App::instance())
             app->appOpening = false;
+        s_instance->redrawShadows();
     }
     return s_instance;
 }
@@ -36,72 +39,37 @@ bool SummaryWindow::exists()
 SummaryWindow::SummaryWindow()
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Coinwheel"));
-    resize(800, 600);
+    mainScreenHeight = [this] {
+        const QScreen* s = QGuiApplication::primaryScreen();
+        return s ? s->geometry().height() : contentHeight();
+    };
+    Layout();
     CreateControls();
+    bindHandlers();
     LedgerList_Open();
+    AddMenuHandlers();
+    // Whatever ends the program, the open ledger is saved first (once).
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &SummaryWindow::Event_Close);
 }
 
 SummaryWindow::~SummaryWindow() = default;
 
-void SummaryWindow::CreateControls()
+int SummaryWindow::contentHeight() const
 {
-    auto* central = new QWidget(this);
-    auto* split = new QSplitter(Qt::Horizontal, central);
+    return m_content->height();
+}
 
-    LedgerList = new ListView(1, split);
-    LedgerList->setHeading(0, QStringLiteral("Ledgers"));
-    LedgerList->setColumnWidths(QStringLiteral("100%"));
-    LedgerList->setEditableColumn(0);
-
-    auto* right = new QWidget(split);
-    auto* rv = new QVBoxLayout(right);
-    accountsBox = new ListView(Acc::kColumns, right);
-    accountsBox->list()->setHeadings(Acc::headings());
-    accountsBox->setColumnWidths(Acc::kWidths);
-
-    auto* modes = new QHBoxLayout();
-    RadioButton1 = new QRadioButton(QStringLiteral("Regular"), right);
-    RadioButton2 = new QRadioButton(QStringLiteral("Reconcile"), right);
-    RadioButton1->setChecked(true);
-    modes->addWidget(RadioButton1);
-    modes->addWidget(RadioButton2);
-    EditField1 = new QLineEdit(right);
-    modes->addWidget(EditField1);
-
-    transBox = new ListView(Trans::kColumns, right);
-    transBox->list()->setHeadings(Trans::headings());
-    transBox->setColumnWidths(Trans::kWidths);
-    transBox->setCheckboxColumn(Trans::Account);
-    transBox->setMultipleSelection(true);
-
-    notesfld = new QPlainTextEdit(right);
-    notesfld->setVisible(false);
-    taxText = new QLabel(QStringLiteral("00.00"), right);
-    balText = new QLabel(QStringLiteral("00.00"), right);
-    taxText->setTextFormat(Qt::PlainText);
-    balText->setTextFormat(Qt::PlainText);
-    taxText->setVisible(false);
-    balText->setVisible(false);
-
-    rv->addWidget(accountsBox);
-    rv->addLayout(modes);
-    rv->addWidget(transBox);
-    rv->addWidget(notesfld);
-
-    auto* h = new QHBoxLayout(central);
-    h->addWidget(split);
-    setCentralWidget(central);
-
-    connect(LedgerList, &ListView::change, this, &SummaryWindow::LedgerList_Change);
-    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            calcAll();
-    });
-    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            calcAll();
-    });
+void SummaryWindow::setContentHeight(int h)
+{
+    h = std::max(h, kMinHeight);
+    const int extra = height() - m_content->height();
+    resize(width(), h + extra);
+    // Lay the content out now rather than at the next turn of the event loop.
+    if (QLayout* l = layout())
+        l->activate();
+    if (m_content->height() != h)
+        m_content->resize(m_content->width(), h);
+    LockLayout::relayout(m_content);
 }
 
 void SummaryWindow::calcAll()
@@ -170,65 +138,28 @@ void SummaryWindow::saveLists()
     ListboxManager::saveListBox(*accountsBox->list(), LedgerFiles::accountFile(theLedger));
 }
 
-void SummaryWindow::LedgerList_Open()
-{
-    for (const QString& name : LedgerFiles::readBookList(ListboxManager::ProgramDataFolder)) {
-        LedgerList->addRow(name);
-        LedgerList->setRowPicture(LedgerList->lastIndex(), QStringLiteral("Book_Icon32"));
-    }
-}
-
-void SummaryWindow::LedgerList_Change()
-{
-    if (!RadioButton1->isChecked())
-        RadioButton1->setChecked(true);
-    if (!theLedger.isEmpty()) {
-        oldLedger = theLedger;
-        if (transBox->rowCount() > 0)
-            ListboxManager::saveListBox(*transBox->list(), LedgerFiles::transFile(theLedger));
-        if (accountsBox->rowCount() > 0)
-            ListboxManager::saveListBox(*accountsBox->list(), LedgerFiles::accountFile(theLedger));
-    }
-    const int sel = LedgerList->listIndex();
-    if (sel >= 0) {
-        openABook(LedgerList->cell(sel, 0));
-        theLedger = LedgerList->cell(sel, 0);
-        if (notesOpen)
-            getNotes();
-        doCheckboxes();
-    } else {
-        calcAll();
-        if (notesOpen) {
-            theLedger.clear();
-            notesOpen = false;
-            notesfld->setVisible(false);
-        }
-        accountsBox->deleteAllRows();
-        transBox->deleteAllRows();
-    }
-    for (ListView* l : {accountsBox, transBox}) {
-        if (l->rowCount() > 0) {
-            l->scrollToTop();
-            l->setListIndex(-1);
-        }
-    }
-    CheckRepeats();
-}
-
 void SummaryWindow::closeEvent(QCloseEvent* e)
 {
-    if (m_closing) {
-        e->accept();
+    // Closing is never refused and the user is never asked.
+    Event_Close();
+    e->accept();
+    if (s_instance == this)
+        s_instance = nullptr;
+    // Closing the main window ends the application (a no-op without a running loop).
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void SummaryWindow::Event_Close()
+{
+    if (m_closeHandled)
         return;
-    }
-    m_closing = true;
+    m_closeHandled = true;
+    // Regular first, so the files are left computed over every transaction.
     if (!RadioButton1->isChecked())
-        RadioButton1->setChecked(true); // recomputes in Regular mode and saves
+        RadioButton1->setChecked(true);
     if (ledgerSelected())
         saveLists();
     if (notesOpen)
         saveNotes();
     saveWindowData();
-    e->accept();
-    QCoreApplication::quit();
 }

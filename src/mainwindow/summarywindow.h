@@ -3,14 +3,21 @@
 // (LedgerList, accountsBox, transBox) and owns the balance computation.
 // Other windows reach the ledger through SummaryWindow::instance().
 #include "ledger/balances.h"
+#include "platform/gui/canvas.h"
 #include "platform/gui/listview.h"
+#include "platform/gui/windowsplitter.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <functional>
+
+class QMenu;
+class QAction;
 
 class SummaryWindow : public QMainWindow {
     Q_OBJECT
@@ -18,6 +25,12 @@ public:
     // The single instance, created (and shown) when none is open.
     static SummaryWindow* instance();
     static bool exists();
+
+    // The window's design: content size, minimum and the notes pane's figures.
+    static constexpr int kDesignWidth = 990;
+    static constexpr int kDesignHeight = 712;
+    static constexpr int kMinWidth = 710;
+    static constexpr int kMinHeight = 500;
 
     // --- the open ledger -------------------------------------------------
     ListView* LedgerList = nullptr;  // one cell: ledger names with two spaces
@@ -28,13 +41,56 @@ public:
     bool notesOpen = false;
     QString printRequest;
 
-    QRadioButton* RadioButton1 = nullptr; // "Regular"
+    // --- controls, in creation order -------------------------------------
+    Canvas* Rectangle1 = nullptr;
+    Canvas* shadowCan1 = nullptr;
+    QLabel* StaticText1 = nullptr;
     QRadioButton* RadioButton2 = nullptr; // "Reconcile"
-    QLineEdit* EditField1 = nullptr;      // search field
-    QWidget* endSearch = nullptr;         // end-search button, hidden until a search
-    QPlainTextEdit* notesfld = nullptr;   // notes pane (plain text)
-    QLabel* taxText = nullptr;            // hidden totals labels
+    QRadioButton* RadioButton1 = nullptr; // "Regular"
+    QLabel* StaticText14 = nullptr;
+    QLabel* StaticText15 = nullptr;
+    QLabel* StaticText16 = nullptr;
+    Canvas* Canvas5 = nullptr;
+    Canvas* Canvas11 = nullptr;
+    Canvas* shadowCan = nullptr;
+    QFrame* Placard1 = nullptr;
+    QWidget* editTransBtn = nullptr;
+    QWidget* deltransbtn = nullptr;
+    QWidget* addtransbtn = nullptr;
+    Canvas* Canvas6 = nullptr;
+    QLineEdit* EditField1 = nullptr; // search field
+    QWidget* Canvas7 = nullptr;      // go button of the search
+    QWidget* endSearch = nullptr;
+    QLabel* StaticText2 = nullptr;
+    WindowSplitter* WindowSplitter1 = nullptr;
+    QLabel* taxText = nullptr; // hidden totals labels
     QLabel* balText = nullptr;
+    QLabel* StaticText3 = nullptr;
+    QLabel* StaticText4 = nullptr;
+    QLabel* StaticText12 = nullptr;
+    Canvas* Canvas8 = nullptr;
+    QWidget* addgroupbutton = nullptr;
+    QFrame* Separator2 = nullptr;
+    QWidget* deletegroupbutton = nullptr;
+    QFrame* Separator1 = nullptr;
+    Canvas* Canvas1 = nullptr;
+    QLabel* StaticText13 = nullptr;
+    QFrame* Separator4 = nullptr;
+    QFrame* Separator5 = nullptr;
+    Canvas* Canvas9 = nullptr;
+    QPlainTextEdit* notesfld = nullptr; // notes pane (plain text)
+    QFrame* Separator3 = nullptr;
+    Canvas* Canvas10 = nullptr;
+    QWidget* Toolbar11 = nullptr;
+    Canvas* Canvas12 = nullptr;
+
+    // The content area (controls are placed in its coordinates).
+    QWidget* content() const { return m_content; }
+    // Height of the content area, and setting it (the window follows).
+    int contentHeight() const;
+    void setContentHeight(int h);
+    // Height of the main screen (tests may replace it).
+    std::function<int()> mainScreenHeight;
 
     bool ledgerSelected() const { return LedgerList->listIndex() >= 0; }
 
@@ -70,18 +126,77 @@ public:
     void exportData();              // File > Export
     void printAll();                // the accounts and transactions report
 
-    // --- handlers ----------------------------------------------------------
+    // --- ledger list ---------------------------------------------------------
     void LedgerList_Open();
     void LedgerList_Change();
+    // The user's in-place edit of a ledger name ends with `typed`.
+    void LedgerList_CellLostFocus(int row, const QString& typed);
+    void addgroupbutton_Action();
+    void deletegroupbutton_Action();
+
+    // --- accounts pane -------------------------------------------------------
+    QColor accountsBox_TextColor(int row, bool isSelected) const;
+    // A dragged account row dropped before row `to`; false refuses the drop.
+    bool accountsBox_DragReorderRows(int from, int to);
+    void accountsBox_DoubleClick();
+    void RadioButton_Action();
+
+    // --- transactions pane ---------------------------------------------------
+    void transBox_HeaderPressed(int column);
+    void transBox_CellAction(int row);
+    void transBox_ConstructContextualMenu(QMenu* menu);
+    void transBox_ContextualMenuAction(QAction* item);
+    void addtransbtn_Action();
+    void editTransBtn_Action();
+    void deltransbtn_Action();
+    void Canvas7_Action();
+    void endSearch_Action();
+    Qt::SortOrder dateSortOrder() const { return m_dateSort; }
+
+    // --- toolbar -------------------------------------------------------------
+    void Toolbar11_Action(const QString& itemName);
+    void Toolbar11_DropDownMenuAction(const QString& entry);
+    void toggleNotes();
+
+    // --- File menu and window events ----------------------------------------
+    void _FilePrint_Action();
+    void _FileNewAccount_Action();
+    void _FileNewTransaction_Action();
+    void _FilePageSetup_Action();
+    void _FileExportData_Action();
+    void _FileImportData_Action();
+    void Event_EnableMenuItems();
+    // The menu item of that name in the window's menu bar, or null.
+    QAction* menuItem(const QString& name) const;
+    // Closing: Regular, save the ledger and the notes, WindowData, quit.
+    // Runs once, whichever way the program ends.
+    void Event_Close();
+    bool closeHandled() const { return m_closeHandled; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     SummaryWindow();
     ~SummaryWindow() override;
+    void Layout();
     void CreateControls();
+    void _CreateControls0();
+    void _CreateControls1();
+    void bindHandlers();
+    void AddMenuHandlers();
+    void redrawShadows();
+    void setDeleteLedgerEnabled(bool on);
+    void closeNotesPane();
+    void finishRename(int row, const QString& typed);
+    QWidget* makeButton(const QString& face, const QString& tip, std::function<void()> action);
 
     static QPointer<SummaryWindow> s_instance;
-    bool m_closing = false;
+    QWidget* m_content = nullptr;
+    bool m_closeHandled = false;
+    bool m_switching = false;
+    Qt::SortOrder m_dateSort = Qt::DescendingOrder; // so the first press sorts ascending
+    QHash<int, Qt::SortOrder> m_headingSort;
 };

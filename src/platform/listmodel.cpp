@@ -313,6 +313,8 @@ bool ListModel::setData(const QModelIndex& index, const QVariant& value, int rol
         return true;
     }
     if (role == Qt::EditRole && isEditableColumn(index.column())) {
+        if (editFilter && !editFilter(index.row(), index.column(), value.toString()))
+            return false;
         setCell(index.row(), index.column(), value.toString());
         Q_EMIT cellEdited(index.row(), index.column());
         return true;

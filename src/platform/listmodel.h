@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <QVarLengthArray>
+#include <functional>
 #include <vector>
 
 class ListModel : public QAbstractTableModel {
@@ -54,6 +55,9 @@ public:
     void setEditableColumn(int column, bool editable = true);
     bool isEditableColumn(int column) const;
     void setDragReorder(bool on) { m_dragReorder = on; }
+    // Consulted before the user's in-place edit is written; returning false
+    // keeps the cell as it was (the filter may write the cell itself).
+    std::function<bool(int row, int column, const QString& text)> editFilter;
 
     // Sorts rows by the text of one cell (stable).
     void sortByCell(int column, Qt::SortOrder order = Qt::AscendingOrder);

@@ -56,7 +56,20 @@ public:
                 opt.palette.setColor(QPalette::Text, c);
             }
         }
+        if (const int offset = m_view->columnAlignmentOffset(index.column())) {
+            // Background across the whole cell, text within the shifted rectangle.
+            m_view->style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, p, m_view);
+            opt.rect.adjust(0, 0, offset, 0);
+        }
         m_view->style()->drawControl(QStyle::CE_ItemViewItem, &opt, p, m_view);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        if (m_view->rowHeight() > 0)
+            s.setHeight(m_view->rowHeight());
+        return s;
     }
 
 private:
@@ -167,6 +180,18 @@ void ListView::applyWidths()
 void ListView::setColumnAlignment(int column, Qt::Alignment alignment)
 {
     m_alignment.insert(column, alignment);
+    viewport()->update();
+}
+
+void ListView::setRowHeight(int pixels)
+{
+    m_rowHeight = pixels;
+    scheduleDelayedItemsLayout();
+}
+
+void ListView::setColumnAlignmentOffset(int column, int offset)
+{
+    m_alignOffset.insert(column, offset);
     viewport()->update();
 }
 

@@ -4,6 +4,7 @@
 // a column of zero width, or one the list does not reach, is hidden.
 #include "platform/listmodel.h"
 
+#include <QColor>
 #include <QPixmap>
 #include <QTreeView>
 #include <functional>
@@ -49,8 +50,14 @@ public:
     void setCheckboxColumn(int column) { m_model->setCheckboxColumn(column); }
     void setEditableColumn(int column) { m_model->setEditableColumn(column); }
     void setColumnAlignment(int column, Qt::Alignment alignment);
+    // Moves a column's text by `offset` pixels (negative: further left).
+    void setColumnAlignmentOffset(int column, int offset);
+    int columnAlignmentOffset(int column) const { return m_alignOffset.value(column, 0); }
     void setCellBold(int row, int column, bool bold);
     void clearCellBold();
+    // Fixed height of every row (0: the style's own).
+    void setRowHeight(int pixels);
+    int rowHeight() const { return m_rowHeight; }
     // Drag to reorder rows; the hook may refuse a drop (return false).
     void setDragReorder(bool on);
     std::function<bool(int from, int to)> dropFilter;
@@ -91,6 +98,8 @@ private:
     ListModel* m_model;
     QList<double> m_widths;
     QHash<int, Qt::Alignment> m_alignment;
+    QHash<int, int> m_alignOffset;
     QSet<quint64> m_bold;
     int m_dragRow = -1;
+    int m_rowHeight = 0;
 };

@@ -1,0 +1,244 @@
+// The toolbar's commands, the notes pane, the File menu and the window's
+// own events (activation, menu enabling).
+#include "mainwindow/summarywindow.h"
+
+#include "app/globals.h"
+#include "ledger/cells.h"
+#include "ledger/ledgerfiles.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/locklayout.h"
+#include "platform/gui/pagesetuptext.h"
+#include "platform/textcase.h"
+#include "store/listboxmanager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+const QString kNoLedger = QStringLiteral("No ledger selected.");
+} // namespace
+
+// --- toolbar -------------------------------------------------------------------
+
+void SummaryWindow::Toolbar11_Action(const QString& itemName)
+{
+    const auto is = [&](const char16_t* name) { return ci::equals(itemName, QStringView(name)); };
+    if (is(u"Add")) {
+        if (!ledgerSelected())
+            return MsgBox(kNoLedger, this);
+        showAccountEditorForNew();
+    } else if (is(u"Delete")) {
+        const int row = accountsBox->listIndex();
+        if (row < 0)
+            return MsgBox(QStringLiteral("No account selected."), this);
+        if (row == 0)
+            return MsgBox(QStringLiteral("The Base Account cannot be deleted."), this);
+        const QString answer = Dialogs::get().ask(
+            QStringLiteral("Are you sure you want to delete the account and all of its transactions?"),
+            QStringLiteral("This action cannot be undone."), {QStringLiteral("Delete"), QStringLiteral("Cancel")});
+        if (answer != QLatin1String("Delete"))
+            return;
+        const QString name = accountsBox->cell(row, Acc::Name);
+        transBox->list()->beginBatch();
+        for (int r = transBox->lastIndex(); r >= 0; --r) {
+            if (ci::equals(transBox->list()->cellView(r, Trans::Account), name))
+                transBox->removeRow(r);
+        }
+        transBox->list()->endBatch();
+        accountsBox->removeRow(row);
+        if (ledgerSelected() && !theLedger.isEmpty())
+            ListboxManager::saveListBox(*accountsBox->list(), LedgerFiles::accountFile(theLedger));
+        calcAll();
+    } else if (is(u"Edit")) {
+        editAccount();
+    } else if (is(u"Transfer")) {
+        showTransferWindow();
+    } else if (is(u"Transactions")) {
+        if (accountsBox->listIndex() < 1)
+            return MsgBox(QStringLiteral("No account selected"), this);
+        showAccountTransactions();
+    } else if (is(u"Ledger")) {
+        if (!ledgerSelected())
+            return MsgBox(kNoLedger, this);
+        showLedgerSummary();
+    } else if (is(u"Print")) {
+        if (!ledgerSelected())
+            return MsgBox(kNoLedger, this);
+    } else if (is(u"Graphs")) {
+        if (!ledgerSelected())
+            return MsgBox(kNoLedger, this);
+        showCharts();
+    } else if (is(u"Notes")) {
+        if (!ledgerSelected())
+            MsgBox(QStringLiteral("No ledger selected"), this);
+        else
+            toggleNotes();
+        update();
+    }
+}
+
+void SummaryWindow::Toolbar11_DropDownMenuAction(const QString& entry)
+{
+    if (!ledgerSelected())
+        return MsgBox(kNoLedger, this);
+    if (ci::equals(entry, u"Print/Save Accounts"))
+        printRequest = QStringLiteral("accounts");
+    else if (ci::equals(entry, u"Print/Save Transactions"))
+        printRequest = QStringLiteral("transactions");
+    else if (ci::equals(entry, u"Print/Save Both"))
+        printRequest = QStringLiteral("all");
+    printAll();
+}
+
+void SummaryWindow::toggleNotes()
+{
+    if (!notesOpen) {
+        setContentHeight(contentHeight() + 150);
+        LockLayout::setGeometry(Canvas11, Canvas11->geometry().adjusted(0, 0, 0, -133));
+        notesOpen = true;
+        const int top = Canvas11->y() + Canvas11->height() + 20;
+        notesfld->move(notesfld->x(), top);
+        StaticText12->move(StaticText12->x(), top - 20);
+        Canvas12->move(Canvas12->x(), top - 20);
+        notesfld->setVisible(true);
+        getNotes();
+    } else {
+        closeNotesPane();
+    }
+    // A window that would reach below the screen is moved up and shortened.
+    const int screen = mainScreenHeight();
+    if (screen < geometry().top() + contentHeight() + 110) {
+        QRect g = geometry();
+        g.moveTop(100);
+        setGeometry(g);
+        setContentHeight(screen - 110);
+    }
+}
+
+void SummaryWindow::closeNotesPane()
+{
+    setContentHeight(contentHeight() - 150);
+    notesOpen = false;
+    LockLayout::setGeometry(Canvas11, Canvas11->geometry().adjusted(0, 0, 0, 133));
+    if (contentHeight() < kMinHeight)
+        setContentHeight(kMinHeight);
+    const int bottom = Canvas11->y() + Canvas11->height();
+    StaticText12->move(StaticText12->x(), bottom);
+    Canvas12->move(Canvas12->x(), bottom);
+    notesfld->setVisible(false);
+}
+
+// --- File menu -------------------------------------------------------------------
+
+void SummaryWindow::_FilePrint_Action()
+{
+    printRequest = QStringLiteral("all");
+    printAll();
+}
+
+void SummaryWindow::_FileNewAccount_Action()
+{
+    // Without an open ledger the account would be written under no ledger name.
+    if (!ledgerSelected())
+        return MsgBox(kNoLedger, this);
+    showAccountEditorForNew();
+}
+
+void SummaryWindow::_FileNewTransaction_Action()
+{
+    if (!ledgerSelected())
+        return MsgBox(kNoLedger, this);
+    showTransactionEditor();
+}
+
+void SummaryWindow::_FilePageSetup_Action()
+{
+    QPageLayout layout = PageSetupText::layoutFor(Globals::ps);
+    if (Dialogs::get().pageSetup(layout, nullptr))
+        Globals::ps = PageSetupText::write(layout);
+}
+
+void SummaryWindow::_FileExportData_Action()
+{
+    exportData();
+}
+
+void SummaryWindow::_FileImportData_Action()
+{
+    showImport();
+}
+
+QAction* SummaryWindow::menuItem(const QString& name) const
+{
+    if (QMenuBar* bar = findChild<QMenuBar*>()) {
+        const QList<QAction*> all = bar->findChildren<QAction*>();
+        for (QAction* a : all) {
+            if (a->objectName() == name)
+                return a;
+        }
+        for (QMenu* m : bar->findChildren<QMenu*>()) {
+            if (m->menuAction()->objectName() == name)
+                return m->menuAction();
+            for (QAction* a : m->actions()) {
+                if (a->objectName() == name)
+                    return a;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void SummaryWindow::AddMenuHandlers()
+{
+    const QList<std::pair<QString, void (SummaryWindow::*)()>> handlers = {
+        {QStringLiteral("FilePrint"), &SummaryWindow::_FilePrint_Action},
+        {QStringLiteral("FileNewAccount"), &SummaryWindow::_FileNewAccount_Action},
+        {QStringLiteral("FileNewTransaction"), &SummaryWindow::_FileNewTransaction_Action},
+        {QStringLiteral("FilePageSetup"), &SummaryWindow::_FilePageSetup_Action},
+        {QStringLiteral("FileExportData"), &SummaryWindow::_FileExportData_Action},
+        {QStringLiteral("FileImportData"), &SummaryWindow::_FileImportData_Action},
+    };
+    for (const auto& [name, handler] : handlers) {
+        if (QAction* a = menuItem(name)) {
+            const auto h = handler;
+            // The item acts for this window while it is in front.
+            connect(a, &QAction::triggered, this, [this, h] {
+                if (isActiveWindow() || !QApplication::activeWindow())
+                    (this->*h)();
+            });
+        }
+    }
+    if (QMenuBar* bar = findChild<QMenuBar*>()) {
+        for (QMenu* m : bar->findChildren<QMenu*>())
+            connect(m, &QMenu::aboutToShow, this, [this] {
+                if (isActiveWindow())
+                    Event_EnableMenuItems();
+            });
+    }
+    Event_EnableMenuItems();
+}
+
+void SummaryWindow::Event_EnableMenuItems()
+{
+    for (const char* name : {"FilePrint", "FileNewAccount", "FileNewTransaction"}) {
+        if (QAction* a = menuItem(QString::fromLatin1(name)))
+            a->setEnabled(true);
+    }
+    for (const char* name : {"FileImportData", "FileExportData"}) {
+        if (QAction* a = menuItem(QString::fromLatin1(name)))
+            a->setEnabled(ledgerSelected());
+    }
+}
+
+void SummaryWindow::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::ActivationChange) {
+        if (isActiveWindow())
+            Event_EnableMenuItems();
+        redrawShadows();
+    }
+    QMainWindow::changeEvent(e);
+}

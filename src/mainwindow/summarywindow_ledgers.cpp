@@ -1,0 +1,171 @@
+// The ledger list: filling it from BookList, switching ledgers, renaming a
+// ledger in place and the buttons that create and delete a ledger.
+#include "mainwindow/summarywindow.h"
+
+#include "ledger/ledgerfiles.h"
+#include "ledger/ledgerrename.h"
+#include "platform/gui/dialogs.h"
+#include "store/listboxmanager.h"
+
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QTimer>
+
+namespace {
+const QColor kLedgerRowFill(223, 228, 234);
+} // namespace
+
+// The selected-row gradient shared by the ledger and accounts lists.
+void paintSelectedGradient(QPainter* p, const QRect& r)
+{
+    const QColor start(170, 180, 194);
+    const QColor end(130, 143, 160);
+    const int h = r.height();
+    for (int y = 0; y <= h; ++y) {
+        const auto mix = [&](int s, int e) { return h == 0 ? s : (y * e + (h - y) * s) / h; };
+        p->setPen(QColor(mix(start.red(), end.red()), mix(start.green(), end.green()), mix(start.blue(), end.blue())));
+        p->drawLine(r.left(), r.top() + y, r.right(), r.top() + y);
+    }
+    p->setPen(QColor(153, 163, 176));
+    p->drawLine(r.left(), r.top(), r.right(), r.top());
+}
+
+void SummaryWindow::LedgerList_Open()
+{
+    for (const QString& name : LedgerFiles::readBookList(ListboxManager::ProgramDataFolder)) {
+        LedgerList->addRow(name);
+        LedgerList->setRowPicture(LedgerList->lastIndex(), QStringLiteral("Book_Icon32"));
+    }
+    LedgerList->setEditableColumn(0);
+    LedgerList->paintCellBackground = [](QPainter* p, int, int, const QRect& r, bool isSelected) {
+        p->fillRect(r, kLedgerRowFill);
+        if (!isSelected)
+            return false;
+        paintSelectedGradient(p, r);
+        return true;
+    };
+    // The user's in-place edit is checked before anything is written.
+    LedgerList->list()->editFilter = [this](int row, int, const QString& text) {
+        // Finished on the next turn of the event loop, once the editor has closed,
+        // so that a refusal's message never runs inside the editor's commit.
+        QTimer::singleShot(0, this, [this, row, text] { LedgerList_CellLostFocus(row, text); });
+        return false;
+    };
+}
+
+void SummaryWindow::LedgerList_Change()
+{
+    if (m_switching)
+        return;
+    m_switching = true;
+    // 1. A ledger is always opened and saved in Regular mode.
+    if (!RadioButton1->isChecked())
+        RadioButton1->setChecked(true);
+    // 2. The previous ledger is saved (an empty list is not).
+    if (!theLedger.isEmpty()) {
+        oldLedger = theLedger;
+        if (transBox->rowCount() > 0)
+            ListboxManager::saveListBox(*transBox->list(), LedgerFiles::transFile(theLedger));
+        if (accountsBox->rowCount() > 0)
+            ListboxManager::saveListBox(*accountsBox->list(), LedgerFiles::accountFile(theLedger));
+    }
+    const int sel = LedgerList->listIndex();
+    if (sel >= 0) {
+        // 3. The selected ledger is opened as it was stored; nothing is recomputed.
+        openABook(LedgerList->cell(sel, 0));
+        theLedger = LedgerList->cell(sel, 0);
+        if (notesOpen)
+            getNotes();
+        setDeleteLedgerEnabled(true);
+        doCheckboxes();
+    } else {
+        // 4. No ledger: the notes pane closes and the lists empty.
+        if (notesOpen)
+            closeNotesPane();
+        accountsBox->deleteAllRows();
+        transBox->deleteAllRows();
+        setDeleteLedgerEnabled(false);
+        theLedger.clear();
+    }
+    // 5. Both lists show their first rows with nothing selected.
+    for (ListView* l : {transBox, accountsBox}) {
+        if (l->rowCount() > 0) {
+            l->setListIndex(0);
+            l->scrollToTop();
+            l->setListIndex(-1);
+        }
+    }
+    redrawShadows();
+    CheckRepeats();
+    Event_EnableMenuItems();
+    m_switching = false;
+}
+
+void SummaryWindow::LedgerList_CellLostFocus(int row, const QString& typed)
+{
+    if (row < 0 || row >= LedgerList->rowCount())
+        return;
+    const QString old = LedgerList->cell(row, 0);
+    QStringList names;
+    for (int r = 0; r < LedgerList->rowCount(); ++r)
+        names.append(LedgerList->cell(r, 0));
+    QString problem = LedgerFiles::ledgerNameProblem(typed, names, old);
+    const QString name = LedgerFiles::withPrefix(typed);
+    if (problem.isEmpty() && !LedgerRename::filesFree(ListboxManager::ProgramDataFolder, old, name))
+        problem = QStringLiteral("A ledger of that name already exists. Please enter a different name.");
+    if (!problem.isEmpty()) {
+        // The ledger keeps its name; nothing is written.
+        MsgBox(problem, this);
+        return;
+    }
+    const bool isOpen = row == LedgerList->listIndex() && old == theLedger;
+    oldLedger = old;
+    LedgerList->setCell(row, 0, name);
+    if (isOpen) {
+        theLedger = name;
+        if (transBox->rowCount() > 0)
+            ListboxManager::saveListBox(*transBox->list(), LedgerFiles::transFile(theLedger));
+        if (accountsBox->rowCount() > 0)
+            ListboxManager::saveListBox(*accountsBox->list(), LedgerFiles::accountFile(theLedger));
+        if (notesOpen)
+            saveNotes();
+    }
+    saveBooks();
+    // The files the lists did not rewrite (a ledger not open, its notes, an
+    // empty list's file) are carried to the new name; the old name's go.
+    LedgerRename::carryFiles(ListboxManager::ProgramDataFolder, oldLedger, name);
+}
+
+void SummaryWindow::addgroupbutton_Action()
+{
+    showNewLedgerSheet();
+}
+
+void SummaryWindow::deletegroupbutton_Action()
+{
+    const int sel = LedgerList->listIndex();
+    if (sel < 0)
+        return;
+    const QString answer = Dialogs::get().ask(
+        QStringLiteral("Are you sure you want to delete the Ledger and all of it's accounts and transactions?"),
+        QStringLiteral("This action cannot be undone."), {QStringLiteral("Delete"), QStringLiteral("Cancel")}, this);
+    if (answer != QLatin1String("Delete"))
+        return;
+    const QString doomed = LedgerList->cell(sel, 0);
+    removeFiles(doomed);
+    // The deleted ledger is no longer open: the switch that follows saves nothing of it.
+    if (theLedger == doomed)
+        theLedger.clear();
+    {
+        const QSignalBlocker block(LedgerList);
+        LedgerList->removeRow(sel);
+        LedgerList->setListIndex(-1);
+    }
+    saveBooks();
+    LedgerList_Change();
+}
+
+void SummaryWindow::setDeleteLedgerEnabled(bool on)
+{
+    deletegroupbutton->setEnabled(on);
+}

@@ -1,0 +1,102 @@
+#include "platform/gui/locklayout.h"
+
+#include <QEvent>
+#include <QObject>
+#include <QVariant>
+#include <QWidget>
+
+namespace {
+
+const char* const kLocks = "cwLocks";
+const char* const kLaidOut = "cwLaidOutSize";
+
+class ResizeWatcher : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize) {
+            if (auto* w = qobject_cast<QWidget*>(o))
+                LockLayout::relayout(w);
+        }
+        return false;
+    }
+};
+
+ResizeWatcher* watcher()
+{
+    static ResizeWatcher* w = new ResizeWatcher();
+    return w;
+}
+
+// One axis of the rule: new position and extent of a child.
+void follow(int& pos, int& extent, int delta, bool lowLocked, bool highLocked)
+{
+    if (highLocked && lowLocked)
+        extent += delta;
+    else if (highLocked)
+        pos += delta;
+    if (extent < 0)
+        extent = 0;
+}
+
+} // namespace
+
+namespace LockLayout {
+
+void setContainer(QWidget* container, QSize designSize)
+{
+    if (!container->property(kLaidOut).isValid())
+        container->installEventFilter(watcher());
+    container->setProperty(kLaidOut, designSize);
+}
+
+void place(QWidget* w, QWidget* container, const QRect& bounds, int lockEdges)
+{
+    if (!container->property(kLaidOut).isValid())
+        setContainer(container, container->size());
+    if (w->parentWidget() != container)
+        w->setParent(container);
+    w->setProperty(kLocks, lockEdges);
+    w->setGeometry(bounds);
+    if (w->property(kLaidOut).isValid())
+        w->setProperty(kLaidOut, bounds.size());
+}
+
+int locks(const QWidget* w)
+{
+    return w->property(kLocks).toInt();
+}
+
+void setGeometry(QWidget* w, const QRect& r)
+{
+    w->setGeometry(r);
+    relayout(w);
+}
+
+void relayout(QWidget* container)
+{
+    const QVariant laid = container->property(kLaidOut);
+    if (!laid.isValid())
+        return;
+    const QSize before = laid.toSize();
+    const QSize now = container->size();
+    if (before == now)
+        return;
+    container->setProperty(kLaidOut, now);
+    const int dw = now.width() - before.width();
+    const int dh = now.height() - before.height();
+    for (QObject* o : container->children()) {
+        auto* child = qobject_cast<QWidget*>(o);
+        if (!child || child->isWindow() || !child->property(kLocks).isValid())
+            continue;
+        const int l = locks(child);
+        QRect g = child->geometry();
+        int x = g.x(), y = g.y(), wd = g.width(), ht = g.height();
+        follow(x, wd, dw, l & Left, l & Right);
+        follow(y, ht, dh, l & Top, l & Bottom);
+        setGeometry(child, QRect(x, y, wd, ht));
+    }
+}
+
+} // namespace LockLayout
