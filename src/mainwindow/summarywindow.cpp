@@ -48,6 +48,13 @@ SummaryWindow::SummaryWindow()
     bindHandlers();
     LedgerList_Open();
     AddMenuHandlers();
+    // The design size is the content area's; the menu bar and the toolbar come on top.
+    if (QLayout* l = layout())
+        l->activate();
+    resize(size() + (QSize(kDesignWidth, kDesignHeight) - m_content->size()));
+    if (QLayout* l = layout())
+        l->activate();
+    LockLayout::relayout(m_content);
     // Whatever ends the program, the open ledger is saved first (once).
     connect(qApp, &QCoreApplication::aboutToQuit, this, &SummaryWindow::Event_Close);
 }

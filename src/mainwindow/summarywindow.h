@@ -6,6 +6,8 @@
 #include "platform/gui/canvas.h"
 #include "platform/gui/listview.h"
 #include "platform/gui/windowsplitter.h"
+#include "widgets/autobutton.h"
+#include "widgets/toolbar1.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -54,13 +56,13 @@ public:
     Canvas* Canvas11 = nullptr;
     Canvas* shadowCan = nullptr;
     QFrame* Placard1 = nullptr;
-    QWidget* editTransBtn = nullptr;
-    QWidget* deltransbtn = nullptr;
-    QWidget* addtransbtn = nullptr;
+    AutoButton* editTransBtn = nullptr;
+    AutoButton* deltransbtn = nullptr;
+    AutoButton* addtransbtn = nullptr;
     Canvas* Canvas6 = nullptr;
     QLineEdit* EditField1 = nullptr; // search field
-    QWidget* Canvas7 = nullptr;      // go button of the search
-    QWidget* endSearch = nullptr;
+    AutoButton* Canvas7 = nullptr;   // go button of the search
+    AutoButton* endSearch = nullptr;
     QLabel* StaticText2 = nullptr;
     WindowSplitter* WindowSplitter1 = nullptr;
     QLabel* taxText = nullptr; // hidden totals labels
@@ -69,9 +71,9 @@ public:
     QLabel* StaticText4 = nullptr;
     QLabel* StaticText12 = nullptr;
     Canvas* Canvas8 = nullptr;
-    QWidget* addgroupbutton = nullptr;
+    AutoButton* addgroupbutton = nullptr;
     QFrame* Separator2 = nullptr;
-    QWidget* deletegroupbutton = nullptr;
+    AutoButton* deletegroupbutton = nullptr;
     QFrame* Separator1 = nullptr;
     Canvas* Canvas1 = nullptr;
     QLabel* StaticText13 = nullptr;
@@ -81,7 +83,7 @@ public:
     QPlainTextEdit* notesfld = nullptr; // notes pane (plain text)
     QFrame* Separator3 = nullptr;
     Canvas* Canvas10 = nullptr;
-    QWidget* Toolbar11 = nullptr;
+    Toolbar1* Toolbar11 = nullptr;
     Canvas* Canvas12 = nullptr;
 
     // The content area (controls are placed in its coordinates).
@@ -191,7 +193,8 @@ private:
     void setDeleteLedgerEnabled(bool on);
     void closeNotesPane();
     void finishRename(int row, const QString& typed);
-    QWidget* makeButton(const QString& face, const QString& tip, std::function<void()> action);
+    AutoButton* makeButton(const QString& face, const QString& tip, std::function<void()> action);
+    void Toolbar11_Open();
 
     static QPointer<SummaryWindow> s_instance;
     QWidget* m_content = nullptr;

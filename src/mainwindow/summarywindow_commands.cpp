@@ -3,6 +3,8 @@
 #include "mainwindow/summarywindow.h"
 
 #include "app/globals.h"
+#include "app/menubar1.h"
+#include "widgets/toolbar1.h"
 #include "ledger/cells.h"
 #include "ledger/ledgerfiles.h"
 #include "platform/gui/dialogs.h"
@@ -173,22 +175,16 @@ void SummaryWindow::_FileImportData_Action()
 
 QAction* SummaryWindow::menuItem(const QString& name) const
 {
-    if (QMenuBar* bar = findChild<QMenuBar*>()) {
-        const QList<QAction*> all = bar->findChildren<QAction*>();
-        for (QAction* a : all) {
-            if (a->objectName() == name)
-                return a;
-        }
-        for (QMenu* m : bar->findChildren<QMenu*>()) {
-            if (m->menuAction()->objectName() == name)
-                return m->menuAction();
-            for (QAction* a : m->actions()) {
-                if (a->objectName() == name)
-                    return a;
-            }
-        }
-    }
-    return nullptr;
+    return MenuBar1::instance().action(name);
+}
+
+void SummaryWindow::Toolbar11_Open()
+{
+    auto* menu = new QMenu(QStringLiteral("Print"), this);
+    menu->addAction(QStringLiteral("Print/Save Accounts"));
+    menu->addAction(QStringLiteral("Print/Save Transactions"));
+    menu->addAction(QStringLiteral("Print/Save Both"));
+    Toolbar11->setDropDownMenu(Toolbar11->Print, menu);
 }
 
 void SummaryWindow::AddMenuHandlers()
@@ -201,24 +197,15 @@ void SummaryWindow::AddMenuHandlers()
         {QStringLiteral("FileExportData"), &SummaryWindow::_FileExportData_Action},
         {QStringLiteral("FileImportData"), &SummaryWindow::_FileImportData_Action},
     };
+    MenuBar1& bar = MenuBar1::instance();
     for (const auto& [name, handler] : handlers) {
-        if (QAction* a = menuItem(name)) {
-            const auto h = handler;
-            // The item acts for this window while it is in front.
-            connect(a, &QAction::triggered, this, [this, h] {
-                if (isActiveWindow() || !QApplication::activeWindow())
-                    (this->*h)();
-            });
-        }
+        const auto h = handler;
+        bar.addWindowHandler(this, name, [this, h] {
+            (this->*h)();
+            return true;
+        });
     }
-    if (QMenuBar* bar = findChild<QMenuBar*>()) {
-        for (QMenu* m : bar->findChildren<QMenu*>())
-            connect(m, &QMenu::aboutToShow, this, [this] {
-                if (isActiveWindow())
-                    Event_EnableMenuItems();
-            });
-    }
-    Event_EnableMenuItems();
+    bar.setEnabler(this, [this] { Event_EnableMenuItems(); });
 }
 
 void SummaryWindow::Event_EnableMenuItems()
@@ -236,8 +223,6 @@ void SummaryWindow::Event_EnableMenuItems()
 void SummaryWindow::changeEvent(QEvent* e)
 {
     if (e->type() == QEvent::ActivationChange) {
-        if (isActiveWindow())
-            Event_EnableMenuItems();
         redrawShadows();
     }
     QMainWindow::changeEvent(e);

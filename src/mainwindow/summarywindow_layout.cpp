@@ -4,6 +4,10 @@
 
 #include "ledger/cells.h"
 #include "platform/gui/locklayout.h"
+#include "app/menubar1.h"
+#include "widgets/autobutton.h"
+#include "widgets/pictures.h"
+#include "widgets/toolbar1.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -16,7 +20,7 @@ using namespace LockLayout;
 
 QPixmap picture(const QString& name)
 {
-    return ListView::pictureFor(name);
+    return Pictures::get(name);
 }
 
 const QColor kWhite(255, 255, 255);
@@ -49,47 +53,6 @@ QFrame* makeSeparator(bool vertical)
     return f;
 }
 
-// A press-and-release picture button. The face is the backdrop; while
-// disabled the button takes no clicks and shows a faded face.
-class PictureButton : public Canvas {
-public:
-    explicit PictureButton(const QPixmap& face, std::function<void()> action)
-        : m_face(face)
-        , m_action(std::move(action))
-    {
-        setBackdrop(face);
-    }
-
-protected:
-    void changeEvent(QEvent* e) override
-    {
-        if (e->type() == QEvent::EnabledChange) {
-            if (isEnabled() || m_face.isNull()) {
-                setBackdrop(m_face);
-            } else {
-                QPixmap faded(m_face.size());
-                faded.fill(Qt::transparent);
-                QPainter p(&faded);
-                p.setOpacity(0.4);
-                p.drawPixmap(0, 0, m_face);
-                p.end();
-                setBackdrop(faded);
-            }
-        }
-        Canvas::changeEvent(e);
-    }
-    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        if (rect().contains(e->position().toPoint()) && m_action)
-            m_action();
-    }
-
-private:
-    QPixmap m_face;
-    std::function<void()> m_action;
-};
-
 // Places a control given in window coordinates; a control lying in another
 // control is placed in that container's own coordinates.
 void putControl(QWidget* win, QWidget* w, QWidget* container, const QRect& windowRect, int locks)
@@ -104,16 +67,21 @@ void putControl(QWidget* win, QWidget* w, QWidget* container, const QRect& windo
 
 } // namespace
 
-QWidget* SummaryWindow::makeButton(const QString& face, const QString& tip, std::function<void()> action)
+AutoButton* SummaryWindow::makeButton(const QString& face, const QString& tip, std::function<void()> action)
 {
-    auto* b = new PictureButton(face.isEmpty() ? QPixmap() : picture(face), std::move(action));
+    // The face is in place before the button opens.
+    auto* b = new AutoButton();
+    if (!face.isEmpty())
+        b->setBackdrop(picture(face));
     if (!tip.isEmpty())
         b->setToolTip(tip);
+    connect(b, &AutoButton::Action, this, std::move(action));
     return b;
 }
 
 void SummaryWindow::Layout()
 {
+    setMenuBar(MenuBar1::instance().createMenuBar(this));
     setWindowTitle(QStringLiteral("Coinwheel"));
     m_content = new QWidget(this);
     setCentralWidget(m_content);
@@ -345,7 +313,11 @@ void SummaryWindow::_CreateControls1()
     put(Canvas10, win, QRect(0, 683, 990, 29), Left | Right | Bottom);
 
     // 43: the toolbar lies above the content area.
-    Toolbar11 = nullptr;
+    Toolbar11 = new Toolbar1(this);
+    addToolBar(Qt::TopToolBarArea, Toolbar11);
+    connect(Toolbar11, &Toolbar1::action, this, &SummaryWindow::Toolbar11_Action);
+    connect(Toolbar11, &Toolbar1::dropDownMenuAction, this, &SummaryWindow::Toolbar11_DropDownMenuAction);
+    Toolbar11_Open();
 
     Canvas12 = new Canvas();
     Canvas12->setBackdrop(picture(QStringLiteral("checkbox1")));

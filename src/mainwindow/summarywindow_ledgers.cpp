@@ -6,6 +6,8 @@
 #include "ledger/ledgerrename.h"
 #include "platform/gui/dialogs.h"
 #include "store/listboxmanager.h"
+#include "app/menubar1.h"
+#include "widgets/autobutton.h"
 
 #include <QPainter>
 #include <QSignalBlocker>
@@ -97,7 +99,8 @@ void SummaryWindow::LedgerList_Change()
     }
     redrawShadows();
     CheckRepeats();
-    Event_EnableMenuItems();
+    if (isActiveWindow())
+        MenuBar1::instance().refreshEnabling(this);
     m_switching = false;
 }
 
@@ -167,5 +170,8 @@ void SummaryWindow::deletegroupbutton_Action()
 
 void SummaryWindow::setDeleteLedgerEnabled(bool on)
 {
-    deletegroupbutton->setEnabled(on);
+    if (on)
+        deletegroupbutton->enableMe();
+    else
+        deletegroupbutton->disableMe();
 }

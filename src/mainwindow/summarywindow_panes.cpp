@@ -8,6 +8,8 @@
 #include "platform/gui/dialogs.h"
 #include "platform/textcase.h"
 #include "store/listboxmanager.h"
+#include "widgets/autobutton.h"
+#include "widgets/pictures.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -23,7 +25,7 @@ const char* const kAccountRowProperty = "cwAccountRow";
 
 void drawShadow(QPainter& p, const QWidget* strip)
 {
-    const QPixmap shadow = ListView::pictureFor(QStringLiteral("btnShad2"));
+    const QPixmap shadow = Pictures::get(QStringLiteral("btnShad2"));
     if (!shadow.isNull())
         p.drawPixmap(strip->rect(), shadow);
 }
