@@ -324,8 +324,11 @@ private Q_SLOTS:
         w->EditField1->setText("Changed");
         w->EditField3->setText("5");
         w->EditField4->setPlainText("other");
+        QPointer<AccountWindow> gone = w;
         QTest::mouseClick(w->PushButton2, Qt::LeftButton);
         QVERIFY(!AccountWindow::current());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(gone.isNull());
         QCOMPARE(sw()->accountsBox->cell(1, Acc::Name), QStringLiteral("Rent"));
         QCOMPARE(sw()->transBox->cell(1, Trans::Account), QStringLiteral("rent"));
         QCOMPARE(fileBytes(LedgerFiles::accountFile(ledger)), acc);
