@@ -9,6 +9,7 @@
 #include "store/listboxmanager.h"
 
 #include <QHash>
+#include <deque>
 #include <vector>
 
 namespace Balances {
@@ -18,6 +19,29 @@ double num(const ListModel& m, int r, int c)
 {
     return Amounts::leadingNumber(m.cellView(r, c));
 }
+
+// Writes an amount without allocating when the cell already holds it.
+void setAmount(ListModel& m, int r, int c, double value, const char* mask)
+{
+    char buf[Amounts::kFormatBuffer];
+    const qsizetype n = Amounts::formatTo(value, QLatin1StringView(mask), buf);
+    m.setCell(r, c, QLatin1StringView(buf, n));
+}
+// Rewrites an amount cell in its standard form with the long masks (by
+// sign, or the unsigned one). A cell that already begins with a standard
+// amount only loses what follows it (the display space).
+void reformat(ListModel& m, int r, int c, bool bySign)
+{
+    const QStringView text = m.cellView(r, c);
+    const qsizetype n = Amounts::standardPrefix(text);
+    if (n >= 0) {
+        m.truncateCell(r, c, n);
+        return;
+    }
+    const double v = Amounts::leadingNumber(text);
+    setAmount(m, r, c, v, bySign && v < 0 ? Amounts::kLongNeg : Amounts::kLong);
+}
+const char* shortMask(double v) { return v < 0 ? Amounts::kShortNeg : Amounts::kShort; }
 
 struct BatchGuard {
     ListModel& m;
@@ -31,14 +55,14 @@ void formatAllAmounts(ListModel& accounts, ListModel& trans, Totals& totals)
     BatchGuard ga(accounts);
     BatchGuard gt(trans);
     for (int r = 0; r < accounts.rowCount(); ++r) {
-        accounts.setCell(r, Acc::Opening, Amounts::formatUnsigned(num(accounts, r, Acc::Opening)));
-        accounts.setCell(r, Acc::Total, Amounts::formatLong(num(accounts, r, Acc::Total)));
-        accounts.setCell(r, Acc::Balance, Amounts::formatLong(num(accounts, r, Acc::Balance)));
+        reformat(accounts, r, Acc::Opening, false);
+        reformat(accounts, r, Acc::Total, true);
+        reformat(accounts, r, Acc::Balance, true);
     }
     for (int r = 0; r < trans.rowCount(); ++r) {
-        trans.setCell(r, Trans::Amount, Amounts::formatLong(num(trans, r, Trans::Amount)));
-        trans.setCell(r, Trans::Adjustment, Amounts::formatUnsigned(num(trans, r, Trans::Adjustment)));
-        trans.setCell(r, Trans::Total, Amounts::formatLong(num(trans, r, Trans::Total)));
+        reformat(trans, r, Trans::Amount, true);
+        reformat(trans, r, Trans::Adjustment, false);
+        reformat(trans, r, Trans::Total, true);
     }
     totals.taxText = Amounts::formatUnsigned(Amounts::leadingNumber(totals.taxText));
     totals.balText = Amounts::formatUnsigned(Amounts::leadingNumber(totals.balText));
@@ -79,7 +103,13 @@ void compute(ListModel& accounts, ListModel& trans, bool reconcile, Totals& tota
     std::vector<double> nameTotal(rowsOfSlot.size(), 0.0);
     double taxTotal = 0.0;
     double amountTotal = 0.0;
-    QString folded;
+    // Transactions name their account in a few spellings; each spelling is
+    // folded once and then found by its exact text.
+    std::deque<QString> spellings;
+    QHash<QStringView, int> slotOfSpelling; // views into `spellings`; -1 = no account
+    int lastSlot = -1;
+    QStringView lastSpelling;
+    bool haveLast = false;
     for (int t = 0; t < trans.rowCount(); ++t) {
         if (reconcile && !trans.cellCheck(t))
             continue;
@@ -88,10 +118,20 @@ void compute(ListModel& accounts, ListModel& trans, bool reconcile, Totals& tota
         amountTotal += total;
         if (slotOf.isEmpty())
             continue;
-        folded = trans.cellView(t, Trans::Account).toString().toCaseFolded();
-        const auto it = slotOf.constFind(folded);
-        if (it != slotOf.constEnd())
-            nameTotal[size_t(*it)] += total;
+        const QStringView name = trans.cellView(t, Trans::Account);
+        if (!haveLast || name != lastSpelling) {
+            auto it = slotOfSpelling.constFind(name);
+            if (it == slotOfSpelling.constEnd()) {
+                spellings.push_back(name.toString());
+                const auto s = slotOf.constFind(spellings.back().toCaseFolded());
+                it = slotOfSpelling.insert(QStringView(spellings.back()), s == slotOf.constEnd() ? -1 : *s);
+            }
+            lastSpelling = it.key();
+            lastSlot = *it;
+            haveLast = true;
+        }
+        if (lastSlot >= 0)
+            nameTotal[size_t(lastSlot)] += total;
     }
     for (size_t s = 0; s < rowsOfSlot.size(); ++s) {
         for (int row : rowsOfSlot[s])
@@ -99,8 +139,10 @@ void compute(ListModel& accounts, ListModel& trans, bool reconcile, Totals& tota
     }
 
     for (int i = 1; i < nAcc; ++i) {
-        accounts.setCell(i, Acc::Total, Amounts::formatShort(accTotal[size_t(i)]));
-        accounts.setCell(i, Acc::Balance, Amounts::formatShort(num(accounts, i, Acc::Opening) + accTotal[size_t(i)]));
+        const double total = accTotal[size_t(i)];
+        setAmount(accounts, i, Acc::Total, total, shortMask(total));
+        const double balance = num(accounts, i, Acc::Opening) + total;
+        setAmount(accounts, i, Acc::Balance, balance, shortMask(balance));
     }
 
     // Base sum from the totals as just written (two decimals).
@@ -115,9 +157,10 @@ void compute(ListModel& accounts, ListModel& trans, bool reconcile, Totals& tota
 
     formatAllAmounts(accounts, trans, totals);
 
+    char key[Dates::kDateKeyBuffer];
     for (int t = 0; t < trans.rowCount(); ++t) {
         if (const auto d = Dates::parse(trans.cellView(t, Trans::Date)))
-            trans.setCell(t, Trans::DateKey, Dates::dateKey(*d));
+            trans.setCell(t, Trans::DateKey, QLatin1StringView(key, Dates::writeDateKey(*d, key)));
     }
 }
 

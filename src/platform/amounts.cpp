@@ -1,5 +1,6 @@
 #include "platform/amounts.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -54,6 +55,46 @@ qsizetype scanNumber(QStringView text, char* buf, qsizetype bufSize, qsizetype& 
 
 double leadingNumber(QStringView text)
 {
+    // Fast path for the usual amount text: up to 15 digits in all, so the
+    // digits make an exact integer and the quotient by an exact power of
+    // ten is the correctly rounded value, the same that from_chars gives.
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                        1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    {
+        const char16_t* p = text.utf16();
+        const char16_t* const e = p + text.size();
+        while (p < e && (*p == u' ' || *p == u'\t'))
+            ++p;
+        bool negative = false;
+        if (p < e && (*p == u'-' || *p == u'+'))
+            negative = *p++ == u'-';
+        quint64 mantissa = 0;
+        int digits = 0;
+        int decimals = 0;
+        const char16_t* const intStart = p;
+        while (p < e && *p >= u'0' && *p <= u'9' && digits < 16) {
+            mantissa = mantissa * 10 + (*p++ - u'0');
+            if (mantissa != 0)
+                ++digits;
+        }
+        const bool anyInt = p != intStart;
+        if (!anyInt)
+            return 0.0;
+        if (p < e && *p == u'.' && p + 1 < e && p[1] >= u'0' && p[1] <= u'9') {
+            ++p;
+            while (p < e && *p >= u'0' && *p <= u'9' && digits < 16) {
+                mantissa = mantissa * 10 + (*p++ - u'0');
+                ++decimals;
+                if (mantissa != 0)
+                    ++digits;
+            }
+        }
+        const bool moreDigits = p < e && *p >= u'0' && *p <= u'9';
+        if (!moreDigits && digits <= 15 && decimals <= 15) {
+            const double v = double(mantissa) / kPow10[decimals];
+            return negative ? -v : v;
+        }
+    }
     char small[64];
     qsizetype consumed = 0;
     qsizetype len = scanNumber(text, small, sizeof small, consumed);
@@ -88,7 +129,9 @@ bool isPlainNumber(QStringView text)
     return std::isfinite(leadingNumber(t));
 }
 
-QString format(double value, QLatin1StringView mask)
+namespace {
+// Any mask, with literal text and "#" decimals.
+QString formatGeneral(double value, QLatin1StringView mask)
 {
     // Reads the mask: "0" and "#" digit places, the first "." as the decimal
     // point, "-" as the sign's place (the sign of a negative value is always
@@ -184,6 +227,156 @@ QString format(double value, QLatin1StringView mask)
     }
     out += suffix;
     return QString::fromLatin1(out.data(), qsizetype(out.size()));
+}
+} // namespace
+
+namespace {
+// The amount masks: "-", "#" and "0" places and one "." followed by "0"s.
+bool isAmountMask(QLatin1StringView mask)
+{
+    bool point = false;
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        const char c = mask[i].toLatin1();
+        if (c == '.') {
+            if (point)
+                return false;
+            point = true;
+        } else if (point ? c != '0' : (c != '0' && c != '#' && c != '-')) {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+qsizetype formatTo(double value, QLatin1StringView mask, char* out)
+{
+    if (!isAmountMask(mask)) {
+        const QString text = formatGeneral(value, mask);
+        const qsizetype n = std::min<qsizetype>(text.size(), kFormatBuffer);
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = char(text[i].unicode());
+        return n;
+    }
+    // Decimals and minimum integer digits from the mask.
+    int decimals = 0;
+    int minInt = 0;
+    const qsizetype dot = mask.indexOf(QLatin1Char('.'));
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        const char c = mask[i].toLatin1();
+        if (dot >= 0 && i > dot) {
+            if (c == '0' || c == '#')
+                ++decimals;
+        } else if (c == '0') {
+            ++minInt;
+        }
+    }
+    decimals = std::min(decimals, kMaxDecimals);
+    minInt = std::min(minInt, kMaxIntDigits);
+    if (!std::isfinite(value))
+        value = 0.0;
+
+    // Shortest decimal form that reads back as the same double; the
+    // integer part gets one spare place in front for a carry.
+    char buf[kFormatBuffer];
+    buf[0] = '0';
+    auto res = std::to_chars(buf + 1, buf + sizeof buf, value, std::chars_format::fixed);
+    char* digits = buf + 1;
+    char* const end = res.ptr;
+    bool negative = false;
+    if (*digits == '-') {
+        negative = true;
+        *digits++ = '0'; // the spare place moves right by one
+    }
+    // digits .. end: integer part [with a leading spare '0'], maybe ".frac".
+    char* dotPos = std::find(digits, end, '.');
+    char* const intBegin = digits - 1; // the spare place, always '0'
+    char* const intEnd = dotPos;
+    const char* fracBegin = dotPos == end ? end : dotPos + 1;
+    const qsizetype fracLen = end - fracBegin;
+
+    // Keep `decimals` fraction digits (padded with zeros) right after the
+    // integer part, then round half away from zero on the decimal text.
+    char frac[kMaxDecimals + 1];
+    for (int i = 0; i < decimals; ++i)
+        frac[i] = i < fracLen ? fracBegin[i] : '0';
+    const bool roundUp = fracLen > decimals && fracBegin[decimals] >= '5';
+    if (roundUp) {
+        int i = decimals - 1;
+        for (; i >= 0; --i) {
+            if (frac[i] == '9') {
+                frac[i] = '0';
+            } else {
+                ++frac[i];
+                break;
+            }
+        }
+        if (i < 0) {
+            char* p = intEnd - 1;
+            for (;; --p) {
+                if (*p == '9') {
+                    *p = '0';
+                } else {
+                    ++*p; // the spare place stops the carry at the latest
+                    break;
+                }
+            }
+        }
+    }
+    // Strip leading zeros of the integer part, then pad to the mask's minimum.
+    const char* intFirst = intBegin;
+    while (intFirst < intEnd && *intFirst == '0')
+        ++intFirst;
+    qsizetype intLen = intEnd - intFirst;
+    bool isZero = intLen == 0;
+    for (int i = 0; isZero && i < decimals; ++i)
+        isZero = frac[i] == '0';
+    qsizetype n = 0;
+    if (negative && !isZero)
+        out[n++] = '-';
+    for (qsizetype pad = minInt - intLen; pad > 0; --pad)
+        out[n++] = '0';
+    std::memcpy(out + n, intFirst, size_t(intLen));
+    n += intLen;
+    if (dot >= 0) {
+        out[n++] = '.';
+        std::memcpy(out + n, frac, size_t(decimals));
+        n += decimals;
+    }
+    return n;
+}
+
+QString format(double value, QLatin1StringView mask)
+{
+    if (!isAmountMask(mask))
+        return formatGeneral(value, mask);
+    char out[kFormatBuffer];
+    const qsizetype n = formatTo(value, mask, out);
+    return QString::fromLatin1(out, n);
+}
+
+qsizetype standardPrefix(QStringView text)
+{
+    const char16_t* const b = text.utf16();
+    const char16_t* const e = b + text.size();
+    const char16_t* p = b;
+    const bool negative = p < e && *p == u'-';
+    if (negative)
+        ++p;
+    const char16_t* const intStart = p;
+    while (p < e && *p >= u'0' && *p <= u'9')
+        ++p;
+    const qsizetype intLen = p - intStart;
+    if (intLen == 0 || intLen > 13 || (intLen > 1 && *intStart == u'0'))
+        return -1;
+    if (e - p < 3 || p[0] != u'.' || p[1] < u'0' || p[1] > u'9' || p[2] < u'0' || p[2] > u'9')
+        return -1;
+    p += 3;
+    if (p < e && *p >= u'0' && *p <= u'9')
+        return -1;
+    if (negative && intLen == 1 && *intStart == u'0' && p[-2] == u'0' && p[-1] == u'0')
+        return -1; // "-0.00" is written as "0.00"
+    return p - b;
 }
 
 QString formatLong(double value)

@@ -27,7 +27,25 @@ bool isPlainNumber(QStringView text);
 // Writes the minus sign of a negative value whatever the mask, never
 // writes "-0.00", and never drops integer digits the mask has no room for.
 QString format(double value, QLatin1StringView mask);
+
+// The same text written into `out` (at least kFormatBuffer chars, Latin-1);
+// returns its length. Lets hot loops format without allocating. Meant for
+// the amount masks ("-", "#", "0", and "." followed by "0"s); other masks
+// give format()'s text, cut to kFormatBuffer characters.
+inline constexpr int kMaxDecimals = 30;
+inline constexpr int kMaxIntDigits = 60;
+inline constexpr int kFormatBuffer = 420;
+qsizetype formatTo(double value, QLatin1StringView mask, char* out);
 inline QString format(double value, const char* mask) { return format(value, QLatin1StringView(mask)); }
+
+// When the text begins with an amount already in the standard form (an
+// optional "-", an integer part without leading zeros, "." and two
+// decimals, at most 15 digits, not "-0.00") followed by anything but a
+// digit, returns that amount's length: formatting the text's leading
+// number with any of the masks above gives exactly that part back.
+// Returns -1 otherwise. Lets the reformatting of a whole ledger skip
+// amounts that are already standard.
+qsizetype standardPrefix(QStringView text);
 
 // Formats by sign with the long pair ("-########0.00" / "########0.00").
 QString formatLong(double value);

@@ -1,5 +1,8 @@
 #include "platform/dates.h"
 
+#include <charconv>
+#include <cstring>
+
 namespace Dates {
 
 namespace {
@@ -60,12 +63,23 @@ qint64 dateSeconds(const QDate& d)
     return kEpoch.daysTo(d) * 86400;
 }
 
-QString dateKey(const QDate& d)
+qsizetype writeDateKey(const QDate& d, char* out)
 {
     const qint64 secs = dateSeconds(d);
     if (secs < 0)
-        return QString::number(secs);
-    return QStringLiteral("%1").arg(secs, 10, 10, QLatin1Char('0'));
+        return std::to_chars(out, out + kDateKeyBuffer, secs).ptr - out;
+    char digits[kDateKeyBuffer];
+    const qsizetype n = std::to_chars(digits, digits + sizeof digits, secs).ptr - digits;
+    const qsizetype pad = n < 10 ? 10 - n : 0;
+    std::memset(out, '0', size_t(pad));
+    std::memcpy(out + pad, digits, size_t(n));
+    return pad + n;
+}
+
+QString dateKey(const QDate& d)
+{
+    char out[kDateKeyBuffer];
+    return QString::fromLatin1(out, writeDateKey(d, out));
 }
 
 QDate addMonths(const QDate& d, int months)

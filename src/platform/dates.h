@@ -20,6 +20,10 @@ std::optional<QDate> parse(QStringView text);
 // Seconds from 1904-01-01 to the day (calendar days x 86400), as ten
 // zero-padded digits, so that text order is date order.
 QString dateKey(const QDate& d);
+// The same key written into `out` (at least kDateKeyBuffer chars); returns
+// its length.
+inline constexpr int kDateKeyBuffer = 24;
+qsizetype writeDateKey(const QDate& d, char* out);
 qint64 dateSeconds(const QDate& d);
 
 // Month and year steps that clamp to the end of the month:

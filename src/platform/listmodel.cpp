@@ -10,17 +10,6 @@ ListModel::ListModel(int columns, QObject* parent)
     m_editable.resize(columns);
 }
 
-QStringView ListModel::cellView(int row, int column) const
-{
-    if (!validRow(row) || column < 0)
-        return {};
-    const Row& r = m_rows[size_t(row)];
-    if (column >= r.ends.size())
-        return {};
-    const quint32 start = column == 0 ? 0 : r.ends[column - 1];
-    return QStringView(r.text).mid(start, r.ends[column] - start);
-}
-
 QString ListModel::cell(int row, int column) const
 {
     return cellView(row, column).toString();
@@ -30,18 +19,72 @@ void ListModel::setCell(int row, int column, const QString& text)
 {
     if (!validRow(row) || column < 0)
         return;
+    if (cellView(row, column) == text)
+        return;
+    replaceCell(row, column, text.constData(), text.size());
+}
+
+void ListModel::setCell(int row, int column, QLatin1StringView text)
+{
+    if (!validRow(row) || column < 0)
+        return;
+    if (cellView(row, column).compare(text) == 0)
+        return;
+    QVarLengthArray<QChar, 64> wide(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        wide[i] = QChar(uchar(text.data()[i]));
+    replaceCell(row, column, wide.constData(), wide.size());
+}
+
+void ListModel::replaceCell(int row, int column, const QChar* text, qsizetype size)
+{
     Row& r = m_rows[size_t(row)];
     while (r.ends.size() <= column)
         r.ends.append(r.ends.isEmpty() ? 0 : r.ends.last());
     const quint32 start = column == 0 ? 0 : r.ends[column - 1];
     const quint32 end = r.ends[column];
-    if (QStringView(r.text).mid(start, end - start) == text)
-        return;
-    r.text.replace(start, end - start, text);
-    const qint64 delta = qint64(text.size()) - qint64(end - start);
-    for (qsizetype c = column; c < r.ends.size(); ++c)
-        r.ends[c] = quint32(qint64(r.ends[c]) + delta);
+    r.text.replace(start, end - start, text, size);
+    const qint64 delta = qint64(size) - qint64(end - start);
+    if (delta != 0) {
+        for (qsizetype c = column; c < r.ends.size(); ++c)
+            r.ends[c] = quint32(qint64(r.ends[c]) + delta);
+    }
     cellChanged(row, column);
+}
+
+void ListModel::truncateCell(int row, int column, qsizetype length)
+{
+    if (!validRow(row) || column < 0 || length < 0)
+        return;
+    Row& r = m_rows[size_t(row)];
+    if (column >= r.ends.size())
+        return;
+    const quint32 start = column == 0 ? 0 : r.ends[column - 1];
+    const quint32 end = r.ends[column];
+    if (length >= qsizetype(end - start))
+        return;
+    const quint32 cut = end - start - quint32(length);
+    r.text.remove(start + length, cut);
+    for (qsizetype c = column; c < r.ends.size(); ++c)
+        r.ends[c] -= cut;
+    cellChanged(row, column);
+}
+
+QStringView ListModel::rowText(int row) const
+{
+    if (!validRow(row))
+        return {};
+    return QStringView(m_rows[size_t(row)].text);
+}
+
+const quint32* ListModel::cellEnds(int row) const
+{
+    return validRow(row) ? m_rows[size_t(row)].ends.constData() : nullptr;
+}
+
+int ListModel::cellCountOf(int row) const
+{
+    return validRow(row) ? int(m_rows[size_t(row)].ends.size()) : 0;
 }
 
 ListModel::Row ListModel::makeRow(const QStringList& cells)

@@ -29,8 +29,13 @@ public:
     int lastIndex() const { return rowCount() - 1; }
 
     QString cell(int row, int column) const;
-    QStringView cellView(int row, int column) const;
+    inline QStringView cellView(int row, int column) const;
     void setCell(int row, int column, const QString& text);
+    // The same for Latin-1 text (amounts, date keys): nothing is allocated
+    // when the cell already holds that text.
+    void setCell(int row, int column, QLatin1StringView text);
+    // Keeps the first `length` characters of a cell.
+    void truncateCell(int row, int column, qsizetype length);
 
     void addRow(const QString& cell0 = QString());
     void insertRow(int at, const QString& cell0 = QString());
@@ -76,6 +81,12 @@ public:
     static Row makeRow(const QStringList& cells);
     // Builds a row from a line split at a separator, keeping `columns` cells.
     static Row makeRowFromFields(QStringView line, QStringView separator, int columns);
+    // All the cells of a row as one text, and where each cell ends in it
+    // (for writers that walk whole rows).
+    QStringView rowText(int row) const;
+    int cellCountOf(int row) const;
+    // End offset of each stored cell in rowText(row); cellCountOf(row) items.
+    const quint32* cellEnds(int row) const;
     void appendRows(std::vector<Row>&& rows);
     quint16 pictureIndex(const QString& name);
 
@@ -97,6 +108,7 @@ Q_SIGNALS:
 
 private:
     void cellChanged(int row, int column);
+    void replaceCell(int row, int column, const QChar* text, qsizetype size);
     bool validRow(int row) const { return row >= 0 && row < rowCount(); }
 
     int m_columns;
@@ -109,3 +121,14 @@ private:
     int m_batch = 0;
     bool m_batchDirty = false;
 };
+
+inline QStringView ListModel::cellView(int row, int column) const
+{
+    if (!validRow(row) || column < 0)
+        return {};
+    const Row& r = m_rows[size_t(row)];
+    if (column >= r.ends.size())
+        return {};
+    const quint32 start = column == 0 ? 0 : r.ends[column - 1];
+    return QStringView(r.text).mid(start, r.ends[column] - start);
+}

@@ -6,6 +6,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace ListboxManager {
 
@@ -25,7 +34,54 @@ bool needsCleaning(QStringView text)
         if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
             return true;
     }
-    return text.contains(kSeparator);
+    return text.contains(kSeparator) || text.endsWith(u"@#");
+}
+
+// Narrows UTF-16 text to bytes. Returns false when the text holds anything
+// but plain ASCII free of line ends and "@" (such text needs the careful
+// path: UTF-8 and cleaning); `out` then holds garbage.
+bool narrowPlain(const char16_t* s, qsizetype n, char* out)
+{
+    qsizetype i = 0;
+    bool plain = true;
+#ifdef __SSE2__
+    const __m128i high = _mm_set1_epi16(short(0xFF80));
+    const __m128i lf = _mm_set1_epi16('\n');
+    const __m128i cr = _mm_set1_epi16('\r');
+    const __m128i at = _mm_set1_epi16('@');
+    __m128i bad = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        bad = _mm_or_si128(bad, _mm_and_si128(v, high));
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi16(v, lf));
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi16(v, cr));
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi16(v, at));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(v, v));
+    }
+    plain = _mm_movemask_epi8(bad) == 0;
+#endif
+    for (; i < n; ++i) {
+        const char16_t c = s[i];
+        plain &= c < 0x80 && c != u'\n' && c != u'\r' && c != u'@';
+        out[i] = char(c);
+    }
+    return plain;
+}
+
+// Widens ASCII bytes to UTF-16.
+void widenAscii(const char* s, qsizetype n, char16_t* out)
+{
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = char16_t(uchar(s[i]));
 }
 } // namespace
 
@@ -39,30 +95,63 @@ QString storableCell(QStringView text)
     // middle character so it can never split a row.
     while (s.contains(kSeparator))
         s.replace(kSeparator.toString(), QStringLiteral("@@"));
+    // Nor may a cell end in "@#": with the separator written after it, that
+    // would read as a separator one place early and shift the row.
+    if (s.endsWith(QLatin1String("@#")))
+        s.chop(1);
     return s;
 }
 
 QByteArray serialize(const ListModel& list)
 {
-    QString out;
     const int rows = list.rowCount();
     const int cols = list.columnCount();
-    qsizetype estimate = 0;
-    for (int r = 0; r < rows; ++r)
-        estimate += list.cellView(r, cols - 1).size();
-    out.reserve(rows * (cols * 12) + estimate);
+    QByteArray out;
+    {
+        qsizetype estimate = 0;
+        for (int r = 0; r < rows; ++r)
+            estimate += list.rowText(r).size() + cols * kSeparator.size() + 1;
+        out.reserve(estimate);
+    }
+    QVarLengthArray<char, 1024> narrow;
     for (int r = 0; r < rows; ++r) {
+        // Most rows are plain ASCII with nothing to clean: the row's text
+        // is narrowed in one go and its cells copied out with separators.
+        // Any other row is written cell by cell, with care, below.
+        const QStringView whole = list.rowText(r);
+        narrow.resize(whole.size());
+        const qsizetype rowStart = out.size();
+        if (narrowPlain(whole.utf16(), whole.size(), narrow.data())) {
+            // Cells past the column count are not written; missing ones
+            // are empty.
+            const quint32* ends = list.cellEnds(r);
+            const int stored = std::min(list.cellCountOf(r), cols);
+            const quint32 textEnd = stored > 0 ? ends[stored - 1] : 0;
+            out.resize(rowStart + textEnd + cols * kSeparator.size() + 1);
+            char* d = out.data() + rowStart;
+            quint32 start = 0;
+            for (int c = 0; c < cols; ++c) {
+                const quint32 end = c < stored ? ends[c] : start;
+                std::memcpy(d, narrow.constData() + start, end - start);
+                d += end - start;
+                std::memcpy(d, "@#@", 3);
+                d += 3;
+                start = end;
+            }
+            *d = '\n';
+            continue;
+        }
         for (int c = 0; c < cols; ++c) {
             const QStringView cell = list.cellView(r, c);
             if (needsCleaning(cell))
-                out += storableCell(cell);
+                out += storableCell(cell).toUtf8();
             else
-                out += cell;
-            out += kSeparator;
+                out += cell.toUtf8();
+            out += "@#@";
         }
-        out += QLatin1Char('\n');
+        out += '\n';
     }
-    return out.toUtf8();
+    return out;
 }
 
 bool saveListBox(const ListModel& list, const QString& name)
@@ -73,6 +162,64 @@ bool saveListBox(const ListModel& list, const QString& name)
     return TextFile::writeAtomic(path, serialize(list));
 }
 
+namespace {
+// Gives an account row its picture: the list's first row, revenue, other.
+struct AccountPictures {
+    bool on = false;
+    quint16 first = 0, plus = 0, minus = 0;
+    AccountPictures(ListModel& list, bool enabled)
+        : on(enabled)
+    {
+        if (on) {
+            first = list.pictureIndex(QStringLiteral("CWIcon242"));
+            plus = list.pictureIndex(QStringLiteral("accountPlus9"));
+            minus = list.pictureIndex(QStringLiteral("accountMinus9"));
+        }
+    }
+    void apply(ListModel::Row& row, int countAfterAdding) const
+    {
+        if (!on)
+            return;
+        if (countAfterAdding < 2) {
+            row.picture = first;
+            return;
+        }
+        const quint32 start = row.ends.size() > 2 ? row.ends[1] : 0;
+        const QStringView type = row.ends.size() > 2 ? QStringView(row.text).mid(start, row.ends[2] - start)
+                                                     : QStringView();
+        row.picture = ci::equals(type, u"Revenue") ? plus : minus;
+    }
+};
+
+bool isAscii(const char* p, const char* end)
+{
+    quint64 high = 0;
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        high |= word;
+    }
+    for (; p < end; ++p)
+        high |= uchar(*p);
+    return (high & 0x8080808080808080ULL) == 0;
+}
+
+// A line that is not valid UTF-8 (a damaged file, or one written in an
+// older single-byte encoding) is read byte for byte as Latin-1, so every
+// byte stays in the row as a character instead of being replaced.
+// A byte-order mark is dropped at the start of the file only.
+QString decodeLine(QByteArrayView line, bool startOfFile)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, startOfFile ? QStringDecoder::Flag::Stateless
+                                                          : QStringDecoder::Flag::Stateless
+                                                                | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8.decode(line);
+    if (utf8.hasError())
+        return QString::fromLatin1(line);
+    return text;
+}
+} // namespace
+
 void appendFromText(ListModel& list, QStringView text, bool accountPictures)
 {
     const int cols = list.columnCount();
@@ -80,26 +227,98 @@ void appendFromText(ListModel& list, QStringView text, bool accountPictures)
     std::vector<ListModel::Row> rows;
     rows.reserve(size_t(lines.size()));
     int count = list.rowCount();
-    const quint16 first = accountPictures ? list.pictureIndex(QStringLiteral("CWIcon242")) : 0;
-    const quint16 plus = accountPictures ? list.pictureIndex(QStringLiteral("accountPlus9")) : 0;
-    const quint16 minus = accountPictures ? list.pictureIndex(QStringLiteral("accountMinus9")) : 0;
+    const AccountPictures pictures(list, accountPictures);
     for (QStringView line : lines) {
         if (line.isEmpty())
             continue;
         ListModel::Row row = ListModel::makeRowFromFields(line, kSeparator, cols);
-        ++count;
-        if (accountPictures) {
-            if (count < 2) {
-                row.picture = first;
+        pictures.apply(row, ++count);
+        rows.push_back(std::move(row));
+    }
+    list.appendRows(std::move(rows));
+}
+
+void appendFromBytes(ListModel& list, QByteArrayView bytes, bool accountPictures)
+{
+    const int cols = list.columnCount();
+    std::vector<ListModel::Row> rows;
+    {
+        size_t lines = 1;
+        for (const char* at = bytes.data(), *end = at + bytes.size();
+             (at = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)))); ++at)
+            ++lines;
+        rows.reserve(lines);
+    }
+    int count = list.rowCount();
+    const AccountPictures pictures(list, accountPictures);
+    std::vector<const char*> cellStart(size_t(cols) + 1);
+    std::vector<const char*> cellEnd(size_t(cols) + 1);
+
+    const char* p = bytes.data();
+    const char* const e = p + bytes.size();
+    while (p < e) {
+        // The line: up to LF, CR LF or a lone CR.
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(e - p)));
+        if (!lf)
+            lf = e;
+        const char* const cr = static_cast<const char*>(std::memchr(p, '\r', size_t(lf - p)));
+        const char* const lineEnd = cr ? cr : lf;
+        const char* next;
+        if (cr)
+            next = cr + 1 < e && cr[1] == '\n' ? cr + 2 : cr + 1;
+        else
+            next = lf < e ? lf + 1 : e;
+
+        // Its first `cols` fields.
+        int fields = 0;
+        const char* field = p;
+        const char* q = p;
+        while (fields < cols) {
+            const char* at = static_cast<const char*>(std::memchr(q, '@', size_t(lineEnd - q)));
+            if (!at)
+                break;
+            if (lineEnd - at >= 3 && at[1] == '#' && at[2] == '@') {
+                cellStart[size_t(fields)] = field;
+                cellEnd[size_t(fields)] = at;
+                ++fields;
+                field = q = at + 3;
             } else {
-                const quint32 start = row.ends.size() > 2 ? row.ends[1] : 0;
-                const QStringView type = row.ends.size() > 2
-                    ? QStringView(row.text).mid(start, row.ends[2] - start)
-                    : QStringView();
-                row.picture = ci::equals(type, u"Revenue") ? plus : minus;
+                q = at + 1;
             }
         }
-        rows.push_back(std::move(row));
+        if (fields < cols) {
+            cellStart[size_t(fields)] = field;
+            cellEnd[size_t(fields)] = lineEnd;
+            ++fields;
+        }
+        const bool ascii = isAscii(p, lineEnd);
+
+        if (lineEnd != p) {
+            ListModel::Row row;
+            if (ascii) {
+                qsizetype total = 0;
+                for (int c = 0; c < fields; ++c)
+                    total += cellEnd[size_t(c)] - cellStart[size_t(c)];
+                row.text = QString(total, Qt::Uninitialized);
+                char16_t* d = reinterpret_cast<char16_t*>(row.text.data());
+                quint32 at = 0;
+                for (int c = 0; c < fields; ++c) {
+                    const qsizetype n = cellEnd[size_t(c)] - cellStart[size_t(c)];
+                    widenAscii(cellStart[size_t(c)], n, d + at);
+                    at += quint32(n);
+                    row.ends.append(at);
+                }
+                // Missing fields are empty cells.
+                for (int c = fields; c < cols; ++c)
+                    row.ends.append(at);
+            } else {
+                const QString line = decodeLine(QByteArrayView(p, lineEnd - p), p == bytes.data());
+                row = ListModel::makeRowFromFields(line, kSeparator, cols);
+            }
+            pictures.apply(row, ++count);
+            rows.push_back(std::move(row));
+        }
+        p = next;
     }
     list.appendRows(std::move(rows));
 }
@@ -112,7 +331,7 @@ void loadListBox(ListModel& list, const QString& name)
     QByteArray bytes;
     if (!TextFile::readAll(path, bytes))
         return;
-    appendFromText(list, QString::fromUtf8(bytes), ci::contains(name, u"AccountData"));
+    appendFromBytes(list, bytes, ci::contains(name, u"AccountData"));
 }
 
 } // namespace ListboxManager

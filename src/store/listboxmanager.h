@@ -1,6 +1,7 @@
 #pragma once
 // The row-file store: a list's rows in a text file of the data folder, one
 // line per row, each cell's text followed by "@#@".
+#include <QByteArrayView>
 #include <QString>
 
 class ListModel;
@@ -25,13 +26,17 @@ bool saveListBox(const ListModel& list, const QString& name);
 // accountPlus9 for "Revenue", accountMinus9 for anything else.
 void loadListBox(ListModel& list, const QString& name);
 
-// The text a cell is stored as: line ends become spaces and the separator
-// cannot survive, so the saved file always reads back cell for cell.
+// The text a cell is stored as: line ends become spaces, and neither the
+// separator nor a trailing "@#" (which would merge with the separator
+// after it) survives, so the saved file always reads back cell for cell.
 QString storableCell(QStringView text);
 
 // Row-file bytes of a list, and rows from row-file text (used by the two
 // operations above, and by tools that read ledgers directly).
 QByteArray serialize(const ListModel& list);
 void appendFromText(ListModel& list, QStringView text, bool accountPictures);
+// The same from the file's bytes (UTF-8; a line that is not valid UTF-8 is
+// read as Latin-1 so that none of its bytes is lost).
+void appendFromBytes(ListModel& list, QByteArrayView bytes, bool accountPictures);
 
 } // namespace ListboxManager

@@ -1,0 +1,148 @@
+// Benchmarks of a big ledger: opening (both row files and the reconciled
+// marks), the balance computation in Regular and Reconcile mode, saving,
+// reformatting every amount, and the whole round of open + Regular
+// computation + save. Sizes 1,000 to 100,000 transactions over 30
+// accounts; 1,000,000 too when COINWHEEL_BENCH_LARGE=1 is set.
+#include "ledgergen.h"
+
+#include "ledger/balances.h"
+#include "ledger/cells.h"
+#include "ledger/ledgerfiles.h"
+#include "platform/listmodel.h"
+#include "store/listboxmanager.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+
+const QString kLedger = QStringLiteral("  Bench");
+
+// One data folder holding one generated ledger per size, made on first use.
+QString folderFor(qint64 n)
+{
+    static std::map<qint64, std::unique_ptr<QTemporaryDir>> dirs;
+    auto& d = dirs[n];
+    if (!d) {
+        d = std::make_unique<QTemporaryDir>();
+        LedgerGen::Options o;
+        o.transactions = n;
+        if (!LedgerGen::write(d->path(), kLedger, o))
+            qFatal("cannot write the benchmark ledger");
+    }
+    return d->path();
+}
+
+struct Ledger {
+    ListModel accounts{Acc::kColumns};
+    ListModel trans{Trans::kColumns};
+    Ledger() { trans.setCheckboxColumn(Trans::Account); }
+    void open()
+    {
+        accounts.deleteAllRows();
+        trans.deleteAllRows();
+        ListboxManager::loadListBox(accounts, LedgerFiles::accountFile(kLedger));
+        ListboxManager::loadListBox(trans, LedgerFiles::transFile(kLedger));
+        Balances::doCheckboxes(trans);
+    }
+};
+
+void counters(benchmark::State& state)
+{
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    state.counters["peakRSS_MB"] = double(ru.ru_maxrss) / 1024.0;
+}
+
+void BM_Open(benchmark::State& state)
+{
+    ListboxManager::ProgramDataFolder = folderFor(state.range(0));
+    Ledger l;
+    for (auto _ : state) {
+        l.open();
+        benchmark::DoNotOptimize(l.trans.rowCount());
+    }
+    counters(state);
+}
+
+// Each computation starts from the lists as the previous one left them
+// (display spaces appended), as in the program.
+void compute(benchmark::State& state, bool reconcile)
+{
+    ListboxManager::ProgramDataFolder = folderFor(state.range(0));
+    Ledger l;
+    l.open();
+    Balances::Totals totals;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Balances::addSpaces(l.accounts, l.trans);
+        state.ResumeTiming();
+        Balances::compute(l.accounts, l.trans, reconcile, totals);
+    }
+    counters(state);
+}
+void BM_ComputeRegular(benchmark::State& state) { compute(state, false); }
+void BM_ComputeReconcile(benchmark::State& state) { compute(state, true); }
+
+void BM_FormatAllAmounts(benchmark::State& state)
+{
+    ListboxManager::ProgramDataFolder = folderFor(state.range(0));
+    Ledger l;
+    l.open();
+    Balances::Totals totals;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Balances::addSpaces(l.accounts, l.trans);
+        state.ResumeTiming();
+        Balances::formatAllAmounts(l.accounts, l.trans, totals);
+    }
+    counters(state);
+}
+
+void BM_Save(benchmark::State& state)
+{
+    ListboxManager::ProgramDataFolder = folderFor(state.range(0));
+    Ledger l;
+    l.open();
+    for (auto _ : state) {
+        ListboxManager::saveListBox(l.accounts, LedgerFiles::accountFile(kLedger));
+        ListboxManager::saveListBox(l.trans, LedgerFiles::transFile(kLedger));
+    }
+    counters(state);
+}
+
+// What the user waits for: open a ledger, compute in Regular mode, save.
+void BM_OpenComputeSave(benchmark::State& state)
+{
+    ListboxManager::ProgramDataFolder = folderFor(state.range(0));
+    Ledger l;
+    Balances::Totals totals;
+    for (auto _ : state) {
+        l.open();
+        Balances::calcAndSave(l.accounts, l.trans, false, kLedger, totals);
+    }
+    counters(state);
+}
+
+void sizes(benchmark::internal::Benchmark* b)
+{
+    b->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000);
+    if (qEnvironmentVariableIntValue("COINWHEEL_BENCH_LARGE") == 1)
+        b->Arg(1000000);
+}
+
+BENCHMARK(BM_Open)->Apply(sizes);
+BENCHMARK(BM_ComputeRegular)->Apply(sizes);
+BENCHMARK(BM_ComputeReconcile)->Apply(sizes);
+BENCHMARK(BM_FormatAllAmounts)->Apply(sizes);
+BENCHMARK(BM_Save)->Apply(sizes);
+BENCHMARK(BM_OpenComputeSave)->Apply(sizes);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,142 @@
+// Damaged ledger files open without a crash and keep every cell that can be
+// read; what was read saves and reads back unchanged.
+#include "platform/listmodel.h"
+#include "store/listboxmanager.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <random>
+
+namespace {
+QList<QStringList> rowsOf(const ListModel& m)
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < m.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m.columnCount(); ++c)
+            cells << m.cell(r, c);
+        rows << cells;
+    }
+    return rows;
+}
+} // namespace
+
+class TestDamagedLedger : public QObject {
+    Q_OBJECT
+    QString m_dir;
+
+    void writeFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(m_dir + QLatin1Char('/') + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_dir = TestEnv::dataFolder();
+        ListboxManager::ProgramDataFolder = m_dir;
+    }
+
+    void damagedFilesKeepWhatCanBeRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<QList<QStringList>>("savedRows");
+        const QString e;
+        // A cell ending in "@#" would run into the separator written after
+        // it and shift the row: it is stored without its "#".
+        QTest::newRow("truncated in a separator")
+            << QByteArray("a@#@b@#@c@#@\nd@#@e@#")
+            << QList<QStringList>{{"a", "b", "c"}, {"d", "e@#", e}}
+            << QList<QStringList>{{"a", "b", "c"}, {"d", "e@", e}};
+        QTest::newRow("missing cells") << QByteArray("only@#@\nx") << QList<QStringList>{{"only", e, e}, {"x", e, e}} << QList<QStringList>();
+        QTest::newRow("extra cells dropped") << QByteArray("1@#@2@#@3@#@4@#@5@#@\n")
+                                             << QList<QStringList>{{"1", "2", "3"}} << QList<QStringList>();
+        QTest::newRow("NUL and control bytes kept")
+            << QByteArray("x\0y@#@\x01\x7f@#@z@#@\n", 16)
+            << QList<QStringList>{{QString::fromLatin1("x\0y", 3), QStringLiteral("\x01\x7f"), "z"}} << QList<QStringList>();
+        QTest::newRow("invalid UTF-8 line read byte for byte")
+            << QByteArray("Caf\xe9@#@\xff\xfe@#@ok@#@\nCaf\xc3\xa9@#@@#@@#@\n")
+            << QList<QStringList>{{QStringLiteral("Caf\u00e9"), QStringLiteral("\u00ff\u00fe"), "ok"},
+                                  {QStringLiteral("Caf\u00e9"), e, e}} << QList<QStringList>();
+        QTest::newRow("lone CR, CR LF, blank lines")
+            << QByteArray("a@#@\r\rb@#@\r\n\r\nc@#@\n\n") << QList<QStringList>{{"a", e, e}, {"b", e, e}, {"c", e, e}} << QList<QStringList>();
+        QTest::newRow("separators only") << QByteArray("@#@@#@@#@@#@\n@\n#\n")
+                                         << QList<QStringList>{{e, e, e}, {"@", e, e}, {"#", e, e}} << QList<QStringList>();
+        QTest::newRow("overlapping separator marks") << QByteArray("a@#@#@b@@#@@c@#@\n")
+                                                     << QList<QStringList>{{"a", "#@b@", "@c"}} << QList<QStringList>();
+    }
+    void damagedFilesKeepWhatCanBeRead()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(QList<QStringList>, savedRows);
+        if (savedRows.isEmpty())
+            savedRows = rows;
+        writeFile(QStringLiteral("  DamagedTransData"), bytes);
+        ListModel m(3);
+        ListboxManager::loadListBox(m, QStringLiteral("  DamagedTransData"));
+        QCOMPARE(rowsOf(m), rows);
+
+        // What was read is saved and read back without further loss.
+        QVERIFY(ListboxManager::saveListBox(m, QStringLiteral("  DamagedTransData")));
+        ListModel again(3);
+        ListboxManager::loadListBox(again, QStringLiteral("  DamagedTransData"));
+        QCOMPARE(rowsOf(again), savedRows);
+    }
+
+    void hugeLineAndJunkFileOpen()
+    {
+        QByteArray huge(8 * 1024 * 1024, 'x');
+        huge += "@#@tail@#@\nnext@#@\n";
+        writeFile(QStringLiteral("  HugeTransData"), huge);
+        ListModel m(3);
+        ListboxManager::loadListBox(m, QStringLiteral("  HugeTransData"));
+        QCOMPARE(m.rowCount(), 2);
+        QCOMPARE(m.cellView(0, 0).size(), 8 * 1024 * 1024);
+        QCOMPARE(m.cell(0, 1), QStringLiteral("tail"));
+        QCOMPARE(m.cell(1, 0), QStringLiteral("next"));
+
+        std::mt19937 rng(3);
+        QByteArray junk(1 << 20, '\0');
+        for (char& c : junk)
+            c = char(rng());
+        writeFile(QStringLiteral("  JunkAccountData"), junk);
+        ListModel accounts(7);
+        ListboxManager::loadListBox(accounts, QStringLiteral("  JunkAccountData"));
+        QVERIFY(accounts.rowCount() > 0);
+        QCOMPARE(accounts.rowPicture(0), QStringLiteral("CWIcon242"));
+    }
+
+    void byteReaderAgreesWithTextReader()
+    {
+        // The reader works on the file's bytes; for any valid UTF-8 it must
+        // give the rows that reading the decoded text gives.
+        const QByteArray pieces[] = {"@", "#", "@#@", "@#", "#@", "\r", "\n", "\r\n", "a", "bc", " ", "\xc3\xa9",
+                                     "\xe2\x98\x83", "\xf0\x9f\x92\xb0", "0.00", "\t", "1/2/2024"};
+        std::mt19937 rng(5);
+        for (int i = 0; i < 3000; ++i) {
+            QByteArray bytes;
+            const int n = int(rng() % 60);
+            for (int k = 0; k < n; ++k)
+                bytes += pieces[rng() % std::size(pieces)];
+            for (const bool accounts : {false, true}) {
+                ListModel fromBytes(5), fromText(5);
+                fromBytes.addRowCells({"kept"});
+                fromText.addRowCells({"kept"});
+                ListboxManager::appendFromBytes(fromBytes, bytes, accounts);
+                ListboxManager::appendFromText(fromText, QString::fromUtf8(bytes), accounts);
+                QCOMPARE(rowsOf(fromBytes), rowsOf(fromText));
+                for (int r = 0; r < fromText.rowCount(); ++r)
+                    QCOMPARE(fromBytes.rowPicture(r), fromText.rowPicture(r));
+            }
+        }
+    }
+};
+
+CW_TEST_MAIN(TestDamagedLedger)
+#include "tst_damagedledger.moc"
