@@ -3,6 +3,7 @@
 #include "app/aboutwindow.h"
 #include "app/menubar1.h"
 #include "app/prefswindow.h"
+#include "app/splashwindow.h"
 #include "store/preferences.h"
 #include "store/windowspecs.h"
 #include "platform/gui/listview.h"
@@ -103,7 +104,9 @@ void App::Event_Open()
 
 void App::showFirstWindow()
 {
-    SummaryWindow::instance()->show();
+    // The splash window starts the version check and, after its time,
+    // shows the main window.
+    SplashWindow::instance()->show();
 }
 
 void App::Event_Activate()

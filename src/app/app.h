@@ -35,8 +35,8 @@ public:
     // Creates the data folders and returns the data folder's path.
     static QString makeDataFolders();
 
-    // Shows the first window once start-up is done (the splash window
-    // when it exists; the main window directly otherwise).
+    // Shows the splash window, which starts the version check and later
+    // brings up the main window.
     static void showFirstWindow();
 
     // Attaches the application's menu handlers to the menu bar by item name.

@@ -1,0 +1,223 @@
+#include "app/app.h"
+#include "app/splashwindow.h"
+#include "app/versioncheck.h"
+#include "mainwindow/summarywindow.h"
+#include "store/listboxmanager.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+// A loopback HTTP server that answers every request with one response,
+// or not at all.
+class LoopbackServer : public QObject {
+public:
+    QTcpServer server;
+    QByteArray response;
+    bool answer = true;
+    int requests = 0;
+    QByteArray lastPath;
+
+    LoopbackServer()
+    {
+        server.listen(QHostAddress::LocalHost);
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = server.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    const QByteArray request = s->peek(s->bytesAvailable());
+                    if (!request.contains("\r\n\r\n"))
+                        return;
+                    ++requests;
+                    lastPath = request.split(' ').value(1);
+                    s->readAll();
+                    if (!answer)
+                        return;
+                    s->write(response);
+                    s->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QUrl base() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())); }
+    void serve(int status, const QByteArray& body)
+    {
+        response = "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: text/plain\r\nContent-Length: "
+            + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    }
+};
+
+QStringList leftoverFiles()
+{
+    return QDir(QDir::tempPath()).entryList({QStringLiteral("Temporary Version File*")}, QDir::Files);
+}
+
+void runCheck(const QUrl& base)
+{
+    App::setWebBase(base);
+    VersionCheckSocket* s = VersionCheck::doVersionCheck(VersionCheck::versionFileAddress());
+    QSignalSpy done(s, &VersionCheckSocket::finished);
+    QVERIFY(done.wait(10000));
+}
+} // namespace
+
+class TestVersionCheck : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // As at start-up: activating the program does not bring up the main
+    // window until the splash window hands over.
+    void initTestCase() { App::instance()->appOpening = true; }
+
+    void cleanup()
+    {
+        if (newVersionWindow::exists())
+            newVersionWindow::instance()->close();
+        TestSeam::seam().messages.clear();
+        TestSeam::seam().urls.clear();
+    }
+
+    void offerOnlyForANewerPublishedVersion_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("offer");
+        QTest::newRow("2.1.10") << QByteArray("Coinwheel\n2.1.10\n") << true;
+        QTest::newRow("2.10") << QByteArray("Coinwheel\n2.10\n") << true;
+        QTest::newRow("10.0") << QByteArray("Coinwheel\n10.0\n") << true;
+        QTest::newRow("2.2 with a blank, CR LF") << QByteArray("Coinwheel\r\n2.2 \r\n") << true;
+        QTest::newRow("equal") << QByteArray("Coinwheel\n2.1.8\n") << false;
+        QTest::newRow("older") << QByteArray("Coinwheel\n2.1\n") << false;
+        QTest::newRow("one line") << QByteArray("Coinwheel") << false;
+        QTest::newRow("a web page") << QByteArray("<html><body>9.9</body></html>") << false;
+    }
+    void offerOnlyForANewerPublishedVersion()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, offer);
+        LoopbackServer server;
+        server.serve(200, body);
+        runCheck(server.base());
+        QCOMPARE(server.lastPath, QByteArray("/VersionInfo/Coinwheel.txt"));
+        QCOMPARE(newVersionWindow::exists(), offer);
+        QVERIFY(TestSeam::seam().messages.isEmpty());
+        QVERIFY(leftoverFiles().isEmpty());
+        if (offer) {
+            newVersionWindow* w = newVersionWindow::instance();
+            QVERIFY(w->isVisible());
+            QCOMPARE(w->windowModality(), Qt::ApplicationModal);
+            QCOMPARE(w->StaticText1->text(),
+                     QStringLiteral("There is a newer version of Coinwheel available. Would you like to download it now?"));
+        }
+    }
+
+    void offerShowsTheServedNameAsPlainText()
+    {
+        LoopbackServer server;
+        server.serve(200, "<b>Coin</b>\n3\n");
+        runCheck(server.base());
+        QVERIFY(newVersionWindow::exists());
+        QLabel* text = newVersionWindow::instance()->StaticText1;
+        QCOMPARE(text->textFormat(), Qt::PlainText);
+        QVERIFY(text->text().contains(QStringLiteral("<b>Coin</b>")));
+        QCOMPARE(VersionCheck::theAppName(), QStringLiteral("<b>Coin</b>"));
+        QCOMPARE(VersionCheck::theVersionString(), QStringLiteral("3"));
+        newVersionWindow::instance()->close();
+
+        server.serve(200, "\n3\n"); // no name at all
+        runCheck(server.base());
+        QCOMPARE(newVersionWindow::instance()->StaticText1->text(),
+                 QStringLiteral("There is a newer version of  available. Would you like to download it now?"));
+    }
+
+    void failuresShowTheMessageAndNoOffer_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("not found") << 404 << QByteArray("Coinwheel\n9.9\n") << true;
+        QTest::newRow("server error") << 500 << QByteArray("Coinwheel\n9.9\n") << true;
+        QTest::newRow("too big") << 200 << (QByteArray("Coinwheel\n9.9\n") + QByteArray(64 * 1024, 'x')) << true;
+        QTest::newRow("no answer in time") << 200 << QByteArray() << false;
+    }
+    void failuresShowTheMessageAndNoOffer()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, answer);
+        LoopbackServer server;
+        server.serve(status, body);
+        server.answer = answer;
+        VersionCheck::setTimeoutMs(500);
+        runCheck(server.base());
+        VersionCheck::setTimeoutMs(15000);
+        QCOMPARE(TestSeam::seam().messages, QStringList{QStringLiteral("Could not connect to server for version check.")});
+        QVERIFY(!newVersionWindow::exists());
+        QVERIFY(leftoverFiles().isEmpty());
+    }
+
+    void nothingListeningShowsTheMessage()
+    {
+        quint16 port = 0;
+        {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            port = closed.serverPort();
+        }
+        runCheck(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+        QCOMPARE(TestSeam::seam().messages, QStringList{QStringLiteral("Could not connect to server for version check.")});
+        QVERIFY(!newVersionWindow::exists());
+    }
+
+    void downloadNowAsksTheBrowserForTheArchiveAndLaterDoesNot()
+    {
+        LoopbackServer server;
+        server.serve(200, "Coinwheel\n2.2\n");
+        runCheck(server.base());
+        QTest::mouseClick(newVersionWindow::instance()->PushButton2, Qt::LeftButton);
+        QVERIFY(!newVersionWindow::exists());
+        QVERIFY(TestSeam::seam().urls.isEmpty());
+
+        runCheck(server.base());
+        QTest::mouseClick(newVersionWindow::instance()->PushButton1, Qt::LeftButton);
+        QVERIFY(!newVersionWindow::exists());
+        QCOMPARE(TestSeam::seam().urls, QList<QUrl>{QUrl(server.base().toString() + QStringLiteral("/coinwheel.zip"))});
+    }
+
+    void splashStartsOneCheckAndHandsOverAfter3000ms()
+    {
+        LoopbackServer server;
+        server.serve(200, "Coinwheel\n2.1.8\n");
+        server.answer = false; // the check is still running when the splash goes
+        App::setWebBase(server.base());
+        ListboxManager::ProgramDataFolder = App::makeDataFolders();
+        SplashWindow* splash = SplashWindow::instance();
+        QCOMPARE(SplashWindow::instance(), splash);
+        QCOMPARE(splash->Timer1->interval(), 3000);
+        QVERIFY(splash->Timer1->isSingleShot() && splash->Timer1->isActive());
+        splash->show();
+        QVERIFY(splash->VersionCheckSocket1());
+        QTRY_COMPARE(server.requests, 1);
+        // The user cannot close it.
+        splash->close();
+        QTest::keyClick(splash, Qt::Key_Escape);
+        QVERIFY(SplashWindow::exists() && splash->isVisible());
+        QVERIFY(!SummaryWindow::exists());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!SplashWindow::exists(), 5000);
+        QVERIFY(SummaryWindow::exists() && SummaryWindow::instance()->isVisible());
+        QVERIFY(!App::instance()->appOpening);
+        QCOMPARE(server.requests, 1);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TestEnv::isolate();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    App app(argc, argv);
+    Dialogs::install(&TestSeam::seam());
+    TestVersionCheck tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+#include "tst_versioncheck.moc"
