@@ -1,6 +1,7 @@
 #include "mainwindow/summarywindow.h"
 
 #include "app/app.h"
+#include "app/smartwindow.h"
 #include "ledger/cells.h"
 #include "ledger/ledgerfiles.h"
 #include "ledger/repeats.h"
@@ -23,10 +24,6 @@ SummaryWindow* SummaryWindow::instance()
     if (!s_instance) {
         s_instance = new SummaryWindow();
         s_instance->show();
-        // Open: from now on activating the application shows this window.
-        if (App* app = App::instance())
-            app->appOpening = false;
-        s_instance->redrawShadows();
     }
     return s_instance;
 }
@@ -55,6 +52,11 @@ SummaryWindow::SummaryWindow()
     if (QLayout* l = layout())
         l->activate();
     LockLayout::relayout(m_content);
+    // Bounds come back from the geometry record when the window opens and are
+    // recorded when it closes, before the window's own closing work.
+    auto* smart = new smartWindow(this);
+    connect(smart, &smartWindow::Open, this, &SummaryWindow::Event_Open);
+    connect(smart, &smartWindow::Close, this, &SummaryWindow::Event_Close);
     // Whatever ends the program, the open ledger is saved first (once).
     connect(qApp, &QCoreApplication::aboutToQuit, this, &SummaryWindow::Event_Close);
 }
@@ -154,6 +156,14 @@ void SummaryWindow::closeEvent(QCloseEvent* e)
         s_instance = nullptr;
     // Closing the main window ends the application (a no-op without a running loop).
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void SummaryWindow::Event_Open()
+{
+    // From now on activating the application shows this window.
+    if (App* app = App::instance())
+        app->appOpening = false;
+    redrawShadows();
 }
 
 void SummaryWindow::Event_Close()

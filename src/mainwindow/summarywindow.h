@@ -170,6 +170,7 @@ public:
     void Event_EnableMenuItems();
     // The menu item of that name in the window's menu bar, or null.
     QAction* menuItem(const QString& name) const;
+    void Event_Open();
     // Closing: Regular, save the ledger and the notes, WindowData, quit.
     // Runs once, whichever way the program ends.
     void Event_Close();

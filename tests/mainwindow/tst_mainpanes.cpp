@@ -1,0 +1,291 @@
+// The accounts pane and the transactions pane of the main window.
+#include "editors/transactionwindow.h"
+#include "ledger/cells.h"
+#include "ledger/ledgerfiles.h"
+#include "mainwindow/summarywindow.h"
+#include "reports/indaccwindow.h"
+#include "store/listboxmanager.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+
+namespace {
+QString dataPath(const QString& name)
+{
+    return ListboxManager::ProgramDataFolder + QLatin1Char('/') + name;
+}
+
+QByteArray readFile(const QString& name)
+{
+    QFile f(dataPath(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// "  Home": base account, Car-Fuel (expense), Rent (expense), Sales (revenue)
+// and ten transactions; rows 1, 4 and 7 are reconciled.
+void makeHome()
+{
+    ListModel acc(Acc::kColumns);
+    acc.addRowCells({"999", "Initial Balance", "Initial Balance", "1000.00", "", "", ""});
+    acc.addRowCells({"21", "Car-Fuel", "Expense", "0.00", "", "", ""});
+    acc.addRowCells({"22", "Rent", "Expense", "0.00", "", "", ""});
+    acc.addRowCells({"23", "Sales", "Revenue", "0.00", "", "", ""});
+    QVERIFY(ListboxManager::saveListBox(acc, LedgerFiles::accountFile("  Home")));
+    ListModel trans(Trans::kColumns);
+    const char* accounts[] = {"Rent", "Sales", "Car-Fuel", "Rent", "Sales", "Car-Fuel", "Rent", "Sales", "Rent", "Sales"};
+    for (int i = 0; i < 10; ++i) {
+        const bool reconciled = i == 1 || i == 4 || i == 7;
+        const QString amount = QString(accounts[i]) == "Sales" ? QStringLiteral("100.00") : QStringLiteral("-10.00");
+        trans.addRowCells({"", accounts[i], QStringLiteral("%1/%2/2024").arg(1 + (i * 7) % 12).arg(1 + i), QStringLiteral("t%1").arg(i),
+                           "", amount, "", amount, "", "", reconciled ? "true" : "false", "Never"});
+    }
+    QVERIFY(ListboxManager::saveListBox(trans, LedgerFiles::transFile("  Home")));
+    QVERIFY(LedgerFiles::writeBookList(ListboxManager::ProgramDataFolder, {"  Home"}));
+}
+
+QStringList fileDescriptions()
+{
+    QStringList out;
+    for (const QByteArray& line : readFile("  HomeTransData").split('\n'))
+        if (!line.isEmpty())
+            out << QString::fromUtf8(line).split(QStringLiteral("@#@")).value(Trans::Description);
+    return out;
+}
+
+QStringList descriptions(SummaryWindow* w)
+{
+    QStringList out;
+    for (int r = 0; r < w->transBox->rowCount(); ++r)
+        out << w->transBox->cell(r, Trans::Description);
+    return out;
+}
+} // namespace
+
+class TestMainPanes : public QObject {
+    Q_OBJECT
+    SummaryWindow* w = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        ListboxManager::ProgramDataFolder = TestEnv::dataFolder();
+    }
+
+    void init()
+    {
+        QDir d(ListboxManager::ProgramDataFolder);
+        for (const QString& f : d.entryList(QDir::Files))
+            d.remove(f);
+        makeHome();
+        TestSeam::seam() = ScriptedDialogs();
+        w = SummaryWindow::instance();
+        w->LedgerList->setListIndex(0);
+    }
+
+    void cleanup()
+    {
+        if (SummaryWindow::exists())
+            SummaryWindow::instance()->close();
+        QCoreApplication::processEvents();
+    }
+
+    // --- accounts pane ---
+
+    void accountTextColoursFollowBalanceTypeAndSelection_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("expense below zero is red") << 2 << "Expense" << "-5.00 " << false << QColor(255, 0, 0);
+        QTest::newRow("revenue below zero is not") << 3 << "REVENUE" << "-5.00 " << false << QColor();
+        QTest::newRow("expense above zero") << 2 << "Expense" << "5.00 " << false << QColor();
+        QTest::newRow("base account is green when negative") << 0 << "Initial Balance" << "-5.00 " << false
+                                                              << QColor(0, 128, 64);
+        QTest::newRow("selected row is white") << 2 << "Expense" << "-5.00 " << true << QColor(255, 255, 255);
+    }
+
+    void accountTextColoursFollowBalanceTypeAndSelection()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, type);
+        QFETCH(QString, balance);
+        QFETCH(bool, selected);
+        QFETCH(QColor, colour);
+        w->accountsBox->setCell(row, Acc::Type, type);
+        w->accountsBox->setCell(row, Acc::Balance, balance);
+        QCOMPARE(w->accountsBox_TextColor(row, selected), colour);
+    }
+
+    void baseAccountStaysInRowZeroAndAMoveIsSavedAtOnce()
+    {
+        const QByteArray before = readFile("  HomeAccountData");
+        QVERIFY(!w->accountsBox_DragReorderRows(2, 0));
+        QVERIFY(!w->accountsBox_DragReorderRows(0, 3));
+        QCOMPARE(TestSeam::seam().beeps, 2);
+        QCOMPARE(readFile("  HomeAccountData"), before);
+
+        // A real drop between rows 2 and 3: Car-Fuel lands after Rent.
+        w->accountsBox->setCurrentIndex(w->accountsBox->list()->index(1, 1));
+        QVERIFY(w->accountsBox_DragReorderRows(1, 3));
+        w->accountsBox->list()->moveRow(1, 3);
+        Q_EMIT w->accountsBox->rowDropped(1, 2);
+        QCOMPARE(w->accountsBox->cell(2, Acc::Name), QStringLiteral("Car-Fuel"));
+        const QByteArray after = readFile("  HomeAccountData");
+        QVERIFY(after.indexOf("Rent") < after.indexOf("Car-Fuel"));
+        QVERIFY(after.indexOf("Car-Fuel") < after.indexOf("Sales"));
+    }
+
+    void doubleClickOpensAnAccountsTransactionsButNotTheBaseAccounts()
+    {
+        w->accountsBox->setListIndex(0);
+        w->accountsBox_DoubleClick();
+        QVERIFY(!indAccWindow::exists());
+        w->accountsBox->setCell(2, Acc::Name, QStringLiteral("RENT"));
+        w->accountsBox->setListIndex(2);
+        w->accountsBox_DoubleClick();
+        QVERIFY(indAccWindow::exists());
+        QCOMPARE(indAccWindow::instance()->ListBox1->rowCount(), 4);
+        indAccWindow::instance()->close();
+        QCoreApplication::processEvents();
+    }
+
+    void reconcileCountsCheckedTransactionsOnly()
+    {
+        w->RadioButton2->setChecked(true);
+        QCOMPARE(w->accountsBox->cell(3, Acc::Total).trimmed(), QStringLiteral("300.00"));
+        QCOMPARE(w->accountsBox->cell(2, Acc::Total).trimmed(), QStringLiteral("0.00"));
+        w->RadioButton1->setChecked(true);
+        QCOMPARE(w->accountsBox->cell(3, Acc::Total).trimmed(), QStringLiteral("400.00"));
+        QCOMPARE(w->accountsBox->cell(2, Acc::Total).trimmed(), QStringLiteral("-40.00"));
+    }
+
+    // --- transactions pane ---
+
+    void deleteRemovesEverySelectedRowAfterConfirmation()
+    {
+        const QStringList all = descriptions(w);
+        w->deltransbtn_Action();
+        QCOMPARE(TestSeam::seam().messages, QStringList{"No transaction selected."});
+
+        for (int r : {2, 5, 9})
+            w->transBox->setSelected(r, true);
+        TestSeam::seam().askAnswers.enqueue("Cancel");
+        w->deltransbtn_Action();
+        QCOMPARE(descriptions(w), all);
+
+        TestSeam::seam().askAnswers.enqueue("Delete");
+        QTest::mouseClick(w->deltransbtn, Qt::LeftButton);
+        QCOMPARE(TestSeam::seam().shown.last(), QStringLiteral("Are you sure you want to delete the selected transaction(s)?"));
+        QCOMPARE(descriptions(w), (QStringList{"t0", "t1", "t3", "t4", "t6", "t7", "t8"}));
+        const QByteArray file = readFile("  HomeTransData");
+        QVERIFY(!file.contains("t2") && !file.contains("t5") && !file.contains("t9") && file.contains("t8"));
+        QVERIFY(readFile("  HomeAccountData").contains("Sales@#@Revenue@#@0.00@#@300.00@#@")); // lost t9
+    }
+
+    void dateHeadingSortsBothWaysAndSavesEachTime()
+    {
+        w->calcAll(); // writes the date keys
+        QStringList keys;
+        for (int r = 0; r < w->transBox->rowCount(); ++r)
+            keys << w->transBox->cell(r, Trans::DateKey);
+        std::sort(keys.begin(), keys.end());
+        for (int press = 0; press < 2; ++press) {
+            w->transBox_HeaderPressed(Trans::Date);
+            QStringList now;
+            for (int r = 0; r < w->transBox->rowCount(); ++r)
+                now << w->transBox->cell(r, Trans::DateKey);
+            QStringList expected = keys;
+            if (press == 1)
+                std::reverse(expected.begin(), expected.end());
+            QCOMPARE(now, expected);
+            QCOMPARE(fileDescriptions(), descriptions(w));
+        }
+    }
+
+    void noLedgerFileIsWrittenWithoutAnOpenLedger()
+    {
+        w->LedgerList->setListIndex(-1);
+        w->transBox_HeaderPressed(Trans::Date);
+        w->RadioButton2->setChecked(true);
+        QVERIFY(!QFile::exists(dataPath("TransData")));
+        QVERIFY(!QFile::exists(dataPath("AccountData")));
+    }
+
+    void tickingAReconciledBoxStoresItAndCountsInReconcileOnly()
+    {
+        ListModel* m = w->transBox->list();
+        m->setData(m->index(0, Trans::Account), Qt::Checked, Qt::CheckStateRole);
+        QCOMPARE(w->transBox->cell(0, Trans::Reconciled), QStringLiteral("true"));
+        QVERIFY(readFile("  HomeTransData").split('\n').first().contains("@#@true@#@"));
+        QCOMPARE(w->accountsBox->cell(2, Acc::Total), QStringLiteral("")); // Regular: nothing recomputed
+
+        w->RadioButton2->setChecked(true);
+        m->setData(m->index(3, Trans::Account), Qt::Checked, Qt::CheckStateRole);
+        QCOMPARE(w->accountsBox->cell(2, Acc::Total).trimmed(), QStringLiteral("-20.00"));
+        m->setData(m->index(3, Trans::Account), Qt::Unchecked, Qt::CheckStateRole);
+        QCOMPARE(w->transBox->cell(3, Trans::Reconciled), QStringLiteral("false"));
+        QCOMPARE(w->accountsBox->cell(2, Acc::Total).trimmed(), QStringLiteral("-10.00"));
+    }
+
+    void contextMenuMovesTheCurrentTransactionToTheChosenAccount()
+    {
+        QMenu menu;
+        w->transBox_ConstructContextualMenu(&menu);
+        QStringList items;
+        for (QAction* a : menu.actions())
+            items << a->text();
+        QCOMPARE(items, (QStringList{"21-Car-Fuel", "22-Rent", "23-Sales"}));
+
+        // Nothing selected: the choice does nothing.
+        w->transBox_ContextualMenuAction(menu.actions().at(0));
+        QCOMPARE(w->transBox->cell(0, Trans::Account), QStringLiteral("Rent"));
+
+        // With two rows selected only the first moves; a right click changes no selection.
+        w->transBox->setSelected(0, true);
+        w->transBox->setSelected(3, true);
+        QTest::mouseClick(w->transBox->viewport(), Qt::RightButton, {},
+                          w->transBox->visualRect(w->transBox->list()->index(5, 3)).center());
+        QCOMPARE(w->transBox->selectedRows(), (QList<int>{0, 3}));
+        w->transBox_ContextualMenuAction(menu.actions().at(0));
+        QCOMPARE(w->transBox->cell(0, Trans::Account), QStringLiteral("Car-Fuel"));
+        QCOMPARE(w->transBox->cell(0, Trans::Number), QStringLiteral("21"));
+        QCOMPARE(w->transBox->cell(3, Trans::Account), QStringLiteral("Rent"));
+        QCOMPARE(w->accountsBox->cell(1, Acc::Total).trimmed(), QStringLiteral("-30.00"));
+        QVERIFY(readFile("  HomeTransData").startsWith("21@#@Car-Fuel@#@"));
+    }
+
+    void searchRunsOnReturnAndTheGoButtonOnlyWithText()
+    {
+        w->show();
+        // The go button with an empty field does nothing.
+        QTest::mouseClick(w->Canvas7, Qt::LeftButton);
+        QVERIFY(w->endSearch->isHidden());
+        // Return runs the search even in an empty field.
+        QTest::keyClick(w->EditField1, Qt::Key_Return);
+        QVERIFY(!w->endSearch->isHidden());
+        w->endSearch_Action();
+        QVERIFY(w->endSearch->isHidden());
+        // The hidden reconciled flag is searched too.
+        QTest::keyClicks(w->EditField1, "true");
+        QTest::mouseClick(w->Canvas7, Qt::LeftButton);
+        QCOMPARE(w->transBox->selectedRows(), (QList<int>{1, 4, 7}));
+        QTest::mouseClick(w->endSearch, Qt::LeftButton);
+        QCOMPARE(w->transBox->selectedRows(), QList<int>{});
+        QCOMPARE(w->EditField1->text(), QString());
+    }
+
+    void addButtonDoesNothingWithoutALedger()
+    {
+        w->LedgerList->setListIndex(-1);
+        QTest::mouseClick(w->addtransbtn, Qt::LeftButton);
+        QVERIFY(!TransactionWindow::exists());
+        QVERIFY(TestSeam::seam().shown.isEmpty());
+    }
+};
+
+CW_TEST_MAIN(TestMainPanes)
+#include "tst_mainpanes.moc"
