@@ -149,7 +149,9 @@ private slots:
         w->Toolbar11_Action(QStringLiteral("Notes"));
         QVERIFY(w->notesOpen);
         QCOMPARE(w->notesfld->toPlainText(), QStringLiteral("my notes"));
-        w->LedgerList->setListIndex(-1);
+        // A click below the last row leaves no ledger selected.
+        QTest::mouseClick(w->LedgerList->viewport(), Qt::LeftButton, {}, QPoint(50, 200));
+        QCOMPARE(w->LedgerList->listIndex(), -1);
         QVERIFY(!w->notesOpen);
         QVERIFY(!w->notesfld->isVisible());
         QCOMPARE(w->contentHeight(), h);
