@@ -100,6 +100,24 @@ private Q_SLOTS:
         QVERIFY(!w->StaticText2->isVisible());
     }
 
+    void ledgerWithoutAccountsOpensEmpty()
+    {
+        SummaryWindow* m = SummaryWindow::instance();
+        m->LedgerList->setListIndex(-1);
+        m->LedgerList->deleteAllRows();
+        ListModel none(7);
+        ListboxManager::saveListBox(none, LedgerFiles::accountFile("  Bare"));
+        ListboxManager::saveListBox(none, LedgerFiles::transFile("  Bare"));
+        m->LedgerList->addRow("  Bare");
+        m->LedgerList->setListIndex(0);
+        ledgerWindow* w = openSummary(m);
+        QVERIFY(w);
+        QCOMPARE(w->ledgerbox->rowCount(), 0);
+        QVERIFY(w->StaticText2->isVisible());
+        QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+        QCOMPARE(w->ledgerbox->rowCount(), 0);
+    }
+
     void monthAndYearViews()
     {
         ledgerWindow* w = openSummary(openLedger());
