@@ -118,6 +118,20 @@ private Q_SLOTS:
                  QColor(0xD9, 0xE9, 0xFF));
         QCOMPARE(QColor(img.pixel(x, w->ListBox1->visualRect(w->ListBox1->model()->index(1, 1)).center().y())),
                  QColor(Qt::white));
+
+        // Closed and opened again: a new window in its starting state.
+        select(w, 1, 3);
+        w->EditField1->setText("20");
+        QVERIFY(w->transBtn->isEnabled());
+        w->close();
+        QVERIFY(!transferWindow::exists());
+        w = openWindow();
+        QCOMPARE(w->EditField1->text(), QStringLiteral("0.00"));
+        QVERIFY(!w->EditField1->isEnabled());
+        QVERIFY(!w->resetBtn->isEnabled());
+        QVERIFY(!w->transBtn->isEnabled());
+        QCOMPARE(w->ListBox1->listIndex(), -1);
+        QCOMPARE(w->ListBox1->cell(1, 1), QStringLiteral("500.00 "));
     }
 
     void amountFieldNeedsARowInBothLists()
