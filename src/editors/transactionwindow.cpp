@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "ledger/booking.h"
 #include "ledger/cells.h"
+#include "ledger/indacc.h"
 #include "ledger/ledgerfiles.h"
 #include "mainwindow/summarywindow.h"
 #include "platform/amounts.h"
@@ -13,13 +14,11 @@
 #include "platform/listmodel.h"
 #include "platform/textcase.h"
 #include "reports/indaccwindow.h"
-#include "ledger/indacc.h"
+#include "widgets/pictures.h"
 #include "store/listboxmanager.h"
 
 #include <QApplication>
 #include <cmath>
-
-#include "widgets/pictures.h"
 
 QPointer<TransactionWindow> TransactionWindow::s_instance;
 
