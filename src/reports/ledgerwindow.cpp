@@ -9,6 +9,7 @@
 #include "widgets/autobutton.h"
 #include "widgets/pictures.h"
 #include "app/menubar1.h"
+#include "app/smartwindow.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -47,8 +48,12 @@ QPointer<ledgerWindow> ledgerWindow::s_instance;
 
 ledgerWindow* ledgerWindow::instance()
 {
-    if (!s_instance)
+    if (!s_instance) {
         s_instance = new ledgerWindow();
+        // Opens under its design title, so the bounds kept under "Ledger
+        // Summary" apply to every ledger; the opener then names the ledger.
+        s_instance->show();
+    }
     return s_instance;
 }
 
@@ -66,6 +71,7 @@ ledgerWindow::ledgerWindow()
     setWindowTitle(QStringLiteral("Ledger Summary"));
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
+    new smartWindow(this);
     CreateControls();
     AddMenuHandlers();
     resize(kDesignWidth, kDesignHeight);

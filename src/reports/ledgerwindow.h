@@ -18,7 +18,7 @@ class UpDownArrows;
 class ledgerWindow : public QDialog {
     Q_OBJECT
 public:
-    // The single instance, created when none is open (the opener shows it).
+    // The single instance, created and shown when none is open.
     static ledgerWindow* instance();
     static bool exists();
 

@@ -9,6 +9,7 @@
 #include "platform/gui/updownarrows.h"
 #include "reports/ledgerwindow.h"
 #include "store/listboxmanager.h"
+#include "store/windowspecs.h"
 #include "testsupport.h"
 
 #include "widgets/autobutton.h"
@@ -98,6 +99,20 @@ private Q_SLOTS:
                  QStringList({"", "", "", "march sale", "odd date", "", "", "march rent", "old rent", ""}));
         QVERIFY(w->ledgerbox->cellBold(0, 0) && w->ledgerbox->cellBold(2, 1) && w->ledgerbox->cellBold(5, 6));
         QVERIFY(!w->StaticText2->isVisible());
+    }
+
+    void boundsComeFromTheDesignTitleAndAreNotKept()
+    {
+        auto& specs = smartWindowsGlobals::windowSpecs();
+        specs.prepend(windowSpecsClass{"Ledger Summary", 40, 50, 700, 480});
+        ledgerWindow* w = openSummary(openLedger());
+        QCOMPARE(w->geometry(), QRect(40, 50, 700, 480));
+        w->setGeometry(100, 120, 650, 400);
+        w->close();
+        QVERIFY(!smartWindowsGlobals::find("  Books - Summary"));
+        QCOMPARE(smartWindowsGlobals::find("Ledger Summary")->theLeft, 40);
+        w = openSummary(SummaryWindow::instance());
+        QCOMPARE(w->geometry(), QRect(40, 50, 700, 480));
     }
 
     void ledgerWithoutAccountsOpensEmpty()
