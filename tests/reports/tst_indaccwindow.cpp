@@ -118,6 +118,25 @@ private Q_SLOTS:
         QCOMPARE(again->ListBox1->rowCount(), 3);
     }
 
+    void toolbarItemAndDoubleClickOpenTheSelectedAccount()
+    {
+        SummaryWindow* m = openLedger();
+        m->accountsBox->setListIndex(2);
+        m->Toolbar11->Transactions->trigger();
+        QVERIFY(indAccWindow::exists());
+        QCOMPARE(indAccWindow::instance()->accNum, QString("Rent"));
+        indAccWindow::instance()->close();
+
+        QVERIFY(QTest::qWaitForWindowExposed(m));
+        QWidget* vp = m->accountsBox->viewport();
+        const QPoint sales = m->accountsBox->visualRect(m->accountsBox->list()->index(1, 1)).center();
+        QTest::mouseClick(vp, Qt::LeftButton, {}, sales);
+        QTest::mouseDClick(vp, Qt::LeftButton, {}, sales);
+        QVERIFY(indAccWindow::exists());
+        QCOMPARE(indAccWindow::instance()->StaticText3->text(), QString("Sales"));
+        QCOMPARE(column(indAccWindow::instance()->ListBox1, 8), QStringList({"0", "2"}));
+    }
+
     void applyNarrowsToBothEndDaysAndShowAllRestores()
     {
         SummaryWindow* m = openLedger();

@@ -90,8 +90,10 @@ private Q_SLOTS:
         QVERIFY(!ledgerWindow::exists());
         QCOMPARE(TestSeam::seam().messages, QStringList{"No ledger selected."});
 
-        ledgerWindow* w = openSummary(openLedger());
-        QVERIFY(w && w->isVisible() && w->isModal());
+        openLedger()->Toolbar11->Ledger->trigger();
+        QVERIFY(ledgerWindow::exists());
+        ledgerWindow* w = ledgerWindow::instance();
+        QVERIFY(w->isVisible() && w->isModal());
         QCOMPARE(w->windowTitle(), QString("  Books - Summary"));
         QCOMPARE(w->PopupMenu1->currentText(), QString("All Transactions"));
         QCOMPARE(w->TextField1->text(), QString("2024"));
