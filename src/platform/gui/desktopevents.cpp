@@ -105,7 +105,10 @@ bool DesktopEvents::claimSingleInstance(const QString& key)
     m_lock = std::make_unique<QLockFile>(key + QStringLiteral(".lock"));
     m_lock->setStaleLockTime(0);
     if (!m_lock->tryLock(100)) {
+        const bool heldByAnother = m_lock->error() == QLockFile::LockFailedError;
         m_lock.reset();
+        if (!heldByAnother)
+            return true; // no lock to be had here: run, without the hand-over
         // Another instance runs: bring it to the front (it may still be
         // starting, so try for a moment).
         for (int i = 0; i < 20; ++i) {

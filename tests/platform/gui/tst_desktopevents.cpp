@@ -50,6 +50,12 @@ private Q_SLOTS:
         QTRY_COMPARE(spy.count(), 1);
     }
 
+    void aFolderWithoutRoomForTheLockStillLetsTheProgramRun()
+    {
+        DesktopEvents events;
+        QVERIFY(events.claimSingleInstance(QDir::tempPath() + QStringLiteral("/no/such/folder/cw.socket")));
+    }
+
     void overlongOrEmptyMessagesAreDropped()
     {
         const QString key = QDir::tempPath() + QStringLiteral("/cw-junk.socket");
