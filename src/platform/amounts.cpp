@@ -116,7 +116,11 @@ double leadingNumber(QStringView text)
 
 bool isPlainNumber(QStringView text)
 {
-    QStringView t = text.trimmed();
+    // Leading blanks only as the reader skips them (a line end in front
+    // would make the amount read as 0); any white space after.
+    QStringView t = text;
+    while (!t.isEmpty() && t.back().isSpace())
+        t.chop(1);
     if (t.isEmpty())
         return false;
     char small[8];
@@ -125,8 +129,15 @@ bool isPlainNumber(QStringView text)
         return false;
     if (consumed != t.size())
         return false;
-    // "5." is accepted by the reader; as typed input it is fine too.
-    return std::isfinite(leadingNumber(t));
+    // "5." is accepted by the reader; as typed input it is fine too. A
+    // number too large or too small for a double would read as 0.
+    if (leadingNumber(t) == 0.0) {
+        for (QChar c : t) {
+            if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+                return false;
+        }
+    }
+    return true;
 }
 
 namespace {

@@ -28,8 +28,10 @@ QString shortDate(const QDate& d)
 {
     if (!d.isValid())
         return QString();
-    return QString::number(d.month()) + QLatin1Char('/') + QString::number(d.day()) + QLatin1Char('/')
-        + QString::number(d.year());
+    // The year always has four digits (0965, not 965), so the text reads back.
+    const int y = d.year();
+    const QString year = y >= 0 ? QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0')) : QString::number(y);
+    return QString::number(d.month()) + QLatin1Char('/') + QString::number(d.day()) + QLatin1Char('/') + year;
 }
 
 std::optional<QDate> parse(QStringView text)

@@ -58,7 +58,7 @@ bool narrowPlain(const char16_t* s, qsizetype n, char* out)
         bad = _mm_or_si128(bad, _mm_cmpeq_epi16(v, at));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(v, v));
     }
-    plain = _mm_movemask_epi8(bad) == 0;
+    plain = _mm_movemask_epi8(_mm_cmpeq_epi16(bad, _mm_setzero_si128())) == 0xFFFF;
 #endif
     for (; i < n; ++i) {
         const char16_t c = s[i];

@@ -100,6 +100,27 @@ private Q_SLOTS:
         QCOMPARE(Amounts::standardPrefix(u"01.00"), qsizetype(-1));
         QCOMPARE(Amounts::standardPrefix(u"1.005"), qsizetype(-1));
     }
+
+    void plainNumberIsOnlyWhatReadsAsThatNumber_data()
+    {
+        // Found by fuzzing: text accepted as a plain number must read as
+        // that number, or an editor or the import books 0 instead.
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("line end in front reads as 0") << QStringLiteral("\r199") << false;
+        QTest::newRow("line end after is fine") << QStringLiteral("199\n") << true;
+        QTest::newRow("blanks around") << QStringLiteral(" \t-3.5 ") << true;
+        QTest::newRow("too large for a double") << QString(400, QLatin1Char('9')) << false;
+        QTest::newRow("too small for a double") << QStringLiteral("0.") + QString(400, QLatin1Char('0')) + QLatin1Char('1')
+                                                << false;
+        QTest::newRow("zero is plain") << QStringLiteral("0.000") << true;
+    }
+    void plainNumberIsOnlyWhatReadsAsThatNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, plain);
+        QCOMPARE(Amounts::isPlainNumber(text), plain);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFastAmounts)

@@ -84,6 +84,8 @@ private Q_SLOTS:
         QTest::newRow("words") << "yesterday" << QDate();
         QTest::newRow("day first iso") << "2023-01-05" << QDate();
         QTest::newRow("three-digit year") << "1/1/202" << QDate();
+        // Found by fuzzing: a year before 1000 must be written so it reads back.
+        QTest::newRow("year before 1000 written with four digits") << "12/30/0965" << QDate(965, 12, 30);
     }
     void dates()
     {

@@ -112,6 +112,23 @@ private Q_SLOTS:
         QCOMPARE(accounts.rowPicture(0), QStringLiteral("CWIcon242"));
     }
 
+    void textBeyondLatin1SavesExactly()
+    {
+        // Characters above U+00FF whose low byte looks like ASCII, at every
+        // offset of a long cell, must never be written as single bytes.
+        ListModel m(3);
+        const QString marks = QStringLiteral("\u033f\u073a\u0140\u2603\u4e2d\u0101");
+        for (int at = 0; at < 20; ++at) {
+            QString cell = QString(at, QLatin1Char('x')) + marks + QStringLiteral("-2683.54 plain tail");
+            m.addRowCells({cell, QStringLiteral("ascii only"), QString::number(at) + marks});
+        }
+        m.addRowCells({QStringLiteral("\u20ac uro"), QString(QChar(0xD83D)) + QChar(0xDCB0), QStringLiteral("caf\u00e9")});
+        QVERIFY(ListboxManager::saveListBox(m, QStringLiteral("  WideTransData")));
+        ListModel back(3);
+        ListboxManager::loadListBox(back, QStringLiteral("  WideTransData"));
+        QCOMPARE(rowsOf(back), rowsOf(m));
+    }
+
     void byteReaderAgreesWithTextReader()
     {
         // The reader works on the file's bytes; for any valid UTF-8 it must

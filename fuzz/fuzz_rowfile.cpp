@@ -1,0 +1,70 @@
+// The row-file reader on any bytes: every row gets exactly the list's
+// cells, the byte reader agrees with the text reader on UTF-8, and what was
+// read saves and reads back cell for cell (as stored).
+#include "fuzzcheck.h"
+
+#include "platform/listmodel.h"
+#include "store/listboxmanager.h"
+
+#include <QStringDecoder>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+bool sameRows(const ListModel& a, const ListModel& b)
+{
+    if (a.rowCount() != b.rowCount())
+        return false;
+    for (int r = 0; r < a.rowCount(); ++r) {
+        for (int c = 0; c < a.columnCount(); ++c) {
+            if (a.cellView(r, c) != b.cellView(r, c))
+                return false;
+        }
+        if (a.rowPicture(r) != b.rowPicture(r))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const bool accounts = size > 0 && (data[0] & 1);
+    const int cols = accounts ? 7 : 12;
+
+    ListModel list(cols);
+    ListboxManager::appendFromBytes(list, bytes, accounts);
+    for (int r = 0; r < list.rowCount(); ++r)
+        FUZZ_CHECK(list.cellCountOf(r) == cols);
+
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError()) {
+        ListModel fromText(cols);
+        ListboxManager::appendFromText(fromText, text, accounts);
+        FUZZ_CHECK(sameRows(list, fromText));
+    }
+
+    // Saved bytes: one line per row, each holding exactly `cols` separators.
+    const QByteArray saved = ListboxManager::serialize(list);
+    FUZZ_CHECK(saved.count('\n') == list.rowCount());
+    FUZZ_CHECK(saved.count('\r') == 0);
+
+    ListModel stored(cols);
+    for (int r = 0; r < list.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < cols; ++c)
+            cells << ListboxManager::storableCell(list.cellView(r, c));
+        stored.addRowCells(cells);
+    }
+    ListModel back(cols);
+    ListboxManager::appendFromBytes(back, saved, false);
+    // Empty rows cannot occur: every saved line holds separators.
+    FUZZ_CHECK(back.rowCount() == stored.rowCount());
+    for (int r = 0; r < back.rowCount(); ++r)
+        for (int c = 0; c < cols; ++c)
+            FUZZ_CHECK(back.cellView(r, c) == stored.cellView(r, c));
+    return 0;
+}
