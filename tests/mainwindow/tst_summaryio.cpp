@@ -253,6 +253,7 @@ private Q_SLOTS:
         const QString file = dataPath(LedgerFiles::notesFile("  Home"));
         writeFile(file, "home notes");
         w->LedgerList->setListIndex(-1);
+        w->theLedger = QStringLiteral("  Home"); // a name left over from the ledger that was open
         w->notesfld->setPlainText("typed afterwards");
         w->saveNotes();
         QCOMPARE(readFile(file), QByteArray("home notes"));

@@ -1,6 +1,8 @@
 #include "platform/gui/listview.h"
 
 #include <QDropEvent>
+#include <QItemSelection>
+#include <QSignalBlocker>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -107,11 +109,12 @@ ListView::ListView(int columns, QWidget* parent)
 
 int ListView::listIndex() const
 {
+    // From the selection's ranges: linear in their number, whatever the
+    // number of rows selected (every selection here is of whole rows).
     int lowest = -1;
-    const QModelIndexList rows = selectionModel()->selectedRows();
-    for (const QModelIndex& i : rows) {
-        if (lowest < 0 || i.row() < lowest)
-            lowest = i.row();
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        if (range.isValid() && (lowest < 0 || range.top() < lowest))
+            lowest = range.top();
     }
     return lowest;
 }
@@ -144,10 +147,56 @@ void ListView::setSelected(int row, bool on)
 QList<int> ListView::selectedRows() const
 {
     QList<int> out;
-    for (const QModelIndex& i : selectionModel()->selectedRows())
-        out.append(i.row());
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        if (!range.isValid())
+            continue;
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            out.append(r);
+    }
     std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
+}
+
+void ListView::setSelectedRows(const QList<int>& rows)
+{
+    // Runs of neighbouring rows become one range each.
+    QItemSelection selection;
+    const int last = m_model->columnCount() - 1;
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
+            ++j;
+        const int top = std::max(rows[i], 0);
+        const int bottom = std::min(rows[j], rowCount() - 1);
+        if (top <= bottom)
+            selection.select(m_model->index(top, 0), m_model->index(bottom, last));
+        i = j + 1;
+    }
+    const bool had = selectionModel()->hasSelection();
+    {
+        // Clearing first keeps the selection model from comparing the old
+        // and new selections range by range; the change is signalled once.
+        const QSignalBlocker block(selectionModel());
+        selectionModel()->clearSelection();
+    }
+    if (selection.isEmpty()) {
+        if (had)
+            Q_EMIT change();
+    }
+    else
+        selectionModel()->select(selection, QItemSelectionModel::Select); // the ranges are whole rows already
+    viewport()->update();
+}
+
+void ListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    // A change of many ranges repaints the list whole instead of range by range.
+    if (selected.size() + deselected.size() > 64) {
+        viewport()->update();
+        return;
+    }
+    QTreeView::selectionChanged(selected, deselected);
 }
 
 void ListView::setMultipleSelection(bool on)

@@ -43,6 +43,8 @@ public:
     bool selected(int row) const;
     void setSelected(int row, bool on);
     QList<int> selectedRows() const;
+    // Selects exactly these rows (ascending), in one selection change.
+    void setSelectedRows(const QList<int>& rows);
     void setMultipleSelection(bool on);
 
     // --- appearance -----------------------------------------------------
@@ -88,6 +90,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     void startDrag(Qt::DropActions supported) override;
