@@ -157,6 +157,11 @@ QString Report::message() const
 
 QString decode(const QByteArray& bytes)
 {
+    // A byte-order mark names the encoding (spreadsheets write UTF-16 text).
+    if (const auto named = QStringConverter::encodingForData(bytes); named && *named != QStringConverter::Utf8) {
+        QStringDecoder decoder(*named);
+        return decoder.decode(bytes);
+    }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (utf8.hasError())

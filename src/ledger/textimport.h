@@ -50,8 +50,8 @@ struct Report {
     QString message() const;
 };
 
-// The file's text: UTF-8 (a byte-order mark dropped), or Latin-1 when the
-// bytes are not valid UTF-8.
+// The file's text: in the encoding its byte-order mark names (UTF-8,
+// UTF-16, UTF-32), else UTF-8, or Latin-1 when the bytes are not valid UTF-8.
 QString decode(const QByteArray& bytes);
 
 // One record of the input: its first line's number (from 1) and its fields.

@@ -253,10 +253,14 @@ private Q_SLOTS:
         QCOMPARE(desc, QStringLiteral("a@@b c d"));
     }
 
-    void textIsUtf8OrElseLatin1()
+    void textIsReadInItsEncoding()
     {
         QCOMPARE(TextImport::decode("\xef\xbb\xbf" "Caf\xc3\xa9"), QStringLiteral("Caf\u00e9"));
         QCOMPARE(TextImport::decode("Caf\xe9"), QStringLiteral("Caf\u00e9"));
+        const QString text = QStringLiteral("1\tRent\t20100215\t-1\tCaf\u00e9\r\n");
+        QByteArray utf16("\xff\xfe");
+        utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        QCOMPARE(TextImport::decode(utf16), text);
     }
 
     void fuzzEntryAcceptsHostileBytes_data()
