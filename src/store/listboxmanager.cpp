@@ -240,6 +240,8 @@ void appendFromText(ListModel& list, QStringView text, bool accountPictures)
 
 void appendFromBytes(ListModel& list, QByteArrayView bytes, bool accountPictures)
 {
+    if (bytes.isEmpty())
+        return; // an empty file adds no row (and memchr must not see a null pointer)
     const int cols = list.columnCount();
     std::vector<ListModel::Row> rows;
     {
