@@ -111,7 +111,8 @@ void App::showFirstWindow()
 
 void App::Event_Activate()
 {
-    if (appOpening)
+    // Not while starting, and not once the main window has closed to quit.
+    if (appOpening || SummaryWindow::programEnding())
         return;
     SummaryWindow* w = SummaryWindow::instance();
     w->show();

@@ -154,6 +154,7 @@ void SummaryWindow::closeEvent(QCloseEvent* e)
     e->accept();
     if (s_instance == this)
         s_instance = nullptr;
+    s_ending = true;
     // Closing the main window ends the application (a no-op without a running loop).
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }

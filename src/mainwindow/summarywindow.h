@@ -27,6 +27,8 @@ public:
     // The single instance, created (and shown) when none is open.
     static SummaryWindow* instance();
     static bool exists();
+    // True once the main window has closed: the program is ending.
+    static bool programEnding() { return s_ending; }
 
     // The window's design: content size, minimum and the notes pane's figures.
     static constexpr int kDesignWidth = 990;
@@ -198,6 +200,7 @@ private:
     void Toolbar11_Open();
 
     static QPointer<SummaryWindow> s_instance;
+    static inline bool s_ending = false;
     QWidget* m_content = nullptr;
     bool m_closeHandled = false;
     bool m_switching = false;
