@@ -154,6 +154,12 @@ private slots:
         QCOMPARE(w->Canvas12->y(), w->notesfld->y() - 20);
         QVERIFY(!w->notesfld->isHidden());
         QCOMPARE(w->notesfld->toPlainText(), QStringLiteral("<b>not bold</b>"));
+        // Typed notes reach the file when the field loses the focus, not before.
+        w->notesfld->setPlainText("typed");
+        QCOMPARE(readFile("  HomeNotes"), QByteArray("<b>not bold</b>"));
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(w->notesfld, &out);
+        QCOMPARE(readFile("  HomeNotes"), QByteArray("typed"));
         w->Toolbar11_Action("Notes");
         QVERIFY(!w->notesOpen);
         QCOMPARE(w->contentHeight(), height);

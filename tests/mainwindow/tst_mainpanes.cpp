@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QMenu>
 
 namespace {
@@ -194,7 +195,12 @@ private slots:
             keys << w->transBox->cell(r, Trans::DateKey);
         std::sort(keys.begin(), keys.end());
         for (int press = 0; press < 2; ++press) {
-            w->transBox_HeaderPressed(Trans::Date);
+            // A real press on the Date heading.
+            QHeaderView* header = w->transBox->header();
+            QTest::mousePress(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(Trans::Date) + 5, header->height() / 2));
+            QTest::mouseRelease(header->viewport(), Qt::LeftButton, {},
+                                QPoint(header->sectionViewportPosition(Trans::Date) + 5, header->height() / 2));
             QStringList now;
             for (int r = 0; r < w->transBox->rowCount(); ++r)
                 now << w->transBox->cell(r, Trans::DateKey);
@@ -204,6 +210,13 @@ private slots:
             QCOMPARE(now, expected);
             QCOMPARE(fileDescriptions(), descriptions(w));
         }
+        // Another heading sorts on its own text and leaves the file for the next save.
+        const QStringList saved = fileDescriptions();
+        w->transBox_HeaderPressed(Trans::Description);
+        QCOMPARE(descriptions(w), (QStringList{"t0", "t1", "t2", "t3", "t4", "t5", "t6", "t7", "t8", "t9"}));
+        w->transBox_HeaderPressed(Trans::Description);
+        QCOMPARE(descriptions(w).first(), QStringLiteral("t9"));
+        QCOMPARE(fileDescriptions(), saved);
     }
 
     void noLedgerFileIsWrittenWithoutAnOpenLedger()
