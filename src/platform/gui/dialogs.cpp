@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -17,36 +18,42 @@ class QtDialogs final : public Dialogs {
 public:
     void message(const QString& text, QWidget* parent) override
     {
-        QMessageBox box(parent ? parent : QApplication::activeWindow());
-        box.setTextFormat(Qt::PlainText);
-        box.setText(text);
-        box.setIcon(QMessageBox::NoIcon);
-        box.setStandardButtons(QMessageBox::Ok);
-        box.exec();
+        // On the heap: the window it sits on may go while the box waits
+        // (a timer closing it), and takes its children with it.
+        QPointer<QMessageBox> box = new QMessageBox(parent ? parent : QApplication::activeWindow());
+        box->setTextFormat(Qt::PlainText);
+        box->setText(text);
+        box->setIcon(QMessageBox::NoIcon);
+        box->setStandardButtons(QMessageBox::Ok);
+        box->exec();
+        delete box;
     }
 
     QString ask(const QString& text, const QString& explanation, const QStringList& buttons,
                 QWidget* parent) override
     {
-        QMessageBox box(parent ? parent : QApplication::activeWindow());
-        box.setTextFormat(Qt::PlainText);
-        box.setIcon(QMessageBox::Warning);
-        box.setText(text);
-        box.setInformativeText(explanation);
+        QPointer<QMessageBox> box = new QMessageBox(parent ? parent : QApplication::activeWindow());
+        box->setTextFormat(Qt::PlainText);
+        box->setIcon(QMessageBox::Warning);
+        box->setText(text);
+        box->setInformativeText(explanation);
         QList<QAbstractButton*> made;
         for (int i = 0; i < buttons.size(); ++i) {
             const auto role = i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole;
-            made.append(box.addButton(buttons[i], role));
+            made.append(box->addButton(buttons[i], role));
         }
         if (!made.isEmpty())
-            box.setEscapeButton(made.last());
-        box.exec();
-        auto* clicked = box.clickedButton();
+            box->setEscapeButton(made.last());
+        box->exec();
+        // A box that went with its window counts as dismissed.
+        QAbstractButton* clicked = box ? box->clickedButton() : nullptr;
+        QString answer = buttons.isEmpty() ? QString() : buttons.last();
         for (int i = 0; i < made.size(); ++i) {
-            if (made[i] == clicked)
-                return buttons[i];
+            if (clicked && made[i] == clicked)
+                answer = buttons[i];
         }
-        return buttons.isEmpty() ? QString() : buttons.last();
+        delete box;
+        return answer;
     }
 
     void beep() override { QApplication::beep(); }
