@@ -1,0 +1,171 @@
+// A save that cannot complete (the disk is full, the folder is read-only)
+// leaves the old files exactly as they were, leaves no half-written file
+// behind, and tells who is listening which file it was.
+#include "ledger/balances.h"
+#include "ledger/cells.h"
+#include "platform/listmodel.h"
+#include "store/listboxmanager.h"
+#include "store/textfile.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/fsuid.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+const QString kLedger = QStringLiteral("  Full");
+
+void fillLedger(ListModel& accounts, ListModel& trans, int transactions)
+{
+    accounts.addRowCells({"999", "Main", "Initial Balance", "1000", "", "", ""});
+    accounts.addRowCells({"999", "Rent", "Expense", "0", "", "", ""});
+    for (int t = 0; t < transactions; ++t)
+        trans.addRowCells({"", "Rent", "1/2/2024", QStringLiteral("rent %1").arg(t), "", "-10", "0", "-10", "", "",
+                           "false", "Never"});
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QStringList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// The file-size limit stands in for a full disk: writes past it fail
+// (with SIGXFSZ ignored) as they would on a disk without room.
+struct FileSizeLimit {
+    rlimit saved{};
+    void (*oldHandler)(int) = nullptr;
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit lim = saved;
+        lim.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+};
+
+// Writes are refused in a folder of mode 0555. Root passes permission
+// checks, so root's file-system identity is lowered for the duration (this
+// drops the override capability for file access until it is restored).
+struct ReadOnlyFolder {
+    QString folder;
+    bool asRoot = geteuid() == 0;
+    explicit ReadOnlyFolder(const QString& f)
+        : folder(f)
+    {
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                          | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        if (asRoot)
+            setfsuid(65534);
+    }
+    ~ReadOnlyFolder()
+    {
+        if (asRoot)
+            setfsuid(0);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    // Whether this machine really refuses the write.
+    bool refuses() const
+    {
+        QFile probe(folder + QStringLiteral("/probe"));
+        if (!probe.open(QIODevice::WriteOnly))
+            return true;
+        probe.close();
+        probe.remove();
+        return false;
+    }
+};
+} // namespace
+
+class TestSaveFailures : public QObject {
+    Q_OBJECT
+    QStringList m_told;
+
+    // A ledger saved whole, then a much bigger version of it that cannot be
+    // written; returns the bytes of the first version's two files.
+    void saveSmallLedger(const QString& folder, QByteArray& acc, QByteArray& trans)
+    {
+        ListboxManager::ProgramDataFolder = folder;
+        ListModel a(Acc::kColumns), t(Trans::kColumns);
+        fillLedger(a, t, 3);
+        Balances::Totals totals;
+        QVERIFY(Balances::calcAndSave(a, t, false, kLedger, totals));
+        acc = readFile(folder + QLatin1Char('/') + kLedger + QStringLiteral("AccountData"));
+        trans = readFile(folder + QLatin1Char('/') + kLedger + QStringLiteral("TransData"));
+        QVERIFY(!acc.isEmpty() && !trans.isEmpty());
+    }
+
+    bool saveBigLedger()
+    {
+        ListModel a(Acc::kColumns), t(Trans::kColumns);
+        fillLedger(a, t, 20000);
+        Balances::Totals totals;
+        return Balances::calcAndSave(a, t, false, kLedger, totals);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_told.clear();
+        TextFile::setFailureHandler([this](const QString& path) { m_told << QFileInfo(path).fileName(); });
+    }
+    void cleanup() { TextFile::setFailureHandler(nullptr); }
+
+    void fullDiskKeepsOldFilesAndTells()
+    {
+        QTemporaryDir dir;
+        QByteArray acc, trans;
+        saveSmallLedger(dir.path(), acc, trans);
+        const QStringList before = folderEntries(dir.path());
+        bool ok = true;
+        {
+            const FileSizeLimit limit(64 * 1024);
+            ok = saveBigLedger();
+        }
+        QVERIFY(!ok);
+        QCOMPARE(m_told, QStringList{kLedger + QStringLiteral("TransData")});
+        QCOMPARE(readFile(dir.filePath(kLedger + QStringLiteral("AccountData"))).size() > 0, true);
+        QCOMPARE(readFile(dir.filePath(kLedger + QStringLiteral("TransData"))), trans);
+        QCOMPARE(folderEntries(dir.path()), before); // no temporary file left behind
+    }
+
+    void readOnlyFolderKeepsOldFilesAndTells()
+    {
+        QTemporaryDir dir;
+        QByteArray acc, trans;
+        saveSmallLedger(dir.path(), acc, trans);
+        const QStringList before = folderEntries(dir.path());
+        bool ok = true;
+        {
+            const ReadOnlyFolder readOnly(dir.path());
+            if (!readOnly.refuses())
+                QSKIP("this machine lets the folder be written whatever its mode");
+            ok = saveBigLedger();
+        }
+        QVERIFY(!ok);
+        QCOMPARE(m_told, (QStringList{kLedger + QStringLiteral("AccountData"), kLedger + QStringLiteral("TransData")}));
+        QCOMPARE(readFile(dir.filePath(kLedger + QStringLiteral("AccountData"))), acc);
+        QCOMPARE(readFile(dir.filePath(kLedger + QStringLiteral("TransData"))), trans);
+        QCOMPARE(folderEntries(dir.path()), before);
+    }
+};
+
+CW_TEST_MAIN(TestSaveFailures)
+#include "tst_savefailures.moc"
