@@ -9,6 +9,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QWindow>
 #include <QTextEdit>
 
 namespace {
@@ -62,7 +63,7 @@ MenuBar1::MenuBar1()
     if (qApp) {
         // Queued: the focus also moves while a window is being destroyed,
         // and its enabler must not run then.
-        connect(qApp, &QApplication::focusChanged, this, [this] {
+        auto queueRefresh = [this] {
             if (m_refreshQueued)
                 return;
             m_refreshQueued = true;
@@ -70,7 +71,9 @@ MenuBar1::MenuBar1()
                 m_refreshQueued = false;
                 refreshEnabling();
             }, Qt::QueuedConnection);
-        });
+        };
+        connect(qApp, &QApplication::focusChanged, this, queueRefresh);
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, queueRefresh);
     }
 }
 

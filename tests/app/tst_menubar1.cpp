@@ -95,6 +95,22 @@ private Q_SLOTS:
         QVERIFY(enabled("FileQuit") && enabled("FileAboutCoinwheel"));
     }
 
+    void enablingIsRefreshedWhenAnotherWindowComesToTheFront()
+    {
+        MenuBar1& bar = MenuBar1::instance();
+        QWidget summary;
+        QWidget other;
+        bar.setEnabler(&summary, [&] { bar.action("FilePrint")->setEnabled(true); });
+        summary.show();
+        other.show();
+        summary.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&summary));
+        QTRY_VERIFY(bar.action("FilePrint")->isEnabled());
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QTRY_VERIFY(!bar.action("FilePrint")->isEnabled());
+    }
+
     void frontWindowHandlerWinsOverTheApplicationHandler()
     {
         MenuBar1& bar = MenuBar1::instance();
