@@ -189,19 +189,19 @@ void chartingWindow::resizeEvent(QResizeEvent* e)
 void chartingWindow::RadioButton1_Action()
 {
     createBarChart();
-    update();
+    redrawAll();
 }
 
 void chartingWindow::RadioButton2_Action()
 {
     createPieChart();
-    update();
+    redrawAll();
 }
 
 void chartingWindow::RadioButton3_Action()
 {
     createLineChart();
-    update();
+    redrawAll();
 }
 
 void chartingWindow::BevelButton1_Action()
@@ -233,7 +233,14 @@ void chartingWindow::generateChart()
         createPieChart();
     else if (m_radio3->isChecked())
         createLineChart();
+    redrawAll();
+}
+
+void chartingWindow::redrawAll()
+{
     update();
+    // The canvas paints opaque over the window: the window's own update leaves it as it was.
+    m_canvas->update();
 }
 
 void chartingWindow::ClearColors()

@@ -91,6 +91,7 @@ private:
     void ClearColors();
     // The two bar builders: one bar per account of the given column.
     void buildBars(int column, const QString& chartTitle);
+    void redrawAll();
 
     std::unique_ptr<chartingPicture> barChart;
 

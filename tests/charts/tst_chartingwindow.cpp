@@ -166,6 +166,29 @@ private Q_SLOTS:
         QVERIFY(chartHas(*w->chart(), yellow));
     }
 
+    void choosingAnotherChartRepaintsTheCanvasOnScreen()
+    {
+        ledger({{"Rent", "500.00", "-20.00", "480.00 "}});
+        chartingWindow* w = openCharts();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTest::qWait(50);
+        struct PaintCount : QObject {
+            int n = 0;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                n += e->type() == QEvent::Paint;
+                return false;
+            }
+        } paints;
+        w->Canvas1()->installEventFilter(&paints);
+        for (QRadioButton* choice : {w->RadioButton1(), w->RadioButton3(), w->RadioButton2()}) {
+            paints.n = 0;
+            QTest::mouseClick(choice, Qt::LeftButton);
+            // The old chart must not stay on screen.
+            QTRY_VERIFY(paints.n > 0);
+        }
+    }
+
     void emptyPieShowsItsMessageUntilABarChart()
     {
         ledger({{"Rent", "0.00", "0.00", "0.00 "}, {"Food", "0.00", "0.00", "0.00 "}});
