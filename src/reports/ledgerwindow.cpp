@@ -89,7 +89,8 @@ void ledgerWindow::CreateControls()
     ledgerbox = new ListView(LedgerSummary::kColumns, this);
     ledgerbox->list()->setHeadings(LedgerSummary::headings());
     QFont lf = ledgerbox->font();
-    lf.setPointSize(11);
+    // The designed 11 points at 72 dpi, so a date fits its column.
+    lf.setPixelSize(11);
     ledgerbox->setFont(lf);
     ledgerbox->setColumnWidths(LedgerSummary::kWidths);
     ledgerbox->header()->setSectionResizeMode(QHeaderView::Fixed);

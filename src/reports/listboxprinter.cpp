@@ -46,11 +46,22 @@ int ListboxPrinter::columnWidth(int column) const
     return source->header()->sectionSize(column);
 }
 
+namespace {
+// The list's text size in points on the 72 dpi page; a list sized in
+// pixels was given the design's points as pixels.
+double designSize(const QFont& f)
+{
+    if (f.pointSizeF() > 0)
+        return f.pointSizeF();
+    return f.pixelSize() > 0 ? f.pixelSize() : 12;
+}
+} // namespace
+
 void ListboxPrinter::setCellFont(PageSurface& page, int row, int column)
 {
     const QFont f = source->font();
     page.setFontName(f.family());
-    page.setTextSize(f.pointSizeF() > 0 ? f.pointSizeF() : 12);
+    page.setTextSize(designSize(f));
     page.setBold(source->cellBold(row, column));
     page.setItalic(false);
     page.setUnderline(false);
@@ -126,7 +137,7 @@ double ListboxPrinter::printHeaders(int firstColumn, PageSurface& page, float sc
     // Headings print plain, in the text colour, on every page.
     const QFont f = source->font();
     page.setFontName(f.family());
-    page.setTextSize(f.pointSizeF() > 0 ? f.pointSizeF() : 12);
+    page.setTextSize(designSize(f));
     page.setBold(false);
     page.setItalic(false);
     page.setUnderline(false);

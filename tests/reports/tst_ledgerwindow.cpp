@@ -210,6 +210,18 @@ private Q_SLOTS:
         QCOMPARE(w->rowTextColor(2), QColor(255, 0, 0));
     }
 
+    void longestDateFitsItsColumnUncut()
+    {
+        ledgerWindow* w = openSummary(openLedger());
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QFontMetrics fm(w->ledgerbox->font());
+        // A date of the widest form, with the cell's margins on both sides.
+        QVERIFY2(fm.horizontalAdvance(QStringLiteral("12/28/2026")) + 8 <= w->ledgerbox->columnWidth(0),
+                 qPrintable(QString::number(fm.horizontalAdvance(QStringLiteral("12/28/2026")))));
+        // Printed at the design's size all the same.
+        QCOMPARE(QFontInfo(w->ledgerbox->font()).pixelSize(), 11);
+    }
+
     void headingPressesNeverReachTheList()
     {
         ledgerWindow* w = openSummary(openLedger());
