@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
+#include <QTimer>
 
 namespace {
 QString dataPath(const QString& name)
@@ -269,6 +270,24 @@ private slots:
         QCOMPARE(w->transBox->cell(3, Trans::Account), QStringLiteral("Rent"));
         QCOMPARE(w->accountsBox->cell(1, Acc::Total).trimmed(), QStringLiteral("-30.00"));
         QVERIFY(readFile("  HomeTransData").startsWith("21@#@Car-Fuel@#@"));
+    }
+
+    void rightClickOpensTheMoveMenu()
+    {
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QStringList offered;
+        QTimer::singleShot(200, [&offered] {
+            if (auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* a : m->actions())
+                    offered << a->text();
+                m->close();
+            }
+        });
+        const QPoint at = w->transBox->visualRect(w->transBox->list()->index(2, 3)).center();
+        QTest::mouseClick(w->windowHandle(), Qt::RightButton, {}, w->transBox->viewport()->mapTo(w, at));
+        QTRY_COMPARE(offered, (QStringList{"21-Car-Fuel", "22-Rent", "23-Sales"}));
+        QCOMPARE(w->transBox->selectedRows(), QList<int>{});
     }
 
     void searchRunsOnReturnAndTheGoButtonOnlyWithText()
