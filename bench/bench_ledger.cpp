@@ -1,13 +1,16 @@
 // Benchmarks of a big ledger: opening (both row files and the reconciled
 // marks), the balance computation in Regular and Reconcile mode, saving,
-// reformatting every amount, and the whole round of open + Regular
-// computation + save. Sizes 1,000 to 100,000 transactions over 30
+// reformatting every amount, the whole round of open + Regular
+// computation + save, the ledger summary, the CSV export and the import. Sizes 1,000 to 100,000 transactions over 30
 // accounts; 1,000,000 too when COINWHEEL_BENCH_LARGE=1 is set.
 #include "ledgergen.h"
 
 #include "ledger/balances.h"
 #include "ledger/cells.h"
+#include "ledger/csvexport.h"
 #include "ledger/ledgerfiles.h"
+#include "ledger/ledgersummary.h"
+#include "ledger/textimport.h"
 #include "platform/listmodel.h"
 #include "store/listboxmanager.h"
 
@@ -129,6 +132,62 @@ void BM_OpenComputeSave(benchmark::State& state)
     counters(state);
 }
 
+// The ledger summary of every account, for all transactions and for one year.
+void BM_SummaryAll(benchmark::State& state)
+{
+    ListboxManager::ProgramDataFolder = folderFor(state.range(0));
+    Ledger l;
+    l.open();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LedgerSummary::build(l.accounts, l.trans, LedgerSummary::View{}));
+    counters(state);
+}
+void BM_SummaryYear(benchmark::State& state)
+{
+    ListboxManager::ProgramDataFolder = folderFor(state.range(0));
+    Ledger l;
+    l.open();
+    LedgerSummary::View view;
+    view.byYear = true;
+    view.year = QStringLiteral("2020");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LedgerSummary::build(l.accounts, l.trans, view));
+    counters(state);
+}
+
+void BM_ExportCsv(benchmark::State& state)
+{
+    ListboxManager::ProgramDataFolder = folderFor(state.range(0));
+    Ledger l;
+    l.open();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CsvExport::build(l.trans));
+    counters(state);
+}
+
+// Importing a bank's comma-separated file of N lines (compact dates).
+void BM_ImportCsv(benchmark::State& state)
+{
+    ListboxManager::ProgramDataFolder = folderFor(state.range(0));
+    Ledger l;
+    l.open();
+    QString text = QStringLiteral("Account,Date,Amount,Description\n");
+    for (int r = 0; r < l.trans.rowCount(); ++r) {
+        const QDate d = QDate(2017, 1, 1).addDays(r % 2900);
+        text += QLatin1Char(',') + l.trans.cellView(r, Trans::Account) + QLatin1Char(',')
+            + d.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char(',') + l.trans.cellView(r, Trans::Total)
+            + QStringLiteral(",\"") + l.trans.cellView(r, Trans::Description) + QStringLiteral("\"\n");
+    }
+    TextImport::Settings settings; // account in field 2, date 3, amount 4, description 5
+    for (auto _ : state) {
+        state.PauseTiming();
+        ListModel target(Trans::kColumns);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(TextImport::importInto(target, l.accounts, text, settings));
+    }
+    counters(state);
+}
+
 void sizes(benchmark::internal::Benchmark* b)
 {
     b->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000);
@@ -142,6 +201,10 @@ BENCHMARK(BM_ComputeReconcile)->Apply(sizes);
 BENCHMARK(BM_FormatAllAmounts)->Apply(sizes);
 BENCHMARK(BM_Save)->Apply(sizes);
 BENCHMARK(BM_OpenComputeSave)->Apply(sizes);
+BENCHMARK(BM_SummaryAll)->Apply(sizes);
+BENCHMARK(BM_SummaryYear)->Apply(sizes);
+BENCHMARK(BM_ExportCsv)->Apply(sizes);
+BENCHMARK(BM_ImportCsv)->Apply(sizes);
 
 } // namespace
 

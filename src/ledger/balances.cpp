@@ -169,9 +169,9 @@ void addSpaces(ListModel& accounts, ListModel& trans)
     BatchGuard ga(accounts);
     BatchGuard gt(trans);
     for (int r = 0; r < trans.rowCount(); ++r)
-        trans.setCell(r, Trans::Total, trans.cellView(r, Trans::Total) + QLatin1Char(' '));
+        trans.appendToCell(r, Trans::Total, QLatin1Char(' '));
     for (int r = 0; r < accounts.rowCount(); ++r)
-        accounts.setCell(r, Acc::Balance, accounts.cellView(r, Acc::Balance) + QLatin1Char(' '));
+        accounts.appendToCell(r, Acc::Balance, QLatin1Char(' '));
 }
 
 void doCheckboxes(ListModel& trans)

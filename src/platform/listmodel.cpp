@@ -52,6 +52,19 @@ void ListModel::replaceCell(int row, int column, const QChar* text, qsizetype si
     cellChanged(row, column);
 }
 
+void ListModel::appendToCell(int row, int column, QChar c)
+{
+    if (!validRow(row) || column < 0)
+        return;
+    Row& r = m_rows[size_t(row)];
+    while (r.ends.size() <= column)
+        r.ends.append(r.ends.isEmpty() ? 0 : r.ends.last());
+    r.text.insert(r.ends[column], c);
+    for (qsizetype i = column; i < r.ends.size(); ++i)
+        ++r.ends[i];
+    cellChanged(row, column);
+}
+
 void ListModel::truncateCell(int row, int column, qsizetype length)
 {
     if (!validRow(row) || column < 0 || length < 0)

@@ -34,6 +34,8 @@ public:
     // The same for Latin-1 text (amounts, date keys): nothing is allocated
     // when the cell already holds that text.
     void setCell(int row, int column, QLatin1StringView text);
+    // Appends one character to a cell.
+    void appendToCell(int row, int column, QChar c);
     // Keeps the first `length` characters of a cell.
     void truncateCell(int row, int column, qsizetype length);
 

@@ -102,19 +102,19 @@ QString storableCell(QStringView text)
     return s;
 }
 
-QByteArray serialize(const ListModel& list)
+namespace {
+// Appends the row-file lines of rows [from, to) to `out`.
+void serializeRows(const ListModel& list, int from, int to, QByteArray& out)
 {
-    const int rows = list.rowCount();
     const int cols = list.columnCount();
-    QByteArray out;
     {
-        qsizetype estimate = 0;
-        for (int r = 0; r < rows; ++r)
+        qsizetype estimate = out.size();
+        for (int r = from; r < to; ++r)
             estimate += list.rowText(r).size() + cols * kSeparator.size() + 1;
         out.reserve(estimate);
     }
     QVarLengthArray<char, 1024> narrow;
-    for (int r = 0; r < rows; ++r) {
+    for (int r = from; r < to; ++r) {
         // Most rows are plain ASCII with nothing to clean: the row's text
         // is narrowed in one go and its cells copied out with separators.
         // Any other row is written cell by cell, with care, below.
@@ -151,6 +151,13 @@ QByteArray serialize(const ListModel& list)
         }
         out += '\n';
     }
+}
+} // namespace
+
+QByteArray serialize(const ListModel& list)
+{
+    QByteArray out;
+    serializeRows(list, 0, list.rowCount(), out);
     return out;
 }
 
@@ -159,7 +166,15 @@ bool saveListBox(const ListModel& list, const QString& name)
     const QString path = pathFor(name);
     if (path.isEmpty())
         return false;
-    return TextFile::writeAtomic(path, serialize(list));
+    // Written a few thousand rows at a time.
+    constexpr int kRowsPerChunk = 4096;
+    int next = 0;
+    return TextFile::writeAtomicChunks(path, [&](QByteArray& chunk) {
+        const int end = std::min(list.rowCount(), next + kRowsPerChunk);
+        serializeRows(list, next, end, chunk);
+        next = end;
+        return next < list.rowCount();
+    });
 }
 
 namespace {
@@ -301,7 +316,9 @@ void appendFromBytes(ListModel& list, QByteArrayView bytes, bool accountPictures
                 qsizetype total = 0;
                 for (int c = 0; c < fields; ++c)
                     total += cellEnd[size_t(c)] - cellStart[size_t(c)];
-                row.text = QString(total, Qt::Uninitialized);
+                // Room for the display spaces the computation appends.
+                row.text.reserve(total + 2);
+                row.text.resize(total);
                 char16_t* d = reinterpret_cast<char16_t*>(row.text.data());
                 quint32 at = 0;
                 for (int c = 0; c < fields; ++c) {

@@ -27,7 +27,7 @@ void syncFolder(const QString& folder)
     }
 }
 
-bool write(const QString& path, const QByteArray& bytes, bool ownerOnly)
+bool write(const QString& path, const ChunkSource& next, bool ownerOnly)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
@@ -36,19 +36,42 @@ bool write(const QString& path, const QByteArray& bytes, bool ownerOnly)
     }
     if (ownerOnly)
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (f.write(bytes) != bytes.size() || !f.commit()) {
-        f.cancelWriting();
+    QByteArray chunk;
+    bool more = true;
+    while (more) {
+        chunk.resize(0);
+        more = next(chunk);
+        if (f.write(chunk) != chunk.size()) {
+            f.cancelWriting();
+            reportFailure(path);
+            return false;
+        }
+    }
+    if (!f.commit()) {
         reportFailure(path);
         return false;
     }
     syncFolder(QFileInfo(path).absolutePath());
     return true;
 }
+
+bool write(const QString& path, const QByteArray& bytes, bool ownerOnly)
+{
+    return write(path, [&bytes](QByteArray& chunk) {
+        chunk = bytes;
+        return false;
+    }, ownerOnly);
+}
 } // namespace
 
 bool writeAtomic(const QString& path, const QByteArray& bytes)
 {
     return write(path, bytes, false);
+}
+
+bool writeAtomicChunks(const QString& path, const ChunkSource& next)
+{
+    return write(path, next, false);
 }
 
 bool writeAtomicPrivate(const QString& path, const QByteArray& bytes)

@@ -11,6 +11,11 @@ namespace TextFile {
 
 // Writes `bytes` to `path`. Returns false (and reports) on failure.
 bool writeAtomic(const QString& path, const QByteArray& bytes);
+// Same for content made piece by piece (a big ledger need not be held in
+// memory twice): `next` fills the emptied chunk it is given and returns
+// false with the last one.
+using ChunkSource = std::function<bool(QByteArray& chunk)>;
+bool writeAtomicChunks(const QString& path, const ChunkSource& next);
 // Same, and sets owner-only permissions on the new file.
 bool writeAtomicPrivate(const QString& path, const QByteArray& bytes);
 
