@@ -94,6 +94,9 @@ QString App::makeDataFolders()
 void App::Event_Open()
 {
     appOpening = true;
+    // A fresh account may have no preferences folder yet; the preference
+    // and the window geometry are kept there.
+    QDir().mkpath(Folders::preferences());
     prefsDictionary::getPreferences();
     ListboxManager::ProgramDataFolder = makeDataFolders();
     LedgerFiles::addTwoSpacePrefix(ListboxManager::ProgramDataFolder);
