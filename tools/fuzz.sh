@@ -11,9 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-25}
 
-if ! command -v clang++ >/dev/null || ! command -v cmake >/dev/null; then
-  bash tools/setup.sh
-fi
+# clang and its sanitizer and fuzzer runtimes (idempotent, quick when present).
+bash tools/setup.sh
 
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
