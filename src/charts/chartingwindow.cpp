@@ -108,8 +108,14 @@ void chartingWindow::CreateControls()
         auto* label = new QLabel(QStringLiteral("Untitled"), this);
         label->setTextFormat(Qt::PlainText);
         label->setGeometry(612, 103 + 15 * i, 164, 20);
-        label->setFont(small);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        // Rows are 15 apart in 20-high labels that paint their whole box: the
+        // design's 11 points at 72 dpi, from the top, keep each name clear of
+        // the row below.
+        QFont legend = small;
+        legend.setPixelSize(11);
+        label->setFont(legend);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setContentsMargins(0, 2, 0, 0); // level with its swatch
         label->setWordWrap(false);
         label->setAutoFillBackground(true);
         QPalette pal = label->palette();

@@ -142,6 +142,16 @@ private Q_SLOTS:
         QCOMPARE(second->StaticText3->text(), QStringLiteral("v2.1.8"));
         second->close();
     }
+
+    void aboutIconIsShownWhole()
+    {
+        aboutWindow* w = aboutWindow::instance();
+        const QPixmap icon = w->Canvas1->pixmap();
+        // The picture is drawn at its own size from the canvas's corner: the canvas holds all of it.
+        QVERIFY(w->Canvas1->width() >= icon.width() && w->Canvas1->height() >= icon.height());
+        QVERIFY(w->rect().contains(w->Canvas1->geometry()));
+        w->close();
+    }
 };
 
 CW_TEST_MAIN(TestChromeWindows)

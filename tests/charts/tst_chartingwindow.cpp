@@ -8,6 +8,7 @@
 #include "mainwindow/summarywindow.h"
 #include "testsupport.h"
 
+#include <QStyle>
 #include <QTest>
 
 namespace {
@@ -187,6 +188,24 @@ private Q_SLOTS:
             // The old chart must not stay on screen.
             QTRY_VERIFY(paints.n > 0);
         }
+    }
+
+    void legendNamesAreNotCutByTheRowBelow()
+    {
+        ledger({{"Salary", "200.00", "0.00", "200.00 "}, {"Rent", "50.00", "0.00", "50.00 "}});
+        chartingWindow* w = openCharts();
+        QCOMPARE(visibleLegendRows(w), (QList<int>{1, 2}));
+        // The rows overlap by design and each label paints its whole box:
+        // the text of one row must end above the next row's box.
+        const QLabel* upper = w->AccountLabel(1);
+        const QLabel* lower = w->AccountLabel(2);
+        const QRect text = QStyle::alignedRect(Qt::LeftToRight, upper->alignment(),
+                                               QSize(upper->width(), QFontMetrics(upper->font()).height()),
+                                               upper->contentsRect());
+        QVERIFY2(upper->y() + text.bottom() < lower->y(),
+                 qPrintable(QStringLiteral("text ends at %1, next row starts at %2")
+                                .arg(upper->y() + text.bottom())
+                                .arg(lower->y())));
     }
 
     void emptyPieShowsItsMessageUntilABarChart()
