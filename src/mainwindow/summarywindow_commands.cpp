@@ -4,6 +4,7 @@
 
 #include "app/globals.h"
 #include "app/menubar1.h"
+#include "editors/transactionwindow.h"
 #include "widgets/toolbar1.h"
 #include "ledger/cells.h"
 #include "ledger/ledgerfiles.h"
@@ -153,7 +154,8 @@ void SummaryWindow::_FileNewTransaction_Action()
 {
     if (!ledgerSelected())
         return MsgBox(kNoLedger, this);
-    showTransactionEditor();
+    // Sets nothing on the editor: it books for itself, as its opening left it.
+    TransactionWindow::instance(this)->show();
 }
 
 void SummaryWindow::_FilePageSetup_Action()

@@ -167,6 +167,22 @@ private Q_SLOTS:
         QCOMPARE(fresh->whichWindow.data(), static_cast<QWidget*>(fresh));
     }
 
+    void fileNewTransactionSetsNothingOnTheEditor()
+    {
+        // Unlike the add button, File > New Transaction leaves whichWindow as
+        // the editor's opening set it; booking from it still adds a row.
+        main->_FileNewTransaction_Action();
+        TransactionWindow* w = TransactionWindow::instance();
+        QCOMPARE(w->whichWindow.data(), static_cast<QWidget*>(w));
+        QVERIFY(!w->editingOn);
+        w->PopupMenu1->setCurrentIndex(2);
+        typeInto(w->EditField1, "5");
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        QVERIFY(!TransactionWindow::exists());
+        QCOMPARE(trans()->rowCount(), 1);
+        QCOMPARE(trans()->cell(0, Trans::Total), QStringLiteral("-5.00 "));
+    }
+
     void accountTypeChoosesDepositOrWithdrawalAndOkNeedsAccountAndAmount()
     {
         TransactionWindow* w = openEditor();
