@@ -5,6 +5,7 @@
 #include "store/textfile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QVarLengthArray>
@@ -253,93 +254,165 @@ void appendFromText(ListModel& list, QStringView text, bool accountPictures)
     list.appendRows(std::move(rows));
 }
 
+namespace {
+// Turns row-file bytes into rows, a piece at a time: feed() takes the
+// complete lines of a piece (all of it with `last`) and says where the
+// unfinished line begins; finish() appends the rows to the list at once.
+class RowReader {
+public:
+    RowReader(ListModel& list, bool accountPictures)
+        : m_list(list)
+        , m_cols(list.columnCount())
+        , m_count(list.rowCount())
+        , m_pictures(list, accountPictures)
+        , m_cellStart(size_t(m_cols) + 1)
+        , m_cellEnd(size_t(m_cols) + 1)
+    {
+    }
+
+    void expectLines(size_t lines) { m_rows.reserve(m_rows.size() + lines); }
+
+    const char* feed(const char* p, const char* const e, bool last)
+    {
+        const int cols = m_cols;
+        while (p < e) {
+            // The line: up to LF, CR LF or a lone CR.
+            const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(e - p)));
+            const char* const cr = static_cast<const char*>(std::memchr(p, '\r', size_t((lf ? lf : e) - p)));
+            if (!lf && !cr && !last)
+                return p; // the line goes on in the next piece
+            if (!lf)
+                lf = e;
+            const char* const lineEnd = cr ? cr : lf;
+            const char* next;
+            if (cr)
+                next = cr + 1 < e && cr[1] == '\n' ? cr + 2 : cr + 1;
+            else
+                next = lf < e ? lf + 1 : e;
+            // (A CR LF split between two pieces gives an empty line, which
+            // adds no row, exactly as the CR LF would.)
+
+            // Its first `cols` fields.
+            int fields = 0;
+            const char* field = p;
+            const char* q = p;
+            while (fields < cols) {
+                const char* at = static_cast<const char*>(std::memchr(q, '@', size_t(lineEnd - q)));
+                if (!at)
+                    break;
+                if (lineEnd - at >= 3 && at[1] == '#' && at[2] == '@') {
+                    m_cellStart[size_t(fields)] = field;
+                    m_cellEnd[size_t(fields)] = at;
+                    ++fields;
+                    field = q = at + 3;
+                } else {
+                    q = at + 1;
+                }
+            }
+            if (fields < cols) {
+                m_cellStart[size_t(fields)] = field;
+                m_cellEnd[size_t(fields)] = lineEnd;
+                ++fields;
+            }
+
+            if (lineEnd != p) {
+                ListModel::Row row;
+                if (isAscii(p, lineEnd)) {
+                    qsizetype total = 0;
+                    for (int c = 0; c < fields; ++c)
+                        total += m_cellEnd[size_t(c)] - m_cellStart[size_t(c)];
+                    // Room for the display spaces the computation appends.
+                    row.text.reserve(total + 2);
+                    row.text.resize(total);
+                    char16_t* d = reinterpret_cast<char16_t*>(row.text.data());
+                    quint32 at = 0;
+                    for (int c = 0; c < fields; ++c) {
+                        const qsizetype n = m_cellEnd[size_t(c)] - m_cellStart[size_t(c)];
+                        widenAscii(m_cellStart[size_t(c)], n, d + at);
+                        at += quint32(n);
+                        row.ends.append(at);
+                    }
+                    // Missing fields are empty cells.
+                    for (int c = fields; c < cols; ++c)
+                        row.ends.append(at);
+                } else {
+                    const QString line = decodeLine(QByteArrayView(p, lineEnd - p), m_atFileStart);
+                    row = ListModel::makeRowFromFields(line, kSeparator, cols);
+                }
+                m_pictures.apply(row, ++m_count);
+                m_rows.push_back(std::move(row));
+            }
+            m_atFileStart = false;
+            p = next;
+        }
+        return p;
+    }
+
+    void finish() { m_list.appendRows(std::move(m_rows)); }
+
+private:
+    ListModel& m_list;
+    const int m_cols;
+    int m_count;
+    const AccountPictures m_pictures;
+    std::vector<ListModel::Row> m_rows;
+    std::vector<const char*> m_cellStart;
+    std::vector<const char*> m_cellEnd;
+    bool m_atFileStart = true;
+};
+
+size_t countLines(const char* at, const char* end)
+{
+    size_t lines = 1;
+    while (at < end && (at = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at))))) {
+        ++lines;
+        ++at;
+    }
+    return lines;
+}
+} // namespace
+
 void appendFromBytes(ListModel& list, QByteArrayView bytes, bool accountPictures)
 {
     if (bytes.isEmpty())
         return; // an empty file adds no row (and memchr must not see a null pointer)
-    const int cols = list.columnCount();
-    std::vector<ListModel::Row> rows;
-    {
-        size_t lines = 1;
-        for (const char* at = bytes.data(), *end = at + bytes.size();
-             (at = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)))); ++at)
-            ++lines;
-        rows.reserve(lines);
+    RowReader reader(list, accountPictures);
+    reader.expectLines(countLines(bytes.data(), bytes.data() + bytes.size()));
+    reader.feed(bytes.data(), bytes.data() + bytes.size(), true);
+    reader.finish();
+}
+
+void appendFromFile(ListModel& list, QIODevice& file, bool accountPictures, qsizetype pieceSize)
+{
+    // Read a piece at a time, so a big ledger is not held twice in memory.
+    RowReader reader(list, accountPictures);
+    QByteArray buf;
+    qsizetype have = 0;
+    bool first = true;
+    for (;;) {
+        if (buf.size() < have + pieceSize)
+            buf.resize(have + pieceSize);
+        const qint64 n = file.read(buf.data() + have, pieceSize);
+        const bool last = n <= 0; // end of file (a read error ends it too)
+        if (n > 0)
+            have += n;
+        if (have == 0)
+            break;
+        const char* const begin = buf.constData();
+        if (first && file.size() > 0) {
+            // Rows expected in the whole file, from the first piece.
+            const double perByte = double(countLines(begin, begin + have)) / double(have);
+            reader.expectLines(size_t(perByte * double(file.size())) + 16);
+            first = false;
+        }
+        const char* const rest = reader.feed(begin, begin + have, last);
+        if (last)
+            break;
+        const qsizetype used = rest - begin;
+        std::memmove(buf.data(), buf.constData() + used, size_t(have - used));
+        have -= used;
     }
-    int count = list.rowCount();
-    const AccountPictures pictures(list, accountPictures);
-    std::vector<const char*> cellStart(size_t(cols) + 1);
-    std::vector<const char*> cellEnd(size_t(cols) + 1);
-
-    const char* p = bytes.data();
-    const char* const e = p + bytes.size();
-    while (p < e) {
-        // The line: up to LF, CR LF or a lone CR.
-        const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(e - p)));
-        if (!lf)
-            lf = e;
-        const char* const cr = static_cast<const char*>(std::memchr(p, '\r', size_t(lf - p)));
-        const char* const lineEnd = cr ? cr : lf;
-        const char* next;
-        if (cr)
-            next = cr + 1 < e && cr[1] == '\n' ? cr + 2 : cr + 1;
-        else
-            next = lf < e ? lf + 1 : e;
-
-        // Its first `cols` fields.
-        int fields = 0;
-        const char* field = p;
-        const char* q = p;
-        while (fields < cols) {
-            const char* at = static_cast<const char*>(std::memchr(q, '@', size_t(lineEnd - q)));
-            if (!at)
-                break;
-            if (lineEnd - at >= 3 && at[1] == '#' && at[2] == '@') {
-                cellStart[size_t(fields)] = field;
-                cellEnd[size_t(fields)] = at;
-                ++fields;
-                field = q = at + 3;
-            } else {
-                q = at + 1;
-            }
-        }
-        if (fields < cols) {
-            cellStart[size_t(fields)] = field;
-            cellEnd[size_t(fields)] = lineEnd;
-            ++fields;
-        }
-        const bool ascii = isAscii(p, lineEnd);
-
-        if (lineEnd != p) {
-            ListModel::Row row;
-            if (ascii) {
-                qsizetype total = 0;
-                for (int c = 0; c < fields; ++c)
-                    total += cellEnd[size_t(c)] - cellStart[size_t(c)];
-                // Room for the display spaces the computation appends.
-                row.text.reserve(total + 2);
-                row.text.resize(total);
-                char16_t* d = reinterpret_cast<char16_t*>(row.text.data());
-                quint32 at = 0;
-                for (int c = 0; c < fields; ++c) {
-                    const qsizetype n = cellEnd[size_t(c)] - cellStart[size_t(c)];
-                    widenAscii(cellStart[size_t(c)], n, d + at);
-                    at += quint32(n);
-                    row.ends.append(at);
-                }
-                // Missing fields are empty cells.
-                for (int c = fields; c < cols; ++c)
-                    row.ends.append(at);
-            } else {
-                const QString line = decodeLine(QByteArrayView(p, lineEnd - p), p == bytes.data());
-                row = ListModel::makeRowFromFields(line, kSeparator, cols);
-            }
-            pictures.apply(row, ++count);
-            rows.push_back(std::move(row));
-        }
-        p = next;
-    }
-    list.appendRows(std::move(rows));
+    reader.finish();
 }
 
 void loadListBox(ListModel& list, const QString& name)
@@ -347,10 +420,10 @@ void loadListBox(ListModel& list, const QString& name)
     const QString path = pathFor(name);
     if (path.isEmpty())
         return;
-    QByteArray bytes;
-    if (!TextFile::readAll(path, bytes))
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return;
-    appendFromBytes(list, bytes, ci::contains(name, u"AccountData"));
+    appendFromFile(list, file, ci::contains(name, u"AccountData"));
 }
 
 } // namespace ListboxManager

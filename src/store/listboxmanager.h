@@ -2,6 +2,7 @@
 // The row-file store: a list's rows in a text file of the data folder, one
 // line per row, each cell's text followed by "@#@".
 #include <QByteArrayView>
+#include <QIODevice>
 #include <QString>
 
 class ListModel;
@@ -38,5 +39,7 @@ void appendFromText(ListModel& list, QStringView text, bool accountPictures);
 // The same from the file's bytes (UTF-8; a line that is not valid UTF-8 is
 // read as Latin-1 so that none of its bytes is lost).
 void appendFromBytes(ListModel& list, QByteArrayView bytes, bool accountPictures);
+// The same, reading the file a piece at a time (what loading does).
+void appendFromFile(ListModel& list, QIODevice& file, bool accountPictures, qsizetype pieceSize = 1 << 20);
 
 } // namespace ListboxManager

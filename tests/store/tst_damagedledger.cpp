@@ -4,6 +4,7 @@
 #include "store/listboxmanager.h"
 #include "testsupport.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTest>
 
@@ -127,6 +128,27 @@ private Q_SLOTS:
         ListModel back(3);
         ListboxManager::loadListBox(back, QStringLiteral("  WideTransData"));
         QCOMPARE(rowsOf(back), rowsOf(m));
+    }
+
+    void readingInPiecesGivesTheSameRows()
+    {
+        // Pieces of every small size split lines, separators, CR LF pairs
+        // and UTF-8 sequences everywhere; the rows must not change.
+        const QByteArray bytes = QByteArray("\xef\xbb\xbfhead@#@x@#@\r\n\r\nCaf\xc3\xa9@#@\xe2\x98\x83@#@y@#@\r"
+                                            "Caf\xe9@#@@#@@#@\n\n@@#@#@#@@\r\nlast line without end@#");
+        ListModel whole(3);
+        ListboxManager::appendFromBytes(whole, bytes, true);
+        QCOMPARE(whole.rowCount(), 5);
+        for (qsizetype piece = 1; piece <= bytes.size(); ++piece) {
+            QBuffer buffer;
+            buffer.setData(bytes);
+            QVERIFY(buffer.open(QIODevice::ReadOnly));
+            ListModel pieces(3);
+            ListboxManager::appendFromFile(pieces, buffer, true, piece);
+            QCOMPARE(rowsOf(pieces), rowsOf(whole));
+            for (int r = 0; r < whole.rowCount(); ++r)
+                QCOMPARE(pieces.rowPicture(r), whole.rowPicture(r));
+        }
     }
 
     void byteReaderAgreesWithTextReader()
