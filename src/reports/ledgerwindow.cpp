@@ -100,10 +100,16 @@ void ledgerWindow::CreateControls()
     for (int c : {0, 3, 4, 5, 6})
         ledgerbox->setColumnAlignment(c, Qt::AlignRight);
     ledgerbox->cellTextColor = [this](int row, int, bool) { return rowTextColor(row); };
-    ledgerbox->paintCellBackground = [](QPainter* p, int row, int, const QRect& rect, bool isSelected) {
+    ledgerbox->paintCellBackground = [this](QPainter* p, int row, int, const QRect& rect, bool isSelected) {
         if (isSelected)
             return false; // the list's own selection marking stays
         p->fillRect(rect, row % 2 == 0 ? QColor(217, 233, 255) : QColor(255, 255, 255));
+        // Thin dotted lines between the columns; none across the rows.
+        p->save();
+        QPen grid(ledgerbox->palette().color(QPalette::Mid), 0, Qt::DotLine);
+        p->setPen(grid);
+        p->drawLine(rect.topRight(), rect.bottomRight());
+        p->restore();
         return false;
     };
 
