@@ -1,11 +1,13 @@
 // The row-file reader on any bytes: every row gets exactly the list's
-// cells, the byte reader agrees with the text reader on UTF-8, and what was
-// read saves and reads back cell for cell (as stored).
+// cells, reading in pieces changes nothing, the byte reader agrees with the
+// text reader on UTF-8, and what was read saves and reads back cell for
+// cell (as stored).
 #include "fuzzcheck.h"
 
 #include "platform/listmodel.h"
 #include "store/listboxmanager.h"
 
+#include <QBuffer>
 #include <QStringDecoder>
 
 #include <cstddef>
@@ -38,6 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ListboxManager::appendFromBytes(list, bytes, accounts);
     for (int r = 0; r < list.rowCount(); ++r)
         FUZZ_CHECK(list.cellCountOf(r) == cols);
+
+    // Reading the file in pieces of any size gives the same rows.
+    {
+        QBuffer buffer;
+        buffer.setData(bytes.toByteArray());
+        buffer.open(QIODevice::ReadOnly);
+        ListModel pieces(cols);
+        ListboxManager::appendFromFile(pieces, buffer, accounts, 1 + qsizetype(size > 1 ? data[1] % 64 : 0));
+        FUZZ_CHECK(sameRows(list, pieces));
+    }
 
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(bytes);
