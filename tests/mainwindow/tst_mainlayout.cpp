@@ -110,6 +110,24 @@ private slots:
         QCOMPARE(inWindow(w, w->WindowSplitter1).y() + 7, inWindow(w, w->Canvas11).y() - 1);
     }
 
+    void panesComeBackAfterTheWindowShrankBelowThem()
+    {
+        // With the splitter far down, the minimum height leaves the transactions
+        // pane no room; growing the window again must give back the same layout.
+        SummaryWindow* w = SummaryWindow::instance();
+        w->WindowSplitter1->moveBy(10000);
+        const QRect canvas = inWindow(w, w->Canvas11);
+        const QRect list = inWindow(w, w->transBox);
+        const QRect placard = inWindow(w, w->Placard1);
+        resizeContent(w, QSize(710, 500));
+        QCOMPARE(w->Canvas11->height(), 0);
+        resizeContent(w, QSize(990, 712));
+        QCOMPARE(inWindow(w, w->Canvas11), canvas);
+        QCOMPARE(inWindow(w, w->transBox), list);
+        QCOMPARE(inWindow(w, w->Placard1), placard);
+        QCOMPARE(canvas.bottom() + 1, 657);
+    }
+
     void splitterFollowsAMouseDrag()
     {
         SummaryWindow* w = SummaryWindow::instance();

@@ -1,6 +1,7 @@
 #include "platform/gui/locklayout.h"
 
 #include <QEvent>
+#include <algorithm>
 #include <QObject>
 #include <QVariant>
 #include <QWidget>
@@ -9,6 +10,10 @@ namespace {
 
 const char* const kLocks = "cwLocks";
 const char* const kLaidOut = "cwLaidOutSize";
+// A control's bounds as the rule gives them, before a negative extent is
+// shown as zero: a container shrunk below its contents and grown back puts
+// them where they were.
+const char* const kRuled = "cwRuledBounds";
 
 class ResizeWatcher : public QObject {
 public:
@@ -36,8 +41,11 @@ void follow(int& pos, int& extent, int delta, bool lowLocked, bool highLocked)
         extent += delta;
     else if (highLocked)
         pos += delta;
-    if (extent < 0)
-        extent = 0;
+}
+
+QRect shown(const QRect& r)
+{
+    return QRect(r.x(), r.y(), std::max(0, r.width()), std::max(0, r.height()));
 }
 
 } // namespace
@@ -70,7 +78,8 @@ int locks(const QWidget* w)
 
 void setGeometry(QWidget* w, const QRect& r)
 {
-    w->setGeometry(r);
+    w->setProperty(kRuled, r);
+    w->setGeometry(shown(r));
     relayout(w);
 }
 
@@ -91,7 +100,11 @@ void relayout(QWidget* container)
         if (!child || child->isWindow() || !child->property(kLocks).isValid())
             continue;
         const int l = locks(child);
+        // The ruled bounds hold unless the control was placed otherwise since.
         QRect g = child->geometry();
+        const QVariant ruled = child->property(kRuled);
+        if (ruled.isValid() && shown(ruled.toRect()) == g)
+            g = ruled.toRect();
         int x = g.x(), y = g.y(), wd = g.width(), ht = g.height();
         follow(x, wd, dw, l & Left, l & Right);
         follow(y, ht, dh, l & Top, l & Bottom);
