@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QScreen>
+#include <limits>
 
 namespace {
 
@@ -189,6 +190,7 @@ void SummaryWindow::_CreateControls0()
     EditField1 = new QLineEdit();
     EditField1->setFrame(false);
     EditField1->setAttribute(Qt::WA_MacShowFocusRect, false);
+    EditField1->setMaxLength(std::numeric_limits<int>::max()); // no limit on the search text
     {
         QPalette pal = EditField1->palette();
         pal.setColor(QPalette::Base, kWhite);
