@@ -5,6 +5,7 @@
 #include "widgets/pictures.h"
 
 #include <QCloseEvent>
+#include <QMessageBox>
 #include <QPointer>
 
 namespace {
@@ -100,6 +101,12 @@ void SplashWindow::Timer1_Action()
 {
     SummaryWindow* main = SummaryWindow::instance();
     main->show();
+    // A message still waiting on the splash (the version check's) moves to
+    // the main window instead of going away unread with the splash.
+    for (QMessageBox* box : findChildren<QMessageBox*>(Qt::FindDirectChildrenOnly)) {
+        box->setParent(main, box->windowFlags());
+        box->show();
+    }
     m_closing = true;
     close();
 }

@@ -6,6 +6,8 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QMessageBox>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -208,6 +210,21 @@ private Q_SLOTS:
         QVERIFY(SummaryWindow::exists() && SummaryWindow::instance()->isVisible());
         QVERIFY(!App::instance()->appOpening);
         QCOMPARE(server.requests, 1);
+    }
+
+    void aMessageWaitingOnTheSplashOutlivesIt()
+    {
+        SplashWindow* splash = SplashWindow::instance();
+        splash->show();
+        QPointer<QMessageBox> box = new QMessageBox(splash);
+        box->setText(QStringLiteral("Could not connect to server for version check."));
+        box->show();
+        splash->Timer1_Action();
+        QTRY_VERIFY(!SplashWindow::exists());
+        QVERIFY(box);
+        QCOMPARE(box->parentWidget(), static_cast<QWidget*>(SummaryWindow::instance()));
+        QVERIFY(box->isVisible());
+        delete box;
     }
 };
 
