@@ -5,6 +5,7 @@
 #include "mainwindow/summarywindow.h"
 #include "store/listboxmanager.h"
 #include "store/textfile.h"
+#include "datafiles.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -12,17 +13,6 @@
 #include <QLineEdit>
 
 namespace {
-QString dataPath(const QString& name)
-{
-    return ListboxManager::ProgramDataFolder + QLatin1Char('/') + name;
-}
-
-QByteArray readFile(const QString& name)
-{
-    QFile f(dataPath(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);

@@ -6,6 +6,7 @@
 #include "mainwindow/summarywindow.h"
 #include "platform/gui/pagesetuptext.h"
 #include "store/listboxmanager.h"
+#include "datafiles.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -13,17 +14,6 @@
 #include <QPageSize>
 
 namespace {
-QString dataPath(const QString& name)
-{
-    return ListboxManager::ProgramDataFolder + QLatin1Char('/') + name;
-}
-
-QByteArray readFile(const QString& name)
-{
-    QFile f(dataPath(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 void makeHome()
 {
     ListModel acc(Acc::kColumns);

@@ -5,6 +5,7 @@
 #include "mainwindow/summarywindow.h"
 #include "reports/indaccwindow.h"
 #include "store/listboxmanager.h"
+#include "datafiles.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -14,17 +15,6 @@
 #include <QTimer>
 
 namespace {
-QString dataPath(const QString& name)
-{
-    return ListboxManager::ProgramDataFolder + QLatin1Char('/') + name;
-}
-
-QByteArray readFile(const QString& name)
-{
-    QFile f(dataPath(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 // "  Home": base account, Car-Fuel (expense), Rent (expense), Sales (revenue)
 // and ten transactions; rows 1, 4 and 7 are reconciled.
 void makeHome()

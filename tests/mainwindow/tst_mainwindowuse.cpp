@@ -6,6 +6,7 @@
 #include "ledger/ledgerfiles.h"
 #include "mainwindow/summarywindow.h"
 #include "store/listboxmanager.h"
+#include "datafiles.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -14,11 +15,6 @@
 #include <QPushButton>
 
 namespace {
-QString dataPath(const QString& name)
-{
-    return ListboxManager::ProgramDataFolder + QLatin1Char('/') + name;
-}
-
 void createLedger(SummaryWindow* w, const QString& name, const QString& amount)
 {
     QTest::mouseClick(w->addgroupbutton, Qt::LeftButton);
