@@ -3,6 +3,7 @@
 #include "platform/amounts.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/pagesurface.h"
+#include "platform/gui/wrappedtext.h"
 
 #include <QClipboard>
 #include <QFontMetricsF>
@@ -71,25 +72,6 @@ void fillWithColor(QPainter& p, const QRect& r)
 {
     if (r.width() > 0 && r.height() > 0)
         p.fillRect(r, p.brush().color());
-}
-
-double layoutWrapped(QTextLayout& layout, double width)
-{
-    QTextOption opt;
-    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(opt);
-    layout.beginLayout();
-    double y = 0;
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(std::max(1.0, width));
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
-    layout.endLayout();
-    return y;
 }
 
 } // namespace

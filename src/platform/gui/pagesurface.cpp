@@ -1,32 +1,12 @@
 #include "platform/gui/pagesurface.h"
 
+#include "platform/gui/wrappedtext.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 #include <QTextLayout>
 #include <cmath>
-
-namespace {
-// Lays text out wrapped at a width; returns the total height.
-double layoutWrapped(QTextLayout& layout, double width)
-{
-    QTextOption opt;
-    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(opt);
-    layout.beginLayout();
-    double y = 0;
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
-    layout.endLayout();
-    return y;
-}
-} // namespace
 
 PrinterSurface::PrinterSurface(QPrinter& printer)
     : m_printer(printer)
