@@ -8,6 +8,7 @@
 #include "mainwindow/summarywindow.h"
 #include "platform/clock.h"
 #include "store/listboxmanager.h"
+#include "ledgerfixture.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -29,14 +30,6 @@ QStringList fileLines(const QString& name)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-QStringList column(const ListView* l, int c)
-{
-    QStringList out;
-    for (int r = 0; r < l->rowCount(); ++r)
-        out << l->cell(r, c);
-    return out;
 }
 } // namespace
 

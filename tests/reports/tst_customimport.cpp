@@ -6,6 +6,7 @@
 #include "mainwindow/summarywindow.h"
 #include "reports/customimportwindow.h"
 #include "store/listboxmanager.h"
+#include "ledgerfixture.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -41,11 +42,7 @@ SummaryWindow* openLedger()
     a.addRowCells({"999", "Rent", "Expense", "0", "", "", ""});
     a.addRowCells({"999", "Sales", "Revenue", "0", "", "", ""});
     t.addRowCells({"", "Sales", "1/2/2010", "old", "", "10", "", "10", "", "", "false", "Never"});
-    ListboxManager::saveListBox(a, LedgerFiles::accountFile(kLedger));
-    ListboxManager::saveListBox(t, LedgerFiles::transFile(kLedger));
-    m->LedgerList->addRow(kLedger);
-    m->LedgerList->setListIndex(0);
-    m->calcAll();
+    loadLedger(m, kLedger, a, t);
     return m;
 }
 } // namespace

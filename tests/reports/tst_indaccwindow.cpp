@@ -11,6 +11,7 @@
 #include "reports/indaccprintout.h"
 #include "reports/indaccwindow.h"
 #include "store/listboxmanager.h"
+#include "ledgerfixture.h"
 #include "testsupport.h"
 
 #include "widgets/autobutton.h"
@@ -45,11 +46,7 @@ SummaryWindow* openLedger()
     tr("Sales", "3/9/2011", "s2", "20");
     tr("rent", "3/7/2011", "r2", "-12.5");
     tr("Rent", "4/1/2011", "r3", "-7");
-    ListboxManager::saveListBox(a, LedgerFiles::accountFile(kLedger));
-    ListboxManager::saveListBox(t, LedgerFiles::transFile(kLedger));
-    m->LedgerList->addRow(kLedger);
-    m->LedgerList->setListIndex(0);
-    m->calcAll();
+    loadLedger(m, kLedger, a, t);
     return m;
 }
 
@@ -58,14 +55,6 @@ indAccWindow* openRent(SummaryWindow* m)
     m->accountsBox->setListIndex(2);
     m->showAccountTransactions();
     return indAccWindow::exists() ? indAccWindow::instance() : nullptr;
-}
-
-QStringList column(const ListView* l, int c)
-{
-    QStringList out;
-    for (int r = 0; r < l->rowCount(); ++r)
-        out.append(l->cell(r, c));
-    return out;
 }
 
 void click(QWidget* b)

@@ -10,6 +10,7 @@
 #include "reports/ledgerwindow.h"
 #include "store/listboxmanager.h"
 #include "store/windowspecs.h"
+#include "ledgerfixture.h"
 #include "testsupport.h"
 
 #include "widgets/autobutton.h"
@@ -40,11 +41,7 @@ SummaryWindow* openLedger(int extra = 0)
     tr("Sales", "2024-12-31", "odd date", "5");
     for (int i = 0; i < extra; ++i)
         tr("Sales", QString("7/%1/2023").arg(i % 28 + 1), "sale " + QString::number(i), "1");
-    ListboxManager::saveListBox(a, LedgerFiles::accountFile(kLedger));
-    ListboxManager::saveListBox(t, LedgerFiles::transFile(kLedger));
-    m->LedgerList->addRow(kLedger);
-    m->LedgerList->setListIndex(0);
-    m->calcAll();
+    loadLedger(m, kLedger, a, t);
     return m;
 }
 
@@ -52,14 +49,6 @@ ledgerWindow* openSummary(SummaryWindow* m)
 {
     m->showLedgerSummary();
     return ledgerWindow::exists() ? ledgerWindow::instance() : nullptr;
-}
-
-QStringList column(const ListView* l, int c)
-{
-    QStringList out;
-    for (int r = 0; r < l->rowCount(); ++r)
-        out.append(l->cell(r, c));
-    return out;
 }
 } // namespace
 
