@@ -80,6 +80,8 @@ void newBookWindow::PushButton1_Action()
         return;
     }
 
+    // The ledger open until now is saved before its lists are emptied.
+    sw->leaveLedger();
     sw->accountsBox->deleteAllRows();
     sw->transBox->deleteAllRows();
     sw->LedgerList->addRow(row);

@@ -172,11 +172,8 @@ void SummaryWindow::Event_Close()
     if (m_closeHandled)
         return;
     m_closeHandled = true;
-    // Regular first, so the files are left computed over every transaction.
-    if (!RadioButton1->isChecked())
-        RadioButton1->setChecked(true);
-    if (ledgerSelected())
-        saveLists();
+    // The open ledger is left as any switch leaves it: Regular, computed, saved.
+    leaveLedger();
     if (notesOpen)
         saveNotes();
     saveWindowData();

@@ -112,6 +112,11 @@ public:
     void CheckRepeats();
     // Saves both lists of the open ledger as they stand (no recomputation).
     void saveLists();
+    // Leaves the open ledger, whichever way it is left (another ledger or
+    // none chosen, a new ledger, the program's close): Regular mode on, the
+    // ledger computed over every transaction and its lists saved, before
+    // anything replaces them. Writes nothing when no ledger is open.
+    void leaveLedger();
 
     // --- openers of other windows and commands ------------------------------
     // Each is filled in by the code that builds its window.

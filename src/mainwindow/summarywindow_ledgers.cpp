@@ -60,17 +60,8 @@ void SummaryWindow::LedgerList_Change()
     if (m_switching)
         return;
     m_switching = true;
-    // 1. A ledger is always opened and saved in Regular mode.
-    if (!RadioButton1->isChecked())
-        RadioButton1->setChecked(true);
-    // 2. The previous ledger is saved (an empty list is not).
-    if (!theLedger.isEmpty()) {
-        oldLedger = theLedger;
-        if (transBox->rowCount() > 0)
-            ListboxManager::saveListBox(*transBox->list(), LedgerFiles::transFile(theLedger));
-        if (accountsBox->rowCount() > 0)
-            ListboxManager::saveListBox(*accountsBox->list(), LedgerFiles::accountFile(theLedger));
-    }
+    // 1-2. The ledger open until now is left in Regular mode and saved.
+    leaveLedger();
     const int sel = LedgerList->listIndex();
     if (sel >= 0) {
         // 3. The selected ledger is opened as it was stored; nothing is recomputed.
@@ -102,6 +93,30 @@ void SummaryWindow::LedgerList_Change()
     if (isActiveWindow())
         MenuBar1::instance().refreshEnabling(this);
     m_switching = false;
+}
+
+void SummaryWindow::leaveLedger()
+{
+    // Regular without the button's own handling: that computes only while a
+    // ledger row is selected, and the row may already be deselected here.
+    if (!RadioButton1->isChecked()) {
+        const QSignalBlocker block(RadioButton1);
+        RadioButton1->setChecked(true);
+    }
+    if (theLedger.isEmpty())
+        return;
+    oldLedger = theLedger;
+    // Computed over every transaction, so the files never keep reconciled-only
+    // totals, nor miss a booked repeat; then saved as the rows stand. A list
+    // without rows is not saved: its file keeps what it holds.
+    Balances::Totals totals{taxText->text(), balText->text()};
+    Balances::compute(*accountsBox->list(), *transBox->list(), false, totals);
+    taxText->setText(totals.taxText);
+    balText->setText(totals.balText);
+    if (transBox->rowCount() > 0)
+        ListboxManager::saveListBox(*transBox->list(), LedgerFiles::transFile(theLedger));
+    if (accountsBox->rowCount() > 0)
+        ListboxManager::saveListBox(*accountsBox->list(), LedgerFiles::accountFile(theLedger));
 }
 
 void SummaryWindow::LedgerList_CellLostFocus(int row, const QString& typed)

@@ -399,10 +399,10 @@ private Q_SLOTS:
     {
         const QString ledger = nextLedger();
         standardLedger(ledger);
-        const QByteArray before = fileBytes(LedgerFiles::accountFile(ledger));
         sw()->showAccountEditorForNew();
         AccountWindow* w = AccountWindow::current();
-        sw()->LedgerList->setListIndex(-1); // the lists are emptied, the name may stay
+        sw()->LedgerList->setListIndex(-1); // the ledger is left: saved, then its lists emptied
+        const QByteArray before = fileBytes(LedgerFiles::accountFile(ledger));
         w->EditField1->setText("Orphan");
         QTest::mouseClick(w->PushButton1, Qt::LeftButton);
         QCOMPARE(fileBytes(LedgerFiles::accountFile(ledger)), before);

@@ -1,8 +1,12 @@
 // The ledger list: filling from BookList, switching ledgers, renaming in
 // place (with its refusals) and deleting a ledger.
+#include "editors/accountwindow.h"
+#include "editors/newbookwindow.h"
 #include "ledger/cells.h"
 #include "ledger/ledgerfiles.h"
 #include "mainwindow/summarywindow.h"
+#include "platform/clock.h"
+#include "platform/amounts.h"
 #include "store/listboxmanager.h"
 #include "store/textfile.h"
 #include "datafiles.h"
@@ -11,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
+#include <memory>
 
 namespace {
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -49,6 +55,34 @@ void clearData()
     QFile::remove(LedgerFiles::bookListPath(ListboxManager::ProgramDataFolder));
 }
 
+// What a transaction row stands for, without the form of its amount.
+QStringList rowFacts(const ListModel& m, int r)
+{
+    return {m.cell(r, Trans::Account), m.cell(r, Trans::Date), m.cell(r, Trans::Description),
+            QString::number(Amounts::leadingNumber(m.cellView(r, Trans::Total)), 'f', 2), m.cell(r, Trans::Repeat)};
+}
+
+QList<QStringList> allRowFacts(const ListModel& m)
+{
+    QList<QStringList> out;
+    for (int r = 0; r < m.rowCount(); ++r)
+        out.append(rowFacts(m, r));
+    return out;
+}
+
+// The rows of a file of the data folder.
+std::unique_ptr<ListModel> loaded(const QString& name, int columns)
+{
+    auto m = std::make_unique<ListModel>(columns);
+    ListboxManager::loadListBox(*m, name);
+    return m;
+}
+
+QPoint ledgerRowCentre(SummaryWindow* w, int row)
+{
+    return w->LedgerList->visualRect(w->LedgerList->list()->index(row, 0)).center();
+}
+
 int rowOf(SummaryWindow* w, const QString& name)
 {
     for (int r = 0; r < w->LedgerList->rowCount(); ++r)
@@ -64,6 +98,7 @@ private slots:
     void initTestCase()
     {
         ListboxManager::ProgramDataFolder = TestEnv::dataFolder();
+        Clock::setFixed(QDateTime(QDate(2024, 6, 15), QTime(12, 0)));
     }
 
     void init()
@@ -149,6 +184,94 @@ private slots:
         QCOMPARE(w->accountsBox->rowCount(), 0);
         QCOMPARE(w->transBox->rowCount(), 0);
         QVERIFY(!w->deletegroupbutton->isEnabled());
+    }
+
+    void leavingALedgerSavesItsRegularTotalsAndItsRowsAsTheyStood_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("reconcile");
+        for (const char* way : {"another ledger", "click below the list", "ctrl+click on it", "new ledger", "close",
+                                "delete"}) {
+            QTest::addRow("%s, Regular", way) << QString::fromLatin1(way) << false;
+            QTest::addRow("%s, Reconcile", way) << QString::fromLatin1(way) << true;
+        }
+    }
+
+    void leavingALedgerSavesItsRegularTotalsAndItsRowsAsTheyStood()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, reconcile);
+        // Home: three payments of 10.00 from 100.00, one reconciled, one
+        // monthly whose next occurrence falls due when the ledger opens (and
+        // is neither computed nor saved then). Its stored totals are stale.
+        makeLedger(QStringLiteral("  Home"), 0);
+        writeFile(dataPath(LedgerFiles::transFile(QStringLiteral("  Home"))),
+                  "@#@Rent@#@5/1/2024@#@r0@#@@#@-10.00@#@@#@-10.00@#@@#@@#@true@#@Never@#@\n"
+                  "@#@Rent@#@5/2/2024@#@r1@#@@#@-10.00@#@@#@-10.00@#@@#@@#@false@#@Never@#@\n"
+                  "@#@Rent@#@5/3/2024@#@r2@#@@#@-10.00@#@@#@-10.00@#@@#@@#@false@#@Monthly@#@\n");
+        makeLedger(QStringLiteral("  Shop"), 1);
+        writeFile(LedgerFiles::bookListPath(ListboxManager::ProgramDataFolder), "  Home\n  Shop\n");
+        SummaryWindow* w = SummaryWindow::instance();
+        w->show();
+        QTest::mouseClick(w->LedgerList->viewport(), Qt::LeftButton, {}, ledgerRowCentre(w, 0));
+        QCOMPARE(w->theLedger, QStringLiteral("  Home"));
+        QCOMPARE(w->transBox->rowCount(), 4);
+        if (reconcile) {
+            QTest::mouseClick(w->RadioButton2, Qt::LeftButton);
+            QVERIFY(w->RadioButton2->isChecked());
+            QCOMPARE(w->accountsBox->cell(1, Acc::Total), QStringLiteral("-10.00"));
+        }
+        const QList<QStringList> stood = allRowFacts(*w->transBox->list());
+
+        QWidget* ledgers = w->LedgerList->viewport();
+        if (way == QLatin1String("another ledger")) {
+            QTest::mouseClick(ledgers, Qt::LeftButton, {}, ledgerRowCentre(w, 1));
+            QCOMPARE(w->theLedger, QStringLiteral("  Shop"));
+        } else if (way == QLatin1String("click below the list")) {
+            QTest::mouseClick(ledgers, Qt::LeftButton, {}, ledgerRowCentre(w, 1) + QPoint(0, 100));
+            QCOMPARE(w->LedgerList->listIndex(), -1);
+        } else if (way == QLatin1String("ctrl+click on it")) {
+            QTest::mouseClick(ledgers, Qt::LeftButton, Qt::ControlModifier, ledgerRowCentre(w, 0));
+            QCOMPARE(w->LedgerList->listIndex(), -1);
+        } else if (way == QLatin1String("new ledger")) {
+            QTest::mouseClick(w->addgroupbutton, Qt::LeftButton);
+            newBookWindow* sheet = newBookWindow::current();
+            QVERIFY(sheet);
+            QTest::keyClicks(sheet->EditField1, QStringLiteral("Club"));
+            QTest::mouseClick(sheet->PushButton1, Qt::LeftButton);
+            QCOMPARE(w->theLedger, QStringLiteral("  Club"));
+            QVERIFY(AccountWindow::current());
+            QTest::mouseClick(AccountWindow::current()->PushButton2, Qt::LeftButton);
+        } else if (way == QLatin1String("close")) {
+            w->close();
+            QCoreApplication::processEvents();
+        } else {
+            TestSeam::seam().askAnswers.enqueue(QStringLiteral("Delete"));
+            QTest::mouseClick(w->deletegroupbutton, Qt::LeftButton);
+            QVERIFY(!QFile::exists(dataPath(QStringLiteral("  HomeAccountData"))));
+            QVERIFY(!QFile::exists(dataPath(QStringLiteral("  HomeTransData"))));
+            return;
+        }
+        if (SummaryWindow::exists())
+            QVERIFY(SummaryWindow::instance()->RadioButton1->isChecked());
+
+        // Totals over every transaction, the due occurrence included.
+        const auto acc = loaded(LedgerFiles::accountFile(QStringLiteral("  Home")), Acc::kColumns);
+        QCOMPARE(acc->rowCount(), 2);
+        QCOMPARE(acc->cell(1, Acc::Total), QStringLiteral("-40.00"));
+        QCOMPARE(acc->cell(1, Acc::Balance), QStringLiteral("-40.00"));
+        QCOMPARE(acc->cell(0, Acc::Total), QStringLiteral("-40.00"));
+        QCOMPARE(acc->cell(0, Acc::Balance), QStringLiteral("60.00"));
+        QCOMPARE(allRowFacts(*loaded(LedgerFiles::transFile(QStringLiteral("  Home")), Trans::kColumns)), stood);
+
+        // Opened again, after a restart, it shows Regular with those totals.
+        if (SummaryWindow::exists())
+            SummaryWindow::instance()->close();
+        QCoreApplication::processEvents();
+        w = SummaryWindow::instance();
+        w->LedgerList->setListIndex(rowOf(w, QStringLiteral("  Home")));
+        QVERIFY(w->RadioButton1->isChecked());
+        QCOMPARE(w->accountsBox->cell(1, Acc::Total), QStringLiteral("-40.00"));
     }
 
     void renameInPlaceMovesEveryFileAndRewritesBookList()
