@@ -1,5 +1,6 @@
 // The open ledger's notes (the file "<ledger>Notes" in the data folder)
-// and WindowData, the main window's position and size written on close.
+// and WindowData, the main window's content-area position and size written
+// on close.
 #include "ledger/ledgerfiles.h"
 #include "mainwindow/summarywindow.h"
 #include "store/listboxmanager.h"
@@ -37,7 +38,10 @@ void SummaryWindow::saveWindowData()
 {
     if (ListboxManager::ProgramDataFolder.isEmpty())
         return;
-    const QRect g = geometry();
+    // The content area's bounds, below the menu bar and the toolbar: the
+    // area every other figure of the window (design and minimum size, the
+    // notes pane) is given in.
+    const QRect g(m_content->mapToGlobal(QPoint(0, 0)), m_content->size());
     const QString text = QString::number(g.top()) + QLatin1Char('\n') + QString::number(g.left()) + QLatin1Char('\n')
         + QString::number(g.width()) + QLatin1Char('\n') + QString::number(g.height()) + QLatin1Char('\n');
     TextFile::writeAtomic(ListboxManager::ProgramDataFolder + QStringLiteral("/WindowData"), text.toUtf8());

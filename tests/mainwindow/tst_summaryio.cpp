@@ -259,12 +259,19 @@ private Q_SLOTS:
         QCOMPARE(readFile(file), QByteArray("home notes"));
     }
 
-    void windowDataHoldsTopLeftWidthHeight()
+    void windowDataHoldsTheContentAreasTopLeftWidthHeight()
     {
-        w->setGeometry(20, 60, 990, 712);
+        // The content area, below the menu bar and the toolbar, at the design
+        // size: the window's frame is larger.
+        w->setContentHeight(SummaryWindow::kDesignHeight);
+        w->resize(SummaryWindow::kDesignWidth, w->height());
+        QCOMPARE(w->content()->size(), QSize(990, 712));
+        QVERIFY(w->height() > 712);
+        const QPoint offset = w->content()->mapTo(w, QPoint(0, 0));
+        w->setGeometry(QRect(QPoint(20, 60) - offset, w->size()));
         w->saveWindowData();
         QCOMPARE(readFile(dataPath("WindowData")), QByteArray("60\n20\n990\n712\n"));
-        w->setGeometry(-30, 60, 990, 712);
+        w->setGeometry(QRect(QPoint(-30, 60) - offset, w->size()));
         w->saveWindowData();
         QCOMPARE(readFile(dataPath("WindowData")), QByteArray("60\n-30\n990\n712\n"));
     }
