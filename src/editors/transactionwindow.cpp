@@ -256,19 +256,18 @@ void TransactionWindow::fillFromRow(const ListModel& list, int row)
 {
     editingOn = true;
     chooseAccount(list.cell(row, Trans::Account));
-    // The sign of the stored amount decides Deposit or Withdrawal; the
-    // amount field gets the amount without its sign and the adjustment its
-    // own field, so that OK writes the same amount, adjustment and total.
-    QString amount = list.cell(row, Trans::Amount).trimmed();
-    const bool negative = Amounts::leadingNumber(amount) < 0 || amount.startsWith(QLatin1Char('-'));
-    if (amount.startsWith(QLatin1Char('-')))
-        amount.remove(0, 1);
-    if (negative)
-        RadioButton2->setChecked(true);
-    else
+    // The sign decides Deposit or Withdrawal; the amount field gets the
+    // amount without its sign and the adjustment its own field, so that OK
+    // writes the same total (also for a row whose amount is only its total).
+    const QString adjustment = list.cell(row, Trans::Adjustment).trimmed();
+    const Booking::EditedAmount amount = Booking::amountForEditing(
+        list.cellView(row, Trans::Amount), adjustment, list.cellView(row, Trans::Total));
+    if (amount.deposit)
         RadioButton1->setChecked(true);
-    EditField1->setText(amount);
-    EditField5->setText(list.cell(row, Trans::Adjustment).trimmed());
+    else
+        RadioButton2->setChecked(true);
+    EditField1->setText(amount.amount);
+    EditField5->setText(adjustment);
     const double total = Amounts::leadingNumber(list.cellView(row, Trans::Total));
     currentAmount = qint32(std::clamp(std::trunc(total), -2147483648.0, 2147483647.0));
     EditField3->setText(list.cell(row, Trans::Description));

@@ -65,8 +65,9 @@ public:
 
     // Fills the sheet for editing from a row laid out as the transactions
     // list (cells 1-7, 9 and 11 are read): editingOn, the account, the
-    // amount without its sign with Deposit or Withdrawal from that sign,
-    // the adjustment, description, invoice number, memo, date (today when
+    // amount without its sign with Deposit or Withdrawal from that sign
+    // (taken from the total when the row's amount lives only there), the
+    // adjustment, description, invoice number, memo, date (today when
     // it does not read) and repeat rule, and currentAmount from cell 7.
     // Booking the sheet unchanged writes the same amount, adjustment and
     // total back. whichWindow is left to the caller.

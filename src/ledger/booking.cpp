@@ -3,6 +3,8 @@
 #include "platform/amounts.h"
 #include "store/listboxmanager.h"
 
+#include <cmath>
+
 namespace Booking {
 
 QString amountCell(QStringView typed, bool deposit)
@@ -20,6 +22,17 @@ QString signedTotal(QStringView amountCell, QStringView adjustment)
     const double a = Amounts::leadingNumber(amountCell);
     const double t = Amounts::leadingNumber(adjustment);
     return Amounts::formatShort(a < 0 ? a - t : a + t);
+}
+
+EditedAmount amountForEditing(QStringView amountCell, QStringView adjustment, QStringView totalCell)
+{
+    const QStringView amount = amountCell.trimmed();
+    const double total = Amounts::leadingNumber(totalCell);
+    if (Amounts::isPlainNumber(amount) && signedTotal(amount, adjustment) == Amounts::formatShort(total)) {
+        const bool negative = amount.startsWith(QLatin1Char('-')) || Amounts::leadingNumber(amount) < 0;
+        return {(amount.startsWith(QLatin1Char('-')) ? amount.mid(1) : amount).toString(), !negative};
+    }
+    return {Amounts::formatUnsigned(std::abs(total) - Amounts::leadingNumber(adjustment)), total >= 0};
 }
 
 QString gstTotal(QStringView adjustment)

@@ -17,6 +17,19 @@ QString amountCell(QStringView typed, bool deposit);
 // "-######0.00" / "######0.00".
 QString signedTotal(QStringView amountCell, QStringView adjustment);
 
+// What the editor's amount field and Deposit/Withdrawal choice start with
+// when a stored row is edited, so that booking it unchanged gives the same
+// total. A row whose cells 5 and 6 give its total keeps its amount, without
+// its sign, and the sign chooses Withdrawal. A row whose amount lives only in
+// its total (a GST row, an imported or hand-written one: cell 5 empty, or
+// zero once recomputed) gets the total's size less the adjustment, and the
+// total's sign.
+struct EditedAmount {
+    QString amount;
+    bool deposit = false;
+};
+EditedAmount amountForEditing(QStringView amountCell, QStringView adjustment, QStringView totalCell);
+
 // Cell 7 of a GST row: the adjustment as typed, not negated.
 QString gstTotal(QStringView adjustment);
 

@@ -51,13 +51,13 @@ class TestTransactionWindow : public QObject {
 
     // The open ledger: base account, a revenue and an expense account, and
     // an optional set of transaction rows, loaded as the user opens it.
-    void openLedger(const QString& transText = QString())
+    void openLedger(const QString& transText = QString(),
+                    const QString& accountsText = "999@#@Bank@#@Base Account@#@1000.00@#@0.00@#@1000.00@#@@#@\n"
+                                                  "999@#@Sales@#@revenue@#@0.00@#@0.00@#@0.00@#@@#@\n"
+                                                  "999@#@Rent@#@Expense@#@0.00@#@0.00@#@0.00@#@@#@\n")
     {
         main->LedgerList->setListIndex(-1);
-        writeFile(LedgerFiles::accountFile(kLedger),
-                  "999@#@Bank@#@Base Account@#@1000.00@#@0.00@#@1000.00@#@@#@\n"
-                  "999@#@Sales@#@revenue@#@0.00@#@0.00@#@0.00@#@@#@\n"
-                  "999@#@Rent@#@Expense@#@0.00@#@0.00@#@0.00@#@@#@\n");
+        writeFile(LedgerFiles::accountFile(kLedger), accountsText);
         writeFile(LedgerFiles::transFile(kLedger), transText);
         main->LedgerList->setListIndex(0);
         QCOMPARE(main->theLedger, kLedger);
@@ -123,7 +123,7 @@ private Q_SLOTS:
     {
         if (TransactionWindow::exists())
             TransactionWindow::instance()->PushButton2->click();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeAccountWindow();
         QVERIFY(!TransactionWindow::exists());
     }
 
@@ -363,6 +363,78 @@ private Q_SLOTS:
         QCOMPARE(trans()->rowCount(), 3);
         QCOMPARE(trans()->cell(2, Trans::Description), QStringLiteral("Big sale"));
         QCOMPARE(trans()->cell(1, Trans::Description), QStringLiteral("Fee"));
+    }
+
+    // A row whose amount lives only in its total (a GST row, an imported
+    // one), or a booked row with an adjustment, edited from either window
+    // with only its description changed keeps its total and the balance.
+    void editingOnlyTheDescriptionKeepsTotalAndBalance_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("recomputed");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<int>("account");
+        QTest::addColumn<QString>("total");
+        const struct {
+            const char* name;
+            const char* row;
+            int account;
+            const char* total;
+        } rows[] = {
+            {"GST row", "1000@#@GST@#@6/1/2024@#@Tax@#@7@#@@#@@#@7.50@#@@#@@#@@#@@#@\n", 3, "7.50"},
+            {"imported withdrawal", "@#@Rent@#@2/15/2010@#@Imported@#@@#@@#@@#@-12.50@#@@#@@#@@#@@#@\n", 2, "-12.50"},
+            {"imported deposit", "@#@Sales@#@2/16/2010@#@Imported@#@@#@@#@@#@40@#@@#@@#@@#@@#@\n", 1, "40.00"},
+            {"adjustment", "@#@Rent@#@6/1/2024@#@Old@#@1@#@-100.00@#@10.00@#@-110.00@#@@#@m@#@false@#@Never@#@\n", 2,
+             "-110.00"},
+        };
+        for (const char* window : {"main", "per-account"}) {
+            for (bool recomputed : {false, true}) {
+                for (const auto& r : rows)
+                    QTest::addRow("%s, %s, %s", r.name, window, recomputed ? "recomputed" : "as stored")
+                        << QString::fromLatin1(window) << recomputed << QString::fromLatin1(r.row) << r.account
+                        << QString::fromLatin1(r.total);
+            }
+        }
+    }
+    void editingOnlyTheDescriptionKeepsTotalAndBalance()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, recomputed);
+        QFETCH(QString, row);
+        QFETCH(int, account);
+        QFETCH(QString, total);
+        openLedger(row, "999@#@Bank@#@Base Account@#@1000.00@#@0.00@#@1000.00@#@@#@\n"
+                        "999@#@Sales@#@revenue@#@0.00@#@0.00@#@0.00@#@@#@\n"
+                        "999@#@Rent@#@Expense@#@0.00@#@0.00@#@0.00@#@@#@\n"
+                        "999@#@GST@#@Expense@#@0.00@#@0.00@#@0.00@#@@#@\n");
+        if (recomputed)
+            main->calcAll(); // cells 5 and 6 of a total-only row now read 0.00
+
+        indAccWindow* perAccount = nullptr;
+        if (window == QLatin1String("main")) {
+            trans()->setListIndex(0);
+            QTest::mouseClick(main->editTransBtn, Qt::LeftButton);
+        } else {
+            perAccount = openAccountWindow(account);
+            QCOMPARE(perAccount->ListBox1->rowCount(), 1);
+            perAccount->ListBox1->setListIndex(0);
+            QTest::mouseClick(perAccount->Canvas3, Qt::LeftButton);
+        }
+        TransactionWindow* e = TransactionWindow::instance();
+        QVERIFY(e->isVisible());
+        QCOMPARE(e->RadioButton1->isChecked(), !total.startsWith('-'));
+        typeInto(e->EditField3, "Changed");
+        QTest::mouseClick(e->PushButton1, Qt::LeftButton);
+        QVERIFY(!TransactionWindow::exists());
+
+        QCOMPARE(trans()->cell(0, Trans::Description), QStringLiteral("Changed"));
+        QCOMPARE(trans()->cell(0, Trans::Total), total + ' ');
+        QCOMPARE(accounts()->cell(account, Acc::Balance), total + ' ');
+        QCOMPARE(fileLines(LedgerFiles::transFile(kLedger)).value(0).split("@#@").value(Trans::Total).trimmed(), total);
+        if (perAccount) {
+            QCOMPARE(perAccount->ListBox1->cell(0, Trans::Total), total);
+            QCOMPARE(perAccount->Label3->text(), total + ' ');
+        }
     }
 
     void bookingADueMonthlyTransactionAppendsItsNextOccurrence()

@@ -39,6 +39,40 @@ private Q_SLOTS:
         QCOMPARE(Booking::signedTotal(cell, adjustment), total);
     }
 
+    // A stored row opened in the editor and booked unchanged keeps its total,
+    // also when its amount lives only in its total.
+    void editingStartsFromAnAmountThatBooksTheSameTotal_data()
+    {
+        QTest::addColumn<QString>("amountCell");
+        QTest::addColumn<QString>("adjustment");
+        QTest::addColumn<QString>("totalCell");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("deposit");
+        QTest::newRow("withdrawal with adjustment") << "-100.00" << "10.00" << "-110.00 " << "100.00" << false;
+        QTest::newRow("deposit as booked") << "25" << "1" << "26.00" << "25" << true;
+        QTest::newRow("negative deposit keeps Withdrawal") << "-50" << "" << "-50.00" << "50" << false;
+        QTest::newRow("GST row as booked") << "" << "" << "7.50" << "7.50" << true;
+        QTest::newRow("GST row recomputed") << "0.00" << "0.00" << "7.50 " << "7.50" << true;
+        QTest::newRow("imported withdrawal") << "" << "" << "-12.50" << "12.50" << false;
+        QTest::newRow("imported withdrawal recomputed") << "0.00" << "0.00" << "-12.50 " << "12.50" << false;
+        QTest::newRow("imported deposit") << "" << "" << "40" << "40.00" << true;
+        QTest::newRow("total only, with adjustment") << "" << "2.00" << "-12.00" << "10.00" << false;
+        QTest::newRow("amount that is no number") << "n/a" << "" << "-3.00" << "3.00" << false;
+    }
+    void editingStartsFromAnAmountThatBooksTheSameTotal()
+    {
+        QFETCH(QString, amountCell);
+        QFETCH(QString, adjustment);
+        QFETCH(QString, totalCell);
+        QFETCH(QString, amount);
+        QFETCH(bool, deposit);
+        const Booking::EditedAmount e = Booking::amountForEditing(amountCell, adjustment, totalCell);
+        QCOMPARE(e.amount, amount);
+        QCOMPARE(e.deposit, deposit);
+        QCOMPARE(Booking::signedTotal(Booking::amountCell(e.amount, e.deposit), adjustment),
+                 Booking::signedTotal(totalCell, u""));
+    }
+
     void gstTotalIsTheAdjustmentNotNegated()
     {
         QCOMPARE(Booking::gstTotal(u"7.5"), QStringLiteral("7.50"));
