@@ -1,5 +1,6 @@
 #include "app/aboutwindow.h"
 
+#include "platform/gui/textfit.h"
 #include "widgets/pictures.h"
 
 #include <QCloseEvent>
@@ -62,14 +63,7 @@ aboutWindow::aboutWindow()
     Canvas1->resize(Canvas1->size().expandedTo(Canvas1->pixmap().size()));
     StaticText2 = label(this, QStringLiteral("Coinwheel"), QRect(108, 104, 72, 20), 12, true);
     StaticText3 = label(this, QStringLiteral("v2.1.8"), QRect(95, 122, 100, 20), 12, false);
-    // Where Linux fonts run wider than the design, the labels grow about their centre.
-    for (QLabel* l : {StaticText1, StaticText2, StaticText3}) {
-        const int need = l->sizeHint().width();
-        if (need > l->width()) {
-            const int grow = need - l->width();
-            l->setGeometry(std::max(0, l->x() - grow / 2), l->y(), std::min(width(), need), l->height());
-        }
-    }
+    TextFit::fitAll(this);
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -1,5 +1,6 @@
 #include "app/prefswindow.h"
 
+#include "platform/gui/textfit.h"
 #include "store/preferences.h"
 
 #include <QPointer>
@@ -51,6 +52,7 @@ PrefsWindow::PrefsWindow()
 
     connect(PushButton1, &QPushButton::clicked, this, &PrefsWindow::PushButton1_Action);
     connect(PushButton2, &QPushButton::clicked, this, &PrefsWindow::PushButton2_Action);
+    TextFit::fitAll(this);
     // OK, Cancel, Escape and the close box all end here.
     connect(this, &QDialog::finished, this, &PrefsWindow::Event_Close);
     EditField1_Open();

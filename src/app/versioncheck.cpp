@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "platform/folders.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/textfit.h"
 #include "store/versionfile.h"
 #include "widgets/pictures.h"
 
@@ -157,6 +158,7 @@ void VersionCheckSocket::Event_DownloadComplete(QFile& file)
         return;
     newVersionWindow* w = newVersionWindow::instance();
     w->StaticText1->setText(VersionCheck::offerText(c.appName));
+    TextFit::fit(w->StaticText1);
     w->show();
     w->raise();
     w->activateWindow();
@@ -229,6 +231,7 @@ newVersionWindow::newVersionWindow()
     // Buttons taller than the design where this system's fonts need it.
     for (QPushButton* b : {PushButton1, PushButton2})
         b->resize(b->width(), std::max(b->height(), b->sizeHint().height()));
+    TextFit::fitAll(this);
 
     connect(PushButton1, &QPushButton::clicked, this, &newVersionWindow::PushButton1_Action);
     connect(PushButton2, &QPushButton::clicked, this, &newVersionWindow::PushButton2_Action);

@@ -265,9 +265,11 @@ void chartingPicture::drawChartLines()
     QPainter& p = *m_inner;
     useColor(p, titleColor);
     setPenWidth(p, chartLineWidth);
-    // The label column is as wide as the widest label, the top one (max)
-    // unless a negative bottom one (min) is wider.
-    const double labelColumn = std::max(measureWidth(formatValue(max)), measureWidth(formatValue(min)));
+    // The label column is as wide as the widest label: with a mask of
+    // optional decimals a line between may read longer than the top one.
+    double labelColumn = 0;
+    for (int i = 0; i <= numberOfLines; ++i)
+        labelColumn = std::max(labelColumn, measureWidth(formatValue(m_scale.lineValue(i))));
     for (int i = 0; i <= numberOfLines; ++i) {
         const double y = m_scale.lineY(i);
         if (i == 0)

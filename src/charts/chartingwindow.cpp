@@ -4,6 +4,7 @@
 #include "ledger/cells.h"
 #include "ledger/chartmath.h"
 #include "mainwindow/summarywindow.h"
+#include "platform/gui/textfit.h"
 
 #include <QCloseEvent>
 #include <QPainter>
@@ -91,8 +92,7 @@ void chartingWindow::CreateControls()
     auto radio = [&](const QString& text, int top, int width) {
         auto* r = new QRadioButton(text, this);
         r->setFont(small);
-        // Grows where this system's font would clip the caption.
-        r->setGeometry(586, top, std::max(width, std::min(r->sizeHint().width(), 796 - 586)), 20);
+        r->setGeometry(586, top, width, 20);
         return r;
     };
     m_radio2 = radio(QStringLiteral("Opening/Allotments"), 20, 177);
@@ -154,6 +154,7 @@ void chartingWindow::CreateControls()
             RadioButton3_Action();
     });
     connect(m_close, &QPushButton::clicked, this, &chartingWindow::BevelButton1_Action);
+    TextFit::fitAll(this);
     // Escape ends the window as the close box does.
     connect(this, &QDialog::finished, this, [this] {
         if (s_instance == this)

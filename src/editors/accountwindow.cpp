@@ -6,6 +6,7 @@
 #include "mainwindow/summarywindow.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/listview.h"
+#include "platform/gui/textfit.h"
 #include "widgets/pictures.h"
 #include "platform/textcase.h"
 #include "store/listboxmanager.h"
@@ -111,6 +112,7 @@ AccountWindow::AccountWindow(QWidget* parent)
     });
     connect(PushButton1, &QPushButton::clicked, this, &AccountWindow::PushButton1_Action);
     connect(PushButton2, &QPushButton::clicked, this, &AccountWindow::PushButton2_Action);
+    TextFit::fitAll(this);
     EditField1->setFocus();
 }
 

@@ -3,6 +3,7 @@
 #include "ledger/ledgerfiles.h"
 #include "mainwindow/summarywindow.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/textfit.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -53,6 +54,7 @@ newBookWindow::newBookWindow(QWidget* parent)
     connect(EditField1, &QLineEdit::textChanged, this, &newBookWindow::EditField1_TextChange);
     connect(PushButton1, &QPushButton::clicked, this, &newBookWindow::PushButton1_Action);
     connect(PushButton2, &QPushButton::clicked, this, &newBookWindow::PushButton2_Action);
+    TextFit::fitAll(this);
     EditField1->setFocus();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/dates.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/listview.h"
+#include "platform/gui/textfit.h"
 #include "platform/listmodel.h"
 #include "platform/textcase.h"
 #include "reports/indaccwindow.h"
@@ -144,6 +145,7 @@ void TransactionWindow::CreateControls()
     connect(PushButton1, &QPushButton::clicked, this, &TransactionWindow::PushButton1_Action);
     connect(PushButton2, &QPushButton::clicked, this, &TransactionWindow::PushButton2_Action);
     connect(Canvas1, &AutoButton::Action, this, &TransactionWindow::Canvas1_Action);
+    TextFit::fitAll(this);
 }
 
 void TransactionWindow::Event_Open()

@@ -5,6 +5,7 @@
 #include "mainwindow/summarywindow.h"
 #include "platform/amounts.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/textfit.h"
 #include "platform/textcase.h"
 #include "widgets/pictures.h"
 
@@ -139,6 +140,7 @@ void transferWindow::CreateControls()
     connect(Timer2, &QTimer::timeout, this, &transferWindow::Timer2_Action);
     connect(transBtn, &AutoButton::Action, this, &transferWindow::transBtn_Action);
 
+    TextFit::fitAll(this);
     ListBox1_Open();
     ListBox2_Open();
     Timer1->start();
@@ -149,11 +151,13 @@ void transferWindow::CreateControls()
 void transferWindow::ListBox1_Open()
 {
     ListBox1->setColumnAlignment(1, Qt::AlignRight);
+    ListBox1->setAmountColumns({1});
 }
 
 void transferWindow::ListBox2_Open()
 {
     ListBox2->setColumnAlignment(1, Qt::AlignRight);
+    ListBox2->setAmountColumns({1});
 }
 
 bool transferWindow::ListBox1_HeaderPressed(int)

@@ -4,6 +4,7 @@
 
 #include "ledger/cells.h"
 #include "platform/gui/locklayout.h"
+#include "platform/gui/textfit.h"
 #include "app/menubar1.h"
 #include "widgets/autobutton.h"
 #include "widgets/pictures.h"
@@ -102,6 +103,7 @@ void SummaryWindow::CreateControls()
 {
     _CreateControls0();
     _CreateControls1();
+    TextFit::fitAll(m_content);
 }
 
 void SummaryWindow::_CreateControls0()

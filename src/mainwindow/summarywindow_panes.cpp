@@ -39,6 +39,7 @@ void SummaryWindow::bindHandlers()
     accountsBox->setColumnAlignment(Acc::Balance, Qt::AlignRight);
     accountsBox->setColumnAlignment(Acc::Number, Qt::AlignRight);
     accountsBox->setColumnAlignmentOffset(Acc::Balance, -5);
+    accountsBox->setAmountColumns({Acc::Opening, Acc::Total, Acc::Balance});
     accountsBox->cellTextColor = [this](int row, int, bool isSelected) { return accountsBox_TextColor(row, isSelected); };
     accountsBox->paintCellBackground = [](QPainter* p, int, int, const QRect& r, bool isSelected) {
         if (!isSelected)
@@ -71,6 +72,7 @@ void SummaryWindow::bindHandlers()
     transBox->setColumnAlignment(Trans::Adjustment, Qt::AlignRight);
     transBox->setColumnAlignment(Trans::Total, Qt::AlignRight);
     transBox->setColumnAlignmentOffset(Trans::Total, -5);
+    transBox->setAmountColumns({Trans::Total});
     transBox->setCheckboxColumn(Trans::Account);
     transBox->paintCellBackground = [this](QPainter* p, int row, int column, const QRect& r, bool) {
         p->fillRect(r, row % 2 == 0 ? QColor(217, 233, 255) : QColor(255, 255, 255));

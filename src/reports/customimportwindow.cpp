@@ -2,6 +2,7 @@
 
 #include "mainwindow/summarywindow.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/textfit.h"
 #include "store/textfile.h"
 
 #include <QButtonGroup>
@@ -111,6 +112,7 @@ void CustomImportWindow::CreateControls()
 
     connect(PushButton1, &QPushButton::clicked, this, &CustomImportWindow::PushButton1_Action);
     connect(PushButton2, &QPushButton::clicked, this, &CustomImportWindow::PushButton2_Action);
+    TextFit::fitAll(this);
 }
 
 void CustomImportWindow::Open()

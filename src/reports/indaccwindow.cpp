@@ -9,6 +9,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/pagesetuptext.h"
 #include "platform/gui/pagesurface.h"
+#include "platform/gui/textfit.h"
 #include "platform/textcase.h"
 #include "reports/indaccprintout.h"
 #include "widgets/autobutton.h"
@@ -25,20 +26,8 @@ constexpr int kDesignHeight = 310;
 // Which window edges a control keeps its distance to.
 enum Anchor { Left = 1, Top = 2, Right = 4, Bottom = 8 };
 
-void place(QWidget* w, QRect design, int anchors, const QSize& now)
+void place(QWidget* w, const QRect& design, int anchors, const QSize& now)
 {
-    // A label grows where this system's font would clip it: away from the
-    // side it is aligned to.
-    auto* l = qobject_cast<QLabel*>(w);
-    if (l && l->property("fixedText").toBool()) {
-        const int need = l->fontMetrics().horizontalAdvance(l->text()) + 2;
-        if (need > design.width()) {
-            if (l->alignment() & Qt::AlignRight)
-                design.setLeft(design.right() - need + 1);
-            else
-                design.setWidth(need);
-        }
-    }
     const int dx = now.width() - kDesignWidth;
     const int dy = now.height() - kDesignHeight;
     QRect r = design;
@@ -118,6 +107,7 @@ void indAccWindow::CreateControls()
     ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int c : {5, 0, 6, 7})
         ListBox1->setColumnAlignment(c, Qt::AlignRight);
+    ListBox1->setAmountColumns({Trans::Total});
     ListBox1->paintCellBackground = [](QPainter* p, int row, int, const QRect& rect, bool isSelected) {
         if (isSelected)
             return false; // the list's own selection highlight stays
@@ -140,8 +130,6 @@ void indAccWindow::CreateControls()
     BevelButton3 = new QPushButton(QStringLiteral("Show All"), this);
     Label3 = label(QStringLiteral("000000.00"), this);
     Label4 = label(QStringLiteral("Balance:"), this, false, Qt::AlignRight);
-    for (QLabel* l : {StaticText4, Label1, Label2, Label4})
-        l->setProperty("fixedText", true);
     for (QPushButton* b : {BevelButton1, BevelButton2, BevelButton3}) {
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -177,6 +165,7 @@ void indAccWindow::resizeEvent(QResizeEvent* e)
     place(BevelButton3, QRect(359, 275, 72, 22), Bottom, s);
     place(Label3, QRect(504, 277, 72, 20), Bottom | Right, s);
     place(Label4, QRect(453, 276, 48, 20), Bottom | Right, s);
+    TextFit::fitAll(this);
 }
 
 void indAccWindow::loadAccount()
@@ -199,6 +188,7 @@ void indAccWindow::updateBalance()
         }
     }
     Label3->setText(accounts->cell(row, Acc::Balance));
+    TextFit::fit(Label3);
 }
 
 void indAccWindow::setEditingEnabled(bool on)
@@ -294,6 +284,7 @@ void indAccWindow::BevelButton2_Action()
     if (result.removedAny)
         setEditingEnabled(false);
     Label3->setText(IndAccount::sumText(result.sum));
+    TextFit::fit(Label3);
 }
 
 void indAccWindow::BevelButton3_Action()

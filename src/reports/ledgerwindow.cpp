@@ -3,6 +3,7 @@
 #include "ledger/ledgersummary.h"
 #include "mainwindow/summarywindow.h"
 #include "platform/clock.h"
+#include "platform/gui/textfit.h"
 #include "platform/gui/updownarrows.h"
 #include "platform/textcase.h"
 #include "reports/listboxprinter.h"
@@ -194,6 +195,7 @@ void ledgerWindow::resizeEvent(QResizeEvent* e)
     place(UpDownArrows1, QRect(124, 467, 13, 23), Bottom, s);
     place(PushButton2, QRect(146, 467, 85, 20), Bottom, s);
     place(StaticText2, QRect(324, 467, 213, 20), Bottom, s);
+    TextFit::fitAll(this);
     // The strip covers the headings whatever their height on this system.
     Canvas2->setFixedHeight(std::max(17, ledgerbox->header()->height() + 1));
     Canvas2->raise();

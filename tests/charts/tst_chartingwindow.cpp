@@ -6,7 +6,10 @@
 #include "charts/chartpalette.h"
 #include "ledger/cells.h"
 #include "mainwindow/summarywindow.h"
+#include "shownwhole.h"
 #include "testsupport.h"
+
+#include <QPainter>
 
 #include <QStyle>
 #include <QTest>
@@ -165,6 +168,33 @@ private Q_SLOTS:
         QCOMPARE(visibleLegendRows(w), QList<int>{2});
         QCOMPARE(w->AccountColor(2)->fillColor(), yellow);
         QVERIFY(chartHas(*w->chart(), yellow));
+    }
+
+    void yAxisLabelsAreShownWhole()
+    {
+        // 6401 reads "$6401", the line below it "$4800.75".
+        ledger({{"Rent", "0.00", "6401.00", "6401.00 "}, {"Food", "0.00", "100.00", "100.00 "}});
+        chartingWindow* w = openCharts();
+        QTest::mouseClick(w->RadioButton1(), Qt::LeftButton);
+        // The second grid line lies at y 103 of the inner picture, which
+        // sits at (5, 29), and its label stands on y 107. The band of the
+        // label across the inner picture, the grid line's row blanked out,
+        // against the label drawn alone in the same type.
+        QImage band = w->chart()->copy(5, 29 + 103 - 9, 543, 18);
+        QFont f = QGuiApplication::font();
+        f.setPixelSize(9);
+        QImage whole(band.size(), QImage::Format_ARGB32);
+        whole.fill(Qt::white);
+        QPainter p(&whole);
+        p.setFont(f);
+        p.setPen(Qt::black);
+        p.drawText(QPoint(20, 9 + 4), QStringLiteral("$4800.75"));
+        p.end();
+        for (QImage* img : {&band, &whole}) {
+            QPainter blank(img);
+            blank.fillRect(0, 9, img->width(), 1, Qt::white);
+        }
+        QCOMPARE(inkWidth(band), inkWidth(whole));
     }
 
     void choosingAnotherChartRepaintsTheCanvasOnScreen()

@@ -3,6 +3,7 @@
 #include "mainwindow/summarywindow.h"
 #include "platform/gui/locklayout.h"
 #include "store/listboxmanager.h"
+#include "ledgerfixture.h"
 #include "testsupport.h"
 
 #include <QHeaderView>
@@ -13,13 +14,6 @@ namespace {
 QRect inWindow(SummaryWindow* w, QWidget* c)
 {
     return QRect(c->mapTo(w->content(), QPoint(0, 0)), c->size());
-}
-
-void resizeContent(SummaryWindow* w, QSize s)
-{
-    const QSize extra = w->size() - w->content()->size();
-    w->resize(s + extra);
-    QTRY_COMPARE(w->content()->size(), s);
 }
 } // namespace
 

@@ -34,9 +34,7 @@ QString writeInput(const QString& name, const QByteArray& bytes)
 // A ledger with Bank, Rent and Sales and one transaction, open in the main window.
 SummaryWindow* openLedger()
 {
-    SummaryWindow* m = SummaryWindow::instance();
-    m->LedgerList->setListIndex(-1);
-    m->LedgerList->deleteAllRows();
+    SummaryWindow* m = mainWindowWithoutLedgers();
     ListModel a(Acc::kColumns), t(Trans::kColumns);
     a.addRowCells({"1", "Bank", "Base Account", "1000", "", "", ""});
     a.addRowCells({"999", "Rent", "Expense", "0", "", "", ""});

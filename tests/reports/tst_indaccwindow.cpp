@@ -31,15 +31,13 @@ QByteArray readFile(const QString& name)
 // (expense); Rent's transactions are main rows 1, 3 and 4.
 SummaryWindow* openLedger()
 {
-    SummaryWindow* m = SummaryWindow::instance();
-    m->LedgerList->setListIndex(-1);
-    m->LedgerList->deleteAllRows();
+    SummaryWindow* m = mainWindowWithoutLedgers();
     ListModel a(7), t(12);
     a.addRowCells({"1", "Bank", "Base Account", "1000", "", "", ""});
     a.addRowCells({"999", "Sales", "Revenue", "0", "", "", ""});
     a.addRowCells({"999", "Rent", "Expense", "100", "", "", ""});
     const auto tr = [&](const QString& acct, const QString& date, const QString& desc, const QString& total) {
-        t.addRowCells({"", acct, date, desc, "inv-" + desc, total, "", total, "", "memo " + desc, "false", "Never"});
+        addTransaction(t, acct, date, desc, "inv-" + desc, total, "memo " + desc);
     };
     tr("Sales", "3/1/2011", "s1", "500");
     tr("Rent", "3/5/2011", "r1", "-40");

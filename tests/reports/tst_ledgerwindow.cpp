@@ -25,15 +25,13 @@ const QString kLedger = QStringLiteral("  Books");
 // sales in 2023 to fill pages.
 SummaryWindow* openLedger(int extra = 0)
 {
-    SummaryWindow* m = SummaryWindow::instance();
-    m->LedgerList->setListIndex(-1);
-    m->LedgerList->deleteAllRows();
+    SummaryWindow* m = mainWindowWithoutLedgers();
     ListModel a(7), t(12);
     a.addRowCells({"42", "Bank", "Base Account", "1000", "", "", ""});
     a.addRowCells({"999", "Sales", "Revenue", "-500", "", "", ""});
     a.addRowCells({"999", "Rent", "Expense", "0", "", "", ""});
     const auto tr = [&](const QString& acct, const QString& date, const QString& desc, const QString& total) {
-        t.addRowCells({"", acct, date, desc, "i-" + desc, total, "", total, "", "", "false", "Never"});
+        addTransaction(t, acct, date, desc, "i-" + desc, total);
     };
     tr("Sales", "3/2/2024", "march sale", "100");
     tr("Rent", "3/1/2024", "march rent", "-40");

@@ -8,6 +8,32 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTest>
+
+// The main window with an empty ledger list, nothing selected.
+inline SummaryWindow* mainWindowWithoutLedgers()
+{
+    SummaryWindow* m = SummaryWindow::instance();
+    m->LedgerList->setListIndex(-1);
+    m->LedgerList->deleteAllRows();
+    return m;
+}
+
+// Appends a transaction row: its total is its amount too; no adjustment,
+// not reconciled, never repeated.
+inline void addTransaction(ListModel& t, const QString& account, const QString& date, const QString& description,
+                           const QString& invoice, const QString& total, const QString& memo = QString())
+{
+    t.addRowCells({"", account, date, description, invoice, total, "", total, "", memo, "false", "Never"});
+}
+
+// Resizes the main window so that its content area has the size `s`.
+inline void resizeContent(SummaryWindow* w, QSize s)
+{
+    const QSize extra = w->size() - w->content()->size();
+    w->resize(s + extra);
+    QTRY_COMPARE(w->content()->size(), s);
+}
 
 // Saves the ledger's accounts and transactions, adds it to the main window's
 // ledger list, selects the list's first row and works out the balances.

@@ -7,8 +7,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <array>
+#include <cmath>
 
 namespace {
+
+// How much of an amount cell is measured: more than any amount holds.
+constexpr qsizetype kMeasuredChars = 64;
 
 std::function<QPixmap(const QString&)>& pictureLookup()
 {
@@ -215,14 +220,121 @@ void ListView::setColumnWidths(const QString& percentages)
     applyWidths();
 }
 
+void ListView::setAmountColumns(const QList<int>& columns)
+{
+    if (m_amountColumns.isEmpty()) {
+        // Any change of the rows may change the longest amount; it is
+        // measured once, after the change is complete.
+        connect(m_model, &QAbstractItemModel::dataChanged, this, &ListView::amountsChanged);
+        connect(m_model, &QAbstractItemModel::rowsInserted, this, &ListView::amountsChanged);
+        connect(m_model, &QAbstractItemModel::rowsRemoved, this, &ListView::amountsChanged);
+        connect(m_model, &QAbstractItemModel::modelReset, this, &ListView::amountsChanged);
+    }
+    m_amountColumns = columns;
+    amountsChanged();
+}
+
+void ListView::amountsChanged()
+{
+    if (m_amountsDirty)
+        return;
+    m_amountsDirty = true;
+    QMetaObject::invokeMethod(this, &ListView::applyWidths, Qt::QueuedConnection);
+}
+
+int ListView::amountWidth(int column) const
+{
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return m_longestAmount.value(column) + 1 + 2 * margin - std::min(0, columnAlignmentOffset(column));
+}
+
+void ListView::measureAmounts()
+{
+    // A text's width as the sum of its characters' advances (amounts are
+    // digits, signs and points, which do not kern), from a table per font:
+    // one pass over the rows without laying out any text.
+    struct Advances {
+        QFontMetricsF fm;
+        std::array<qreal, 128> ascii;
+        explicit Advances(const QFont& f)
+            : fm(f)
+        {
+            for (int i = 0; i < 128; ++i)
+                ascii[size_t(i)] = fm.horizontalAdvance(QChar(i));
+        }
+        int width(QStringView text) const
+        {
+            qreal w = 0;
+            for (QChar ch : text.left(kMeasuredChars))
+                w += ch.unicode() < 128 ? ascii[ch.unicode()] : fm.horizontalAdvance(ch);
+            return int(std::ceil(w));
+        }
+    };
+    QFont boldFont = font();
+    boldFont.setBold(true);
+    const Advances plain(font()), bold(boldFont);
+    m_longestAmount.clear();
+    for (int c : m_amountColumns) {
+        int widest = 0;
+        for (int r = 0; r < m_model->rowCount(); ++r)
+            widest = std::max(widest, (cellBold(r, c) ? bold : plain).width(m_model->cellView(r, c)));
+        m_longestAmount.insert(c, widest);
+    }
+}
+
 void ListView::applyWidths()
 {
+    if (m_amountsDirty) {
+        m_amountsDirty = false;
+        measureAmounts();
+    }
     const int avail = viewport()->width();
+    QList<int> widths(columnCount(), 0);
     for (int c = 0; c < columnCount(); ++c) {
         const double w = c < m_widths.size() ? m_widths[c] : 0.0;
         setColumnHidden(c, w <= 0.0);
         if (w > 0.0)
-            header()->resizeSection(c, int(w * avail));
+            widths[c] = int(w * avail);
+    }
+    // Amount columns take what their amounts need; the other shown columns
+    // give it up, the widest first, so the list keeps its width.
+    int owed = 0;
+    for (int c : m_amountColumns) {
+        const int need = c < columnCount() ? std::min(amountWidth(c), avail) : 0;
+        if (widths[c] > 0 && need > widths[c]) {
+            owed += need - widths[c];
+            widths[c] = need;
+        }
+    }
+    while (owed > 0) {
+        int widest = 0, count = 0, next = 0;
+        for (int c = 0; c < columnCount(); ++c) {
+            if (m_amountColumns.contains(c) || widths[c] <= 0)
+                continue;
+            if (widths[c] > widest) {
+                next = widest;
+                widest = widths[c];
+                count = 1;
+            } else if (widths[c] == widest) {
+                ++count;
+            } else {
+                next = std::max(next, widths[c]);
+            }
+        }
+        if (count == 0)
+            break;
+        const int step = std::min(widest - next, (owed + count - 1) / count);
+        for (int c = 0; c < columnCount() && owed > 0; ++c) {
+            if (!m_amountColumns.contains(c) && widths[c] == widest) {
+                const int take = std::min(step, owed);
+                widths[c] -= take;
+                owed -= take;
+            }
+        }
+    }
+    for (int c = 0; c < columnCount(); ++c) {
+        if (!isColumnHidden(c))
+            header()->resizeSection(c, widths[c]);
     }
 }
 
@@ -305,6 +417,15 @@ void ListView::resizeEvent(QResizeEvent* e)
 {
     QTreeView::resizeEvent(e);
     applyWidths();
+}
+
+void ListView::changeEvent(QEvent* e)
+{
+    QTreeView::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+        m_amountsDirty = !m_amountColumns.isEmpty();
+        applyWidths();
+    }
 }
 
 void ListView::mouseDoubleClickEvent(QMouseEvent* e)

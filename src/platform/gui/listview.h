@@ -49,6 +49,9 @@ public:
 
     // --- appearance -----------------------------------------------------
     void setColumnWidths(const QString& percentages);
+    // Columns of amounts, never shown cut: each is at least as wide as its
+    // longest text needs, and the other columns give way, widest first.
+    void setAmountColumns(const QList<int>& columns);
     void setCheckboxColumn(int column) { m_model->setCheckboxColumn(column); }
     void setEditableColumn(int column) { m_model->setEditableColumn(column); }
     void setColumnAlignment(int column, Qt::Alignment alignment);
@@ -90,6 +93,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void dropEvent(QDropEvent* e) override;
@@ -97,9 +101,15 @@ protected:
 
 private:
     void applyWidths();
+    void amountsChanged();
+    void measureAmounts();
+    int amountWidth(int column) const;
 
     ListModel* m_model;
     QList<double> m_widths;
+    QList<int> m_amountColumns;
+    QHash<int, int> m_longestAmount; // pixels, per amount column
+    bool m_amountsDirty = false;
     QHash<int, Qt::Alignment> m_alignment;
     QHash<int, int> m_alignOffset;
     QSet<quint64> m_bold;

@@ -1,5 +1,7 @@
 #include "platform/gui/locklayout.h"
 
+#include "platform/gui/textfit.h"
+
 #include <QEvent>
 #include <algorithm>
 #include <QObject>
@@ -109,6 +111,12 @@ void relayout(QWidget* container)
         follow(x, wd, dw, l & Left, l & Right);
         follow(y, ht, dh, l & Top, l & Bottom);
         setGeometry(child, QRect(x, y, wd, ht));
+    }
+    // A caption narrowed by the new size takes the room it needs beside it.
+    for (QObject* o : container->children()) {
+        auto* child = qobject_cast<QWidget*>(o);
+        if (child && !child->isWindow() && child->property(kLocks).isValid())
+            TextFit::fit(child);
     }
 }
 

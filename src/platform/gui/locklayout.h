@@ -4,7 +4,8 @@
 // locked edge of that container whenever the container changes size:
 // locked left and right it stretches, locked right only it moves with the
 // right edge, otherwise it keeps its left distance and width (the same
-// vertically with top and bottom). The rule applies down the containers.
+// vertically with top and bottom). The rule applies down the containers;
+// a caption that a new size would cut then grows into the room beside it.
 #include <QRect>
 #include <QSize>
 

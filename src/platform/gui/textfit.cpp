@@ -1,0 +1,230 @@
+#include "platform/gui/textfit.h"
+
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <algorithm>
+
+namespace {
+
+// Type is never set smaller than this many pixels.
+constexpr int kSmallestPixels = 7;
+// A control that grows towards another stops this far from it.
+constexpr int kGap = 2;
+
+// What a control needs to show its text whole; 0 where it needs nothing.
+struct Need {
+    int width = 0;
+    int height = 0;
+};
+
+QRect buttonContents(const QAbstractButton* b, QStyle::SubElement element)
+{
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    opt.icon = b->icon();
+    opt.iconSize = b->iconSize();
+    return b->style()->subElementRect(element, &opt, b);
+}
+
+Need needOf(const QWidget* w)
+{
+    if (const auto* l = qobject_cast<const QLabel*>(w)) {
+        if (l->text().isEmpty() || !l->pixmap().isNull())
+            return {};
+        if (l->wordWrap())
+            return {0, l->heightForWidth(l->width())};
+        const QSize s = l->sizeHint();
+        return {s.width(), s.height()};
+    }
+    const auto* b = qobject_cast<const QAbstractButton*>(w);
+    if (!b || b->text().isEmpty())
+        return {};
+    if (qobject_cast<const QPushButton*>(b)) {
+        const QRect c = buttonContents(b, QStyle::SE_PushButtonContents);
+        return {b->width() - c.width() + b->fontMetrics().horizontalAdvance(b->text()), 0};
+    }
+    const bool check = qobject_cast<const QCheckBox*>(b);
+    if (!check && !qobject_cast<const QRadioButton*>(b))
+        return {};
+    // A button designed too narrow for a single character beside its
+    // indicator shows no caption at all: a label next to it carries the words.
+    const QRect c = buttonContents(b, check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents);
+    if (c.width() < b->fontMetrics().averageCharWidth())
+        return {};
+    return {b->sizeHint().width(), 0};
+}
+
+bool fits(const QWidget* w)
+{
+    const Need n = needOf(w);
+    return n.width <= w->width() && n.height <= w->height();
+}
+
+// The side a control grows to first: +1 right (or down), -1 left (or up),
+// 0 both ways alike.
+int preferredSide(const QWidget* w, Qt::Orientation o)
+{
+    Qt::Alignment a;
+    if (const auto* l = qobject_cast<const QLabel*>(w))
+        a = l->alignment();
+    else if (qobject_cast<const QPushButton*>(w))
+        return 0;
+    else
+        a = Qt::AlignLeft | Qt::AlignVCenter;
+    if (o == Qt::Horizontal) {
+        if (a & (Qt::AlignRight | Qt::AlignTrailing))
+            return -1;
+        return (a & Qt::AlignHCenter) ? 0 : 1;
+    }
+    if (a & Qt::AlignBottom)
+        return -1;
+    return (a & Qt::AlignTop) ? 1 : 0;
+}
+
+// The span [lo, hi) along one axis into which `r` may grow: up to a small
+// gap before the nearest sibling on each side that shares some of r's
+// extent across the axis, and within the container. A sibling reaching over r's whole extent
+// along the axis lies behind or over it and bounds nothing.
+void freeSpan(const QWidget* w, const QRect& r, Qt::Orientation o, int& minLo, int& maxHi)
+{
+    const QWidget* parent = w->parentWidget();
+    const bool across = o == Qt::Horizontal;
+    const int rLo = across ? r.left() : r.top();
+    const int rHi = across ? r.right() + 1 : r.bottom() + 1;
+    minLo = std::min(0, rLo);
+    maxHi = std::max(across ? parent->width() : parent->height(), rHi);
+    for (const QObject* obj : parent->children()) {
+        const auto* s = qobject_cast<const QWidget*>(obj);
+        if (!s || s == w || s->isWindow())
+            continue;
+        const QRect sr = s->geometry();
+        if (sr.isEmpty())
+            continue;
+        const bool shares = across ? (sr.top() <= r.bottom() && sr.bottom() >= r.top())
+                                   : (sr.left() <= r.right() && sr.right() >= r.left());
+        if (!shares)
+            continue;
+        const int sLo = across ? sr.left() : sr.top();
+        const int sHi = across ? sr.right() + 1 : sr.bottom() + 1;
+        if (sLo <= rLo && sHi >= rHi)
+            continue;
+        if (sLo < rLo)
+            minLo = std::max(minLo, std::min(sHi + kGap, rLo));
+        if (sHi > rHi)
+            maxHi = std::min(maxHi, std::max(sLo - kGap, rHi));
+    }
+}
+
+// Widens [lo, hi) towards `need`, first on the preferred side.
+void growSpan(int& lo, int& hi, int need, int side, int minLo, int maxHi)
+{
+    const int extra = need - (hi - lo);
+    if (extra <= 0)
+        return;
+    const int roomLo = std::max(0, lo - minLo);
+    const int roomHi = std::max(0, maxHi - hi);
+    int toLo = 0, toHi = 0;
+    if (side > 0) {
+        toHi = std::min(extra, roomHi);
+        toLo = std::min(extra - toHi, roomLo);
+    } else if (side < 0) {
+        toLo = std::min(extra, roomLo);
+        toHi = std::min(extra - toLo, roomHi);
+    } else {
+        toLo = std::min(extra / 2, roomLo);
+        toHi = std::min(extra - toLo, roomHi);
+        toLo = std::min(extra - toHi, roomLo);
+    }
+    lo -= toLo;
+    hi += toHi;
+}
+
+void grow(QWidget* w, Qt::Orientation o, int need)
+{
+    QRect r = w->geometry();
+    int minLo = 0, maxHi = 0;
+    freeSpan(w, r, o, minLo, maxHi);
+    if (o == Qt::Horizontal) {
+        int lo = r.left(), hi = r.right() + 1;
+        growSpan(lo, hi, need, preferredSide(w, o), minLo, maxHi);
+        r.setLeft(lo);
+        r.setRight(hi - 1);
+    } else {
+        int lo = r.top(), hi = r.bottom() + 1;
+        growSpan(lo, hi, need, preferredSide(w, o), minLo, maxHi);
+        r.setTop(lo);
+        r.setBottom(hi - 1);
+    }
+    w->setGeometry(r);
+}
+
+// Gives up the end of a control that a sibling stacked above it covers
+// from the left or the right, so that none of its text lies under it.
+void uncover(QWidget* w)
+{
+    QRect r = w->geometry();
+    const QObjectList& siblings = w->parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(w) + 1; i < siblings.size(); ++i) {
+        const auto* s = qobject_cast<const QWidget*>(siblings[i]);
+        if (!s || s->isWindow())
+            continue;
+        const QRect sr = s->geometry();
+        if (sr.isEmpty() || sr.top() > r.bottom() || sr.bottom() < r.top())
+            continue;
+        if (sr.left() > r.left() && sr.left() <= r.right() && sr.right() >= r.right())
+            r.setRight(std::max(r.left(), sr.left() - 1 - kGap));
+        else if (sr.right() < r.right() && sr.right() >= r.left() && sr.left() <= r.left())
+            r.setLeft(std::min(r.right(), sr.right() + 1 + kGap));
+    }
+    if (r != w->geometry())
+        w->setGeometry(r);
+}
+
+bool isTextControl(const QObject* o)
+{
+    return qobject_cast<const QLabel*>(o) || qobject_cast<const QPushButton*>(o) || qobject_cast<const QCheckBox*>(o)
+           || qobject_cast<const QRadioButton*>(o);
+}
+
+} // namespace
+
+namespace TextFit {
+
+void fit(QWidget* w)
+{
+    if (!w || w->isWindow() || !w->parentWidget() || w->parentWidget()->layout() || !isTextControl(w))
+        return;
+    uncover(w);
+    Need n = needOf(w);
+    if (n.width > w->width())
+        grow(w, Qt::Horizontal, n.width);
+    n = needOf(w);
+    if (n.height > w->height())
+        grow(w, Qt::Vertical, n.height);
+    if (fits(w))
+        return;
+    QFont f = w->font();
+    int px = QFontInfo(f).pixelSize();
+    while (!fits(w) && px > kSmallestPixels) {
+        f.setPixelSize(--px);
+        w->setFont(f);
+    }
+}
+
+void fitAll(QWidget* window)
+{
+    const QList<QWidget*> all = window->findChildren<QWidget*>();
+    for (QWidget* w : all) {
+        if (w->window() == window->window())
+            fit(w);
+    }
+}
+
+} // namespace TextFit

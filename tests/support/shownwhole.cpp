@@ -1,0 +1,179 @@
+#include "shownwhole.h"
+
+#include "platform/gui/listview.h"
+
+#include <QAbstractItemDelegate>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QStyleOptionViewItem>
+#include <QToolButton>
+
+namespace {
+
+QString describe(const QWidget* w, const QString& text, QSize need, QSize room)
+{
+    return QStringLiteral("%1 \"%2\" %3x%4 in %5x%6")
+        .arg(QString::fromLatin1(w->metaObject()->className()), text)
+        .arg(need.width())
+        .arg(need.height())
+        .arg(room.width())
+        .arg(room.height());
+}
+
+int widestLine(const QFontMetrics& fm, const QString& text)
+{
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    return widest;
+}
+
+// The room and the need of a label's text; false when it shows no text.
+bool labelText(const QLabel* l, QSize& need, QSize& room)
+{
+    if (l->text().isEmpty() || !l->pixmap().isNull())
+        return false;
+    const int m = l->margin();
+    const QRect r = l->contentsRect().adjusted(m, m, -m, -m);
+    const QFontMetrics fm = l->fontMetrics();
+    room = r.size();
+    if (l->wordWrap()) {
+        const QRect br = fm.boundingRect(QRect(0, 0, r.width(), 100000), Qt::TextWordWrap | int(l->alignment()), l->text());
+        need = QSize(0, br.height());
+    } else {
+        need = QSize(widestLine(fm, l->text()), int(l->text().count(QLatin1Char('\n')) + 1) * fm.height());
+    }
+    return true;
+}
+
+// Where a label's text is drawn, in its parent's coordinates: the glyphs
+// of a single line, the line boxes of several.
+QRect textArea(const QLabel* l)
+{
+    const int m = l->margin();
+    const QRect r = l->contentsRect().adjusted(m, m, -m, -m);
+    const QFontMetrics fm = l->fontMetrics();
+    const int flags = int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0);
+    const QRect block = fm.boundingRect(r, flags, l->text());
+    if (l->wordWrap() || l->text().contains(QLatin1Char('\n')))
+        return block.translated(l->pos());
+    const QRect line = QStyle::alignedRect(l->layoutDirection(), l->alignment(),
+                                           QSize(fm.horizontalAdvance(l->text()), fm.height()), r);
+    return fm.tightBoundingRect(l->text()).translated(line.left(), line.top() + fm.ascent()).translated(l->pos());
+}
+
+// A shown control stacked above a label that covers some of its text: a
+// control by its whole area, a transparent label by its text.
+const QWidget* coverOf(const QLabel* l)
+{
+    const QRect text = textArea(l);
+    const QObjectList& siblings = l->parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(l) + 1; i < siblings.size(); ++i) {
+        const auto* s = qobject_cast<const QWidget*>(siblings[i]);
+        if (!s || s->isWindow() || !s->isVisible())
+            continue;
+        const auto* other = qobject_cast<const QLabel*>(s);
+        const bool textOnly = other && !other->autoFillBackground() && other->pixmap().isNull();
+        if ((textOnly ? textArea(other) : s->geometry()).intersects(text))
+            return s;
+    }
+    return nullptr;
+}
+
+bool buttonText(const QAbstractButton* b, QSize& need, QSize& room)
+{
+    if (b->text().isEmpty())
+        return false;
+    const int text = widestLine(b->fontMetrics(), b->text());
+    if (qobject_cast<const QToolButton*>(b)) {
+        const auto* t = static_cast<const QToolButton*>(b);
+        if (t->toolButtonStyle() == Qt::ToolButtonIconOnly && !t->icon().isNull())
+            return false;
+        need = QSize(text, 0);
+        room = QSize(b->width(), b->height());
+        return true;
+    }
+    QStyle::SubElement element = QStyle::SE_PushButtonContents;
+    if (qobject_cast<const QCheckBox*>(b))
+        element = QStyle::SE_CheckBoxContents;
+    else if (qobject_cast<const QRadioButton*>(b))
+        element = QStyle::SE_RadioButtonContents;
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    const QRect r = b->style()->subElementRect(element, &opt, b);
+    if (element != QStyle::SE_PushButtonContents && r.width() < b->fontMetrics().averageCharWidth())
+        return false;
+    need = QSize(text, 0);
+    room = QSize(r.width(), b->height());
+    return true;
+}
+
+QImage paintCell(const ListView* view, const QModelIndex& index, int width, int height)
+{
+    QImage img(width, height, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    QStyleOptionViewItem opt;
+    opt.initFrom(view->viewport());
+    opt.font = view->font();
+    opt.fontMetrics = QFontMetrics(opt.font);
+    opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+    opt.rect = QRect(0, 0, width, height);
+    QPainter p(&img);
+    view->itemDelegate()->paint(&p, opt, index);
+    return img;
+}
+
+} // namespace
+
+QStringList cutTexts(const QWidget* root)
+{
+    QStringList cut;
+    const QWidget* window = root->window();
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window || !w->isVisible())
+            continue;
+        QSize need, room;
+        bool shows = false;
+        if (const auto* l = qobject_cast<const QLabel*>(w))
+            shows = labelText(l, need, room);
+        else if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+            shows = buttonText(b, need, room);
+        if (!shows)
+            continue;
+        const auto* label = qobject_cast<const QLabel*>(w);
+        const QString text = label ? label->text() : static_cast<const QAbstractButton*>(w)->text();
+        if (need.width() > room.width() || need.height() > room.height())
+            cut.append(describe(w, text, need, room));
+        else if (const QWidget* cover = label ? coverOf(label) : nullptr)
+            cut.append(describe(w, text, need, room) + QStringLiteral(" under ")
+                       + QString::fromLatin1(cover->metaObject()->className()));
+    }
+    return cut;
+}
+
+int inkWidth(const QImage& img)
+{
+    int lo = img.width(), hi = -1;
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            if (qGray(img.pixel(x, y)) < 128) {
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+        }
+    }
+    return hi < lo ? 0 : hi - lo + 1;
+}
+
+bool cellShownWhole(const ListView* view, int row, int column)
+{
+    const QModelIndex index = view->model()->index(row, column);
+    const int height = view->visualRect(index).height();
+    const int whole = inkWidth(paintCell(view, index, 2000, height));
+    return whole > 0 && inkWidth(paintCell(view, index, view->columnWidth(column), height)) == whole;
+}
