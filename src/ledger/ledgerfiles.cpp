@@ -1,6 +1,7 @@
 #include "ledger/ledgerfiles.h"
 
 #include "platform/textcase.h"
+#include "store/listboxmanager.h"
 #include "store/textfile.h"
 
 #include <QDir>
@@ -35,14 +36,26 @@ void addTwoSpacePrefix(const QString& dataFolder)
     }
 }
 
+bool nameUsable(const QString& ledger)
+{
+    return ListboxManager::usableFileName(ledger);
+}
+
+QString filePath(const QString& dataFolder, const QString& fileName)
+{
+    if (dataFolder.isEmpty() || !ListboxManager::usableFileName(fileName))
+        return QString();
+    return dataFolder + QLatin1Char('/') + fileName;
+}
+
 void removeFiles(const QString& dataFolder, const QString& ledger)
 {
-    if (dataFolder.isEmpty() || ledger.isEmpty())
+    if (dataFolder.isEmpty() || !nameUsable(ledger))
         return;
-    QDir dir(dataFolder);
     for (const QString& f : {accountFile(ledger), transFile(ledger), notesFile(ledger)}) {
-        if (QFileInfo::exists(dir.filePath(f)))
-            QFile::remove(dir.filePath(f));
+        const QString path = filePath(dataFolder, f);
+        if (TextFile::exists(path))
+            TextFile::removeFile(path);
     }
 }
 
@@ -69,7 +82,7 @@ QStringList readBookList(const QString& dataFolder)
     QByteArray bytes;
     if (!TextFile::readAll(bookListPath(dataFolder), bytes))
         return {};
-    return parseBookList(QString::fromUtf8(bytes));
+    return parseBookList(TextFile::decode(bytes));
 }
 
 bool writeBookList(const QString& dataFolder, const QStringList& ledgers)
@@ -82,7 +95,7 @@ bool writeBookList(const QString& dataFolder, const QStringList& ledgers)
         line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
         text += line + QLatin1Char('\n');
     }
-    return TextFile::writeAtomic(bookListPath(dataFolder), text.toUtf8());
+    return TextFile::writeAtomic(bookListPath(dataFolder), TextFile::encode(text));
 }
 
 QString ledgerNameProblem(const QString& typed, const QStringList& existing, const QString& self)

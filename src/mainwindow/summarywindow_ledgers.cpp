@@ -71,7 +71,20 @@ void SummaryWindow::LedgerList_Change()
         if (accountsBox->rowCount() > 0)
             ListboxManager::saveListBox(*accountsBox->list(), LedgerFiles::accountFile(theLedger));
     }
-    const int sel = LedgerList->listIndex();
+    int sel = LedgerList->listIndex();
+    if (sel >= 0 && !LedgerFiles::nameUsable(LedgerList->cell(sel, 0))) {
+        // A name from BookList that would lead out of the data folder: the
+        // row stays listed (and BookList untouched) but is never opened.
+        const QString refused = LedgerList->cell(sel, 0).trimmed();
+        {
+            const QSignalBlocker block(LedgerList);
+            LedgerList->setListIndex(-1);
+        }
+        sel = -1;
+        MsgBox(QStringLiteral("The ledger \"%1\" cannot be opened: its name cannot be used as a file name.")
+                   .arg(refused),
+               this);
+    }
     if (sel >= 0) {
         // 3. The selected ledger is opened as it was stored; nothing is recomputed.
         openABook(LedgerList->cell(sel, 0));
