@@ -15,6 +15,12 @@
 
 namespace {
 const QColor kLedgerRowFill(223, 228, 234);
+
+QString unusableNameMessage(const QString& ledger)
+{
+    return QStringLiteral("The ledger \"%1\" cannot be opened: its name cannot be used as a file name.")
+        .arg(ledger.trimmed());
+}
 } // namespace
 
 // The selected-row gradient shared by the ledger and accounts lists.
@@ -75,15 +81,13 @@ void SummaryWindow::LedgerList_Change()
     if (sel >= 0 && !LedgerFiles::nameUsable(LedgerList->cell(sel, 0))) {
         // A name from BookList that would lead out of the data folder: the
         // row stays listed (and BookList untouched) but is never opened.
-        const QString refused = LedgerList->cell(sel, 0).trimmed();
+        const QString refused = LedgerList->cell(sel, 0);
         {
             const QSignalBlocker block(LedgerList);
             LedgerList->setListIndex(-1);
         }
         sel = -1;
-        MsgBox(QStringLiteral("The ledger \"%1\" cannot be opened: its name cannot be used as a file name.")
-                   .arg(refused),
-               this);
+        MsgBox(unusableNameMessage(refused), this);
     }
     if (sel >= 0) {
         // 3. The selected ledger is opened as it was stored; nothing is recomputed.
@@ -122,6 +126,11 @@ void SummaryWindow::LedgerList_CellLostFocus(int row, const QString& typed)
     if (row < 0 || row >= LedgerList->rowCount())
         return;
     const QString old = LedgerList->cell(row, 0);
+    if (!LedgerFiles::nameUsable(old)) {
+        // Its BookList line stays exactly as it is.
+        MsgBox(unusableNameMessage(old), this);
+        return;
+    }
     QStringList names;
     for (int r = 0; r < LedgerList->rowCount(); ++r)
         names.append(LedgerList->cell(r, 0));
