@@ -110,7 +110,7 @@ QString ledgerNameProblem(const QString& typed, const QStringList& existing, con
     if (bare.contains(QLatin1String("@#@")))
         return QStringLiteral("A ledger name cannot contain \"@#@\".");
     const QString full = withPrefix(typed);
-    if (full.toUtf8().size() > kMaxLedgerNameBytes)
+    if (TextFile::encode(full).size() > kMaxLedgerNameBytes)
         return QStringLiteral("That ledger name is too long. Please enter a shorter name.");
     for (const QString& e : existing) {
         if (!self.isEmpty() && e == self)
