@@ -4,9 +4,9 @@
 #include "store/listboxmanager.h"
 #include "store/textfile.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
+
+#include <dirent.h>
 
 namespace LedgerFiles {
 
@@ -19,20 +19,27 @@ QString withPrefix(const QString& name)
 
 void addTwoSpacePrefix(const QString& dataFolder)
 {
-    QDir dir(dataFolder);
-    if (!dir.exists())
+    // The names as the file system has them, whatever their bytes.
+    QStringList names;
+    DIR* dir = ::opendir(TextFile::nativePath(dataFolder).constData());
+    if (!dir)
         return;
-    const QStringList names = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                            QDir::Name);
+    while (const dirent* e = ::readdir(dir)) {
+        const QString name = TextFile::decode(e->d_name);
+        if (name != QLatin1String(".") && name != QLatin1String(".."))
+            names.append(name);
+    }
+    ::closedir(dir);
+    names.sort();
     for (const QString& name : names) {
         if (!ci::contains(name, u"AccountData") && !ci::contains(name, u"TransData"))
             continue;
         if (name.startsWith(QLatin1String("  ")))
             continue;
-        const QString target = QStringLiteral("  ") + name;
-        if (QFileInfo::exists(dir.filePath(target)))
+        const QString target = dataFolder + QStringLiteral("/  ") + name;
+        if (TextFile::exists(target))
             continue; // never overwrite: both keep their names
-        dir.rename(name, target);
+        TextFile::renameFile(dataFolder + QLatin1Char('/') + name, target);
     }
 }
 

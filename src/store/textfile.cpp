@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -83,10 +84,31 @@ mode_t newFileMode(const QByteArray& target, bool ownerOnly)
     return 0666 & ~mask;
 }
 
+// A symbolic link is followed: the file it points to is replaced, the
+// link stays.
+QByteArray resolveLink(const QByteArray& target)
+{
+    struct stat st {};
+    if (::lstat(target.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return target;
+    char* real = ::realpath(target.constData(), nullptr);
+    if (!real)
+        return target;
+    const QByteArray out(real);
+    ::free(real);
+    return out;
+}
+
 bool write(const QString& path, const ChunkSource& next, bool ownerOnly)
 {
-    const QByteArray target = nativePath(path);
+    QByteArray target = nativePath(path);
     if (target.isEmpty() || target.endsWith('/')) {
+        reportFailure(path);
+        return false;
+    }
+    target = resolveLink(target);
+    // A file that may not be written is not replaced either.
+    if (::access(target.constData(), F_OK) == 0 && ::access(target.constData(), W_OK) != 0) {
         reportFailure(path);
         return false;
     }
