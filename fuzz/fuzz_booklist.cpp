@@ -1,15 +1,17 @@
 // BookList: every name read carries the two-space prefix and no line end,
-// and reading what would be written gives the same names back.
+// and reading what would be written gives the same names back, with every
+// byte of a name kept.
 #include "fuzzcheck.h"
 
 #include "ledger/ledgerfiles.h"
+#include "store/textfile.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString text = TextFile::decode(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     const QStringList names = LedgerFiles::parseBookList(text);
     QString written;
     for (const QString& n : names) {
@@ -19,6 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Whatever the name, checking it as a new ledger name never crashes.
         (void)LedgerFiles::ledgerNameProblem(n, names, n);
     }
-    FUZZ_CHECK(LedgerFiles::parseBookList(written) == names);
+    FUZZ_CHECK(LedgerFiles::parseBookList(TextFile::decode(TextFile::encode(written))) == names);
     return 0;
 }

@@ -1,14 +1,14 @@
 // The row-file reader on any bytes: every row gets exactly the list's
 // cells, reading in pieces changes nothing, the byte reader agrees with the
-// text reader on UTF-8, and what was read saves and reads back cell for
-// cell (as stored).
+// text reader, any bytes decode and encode back to themselves, and what was
+// read saves and reads back cell for cell (as stored) and byte for byte.
 #include "fuzzcheck.h"
 
 #include "platform/listmodel.h"
 #include "store/listboxmanager.h"
 
 #include <QBuffer>
-#include <QStringDecoder>
+#include "store/textfile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -51,9 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(sameRows(list, pieces));
     }
 
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError()) {
+    FUZZ_CHECK(TextFile::encode(TextFile::decode(bytes)) == bytes);
+    {
+        QString text = TextFile::decode(bytes);
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1); // a byte-order mark at the start is dropped
         ListModel fromText(cols);
         ListboxManager::appendFromText(fromText, text, accounts);
         FUZZ_CHECK(sameRows(list, fromText));
@@ -78,5 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int r = 0; r < back.rowCount(); ++r)
         for (int c = 0; c < cols; ++c)
             FUZZ_CHECK(back.cellView(r, c) == stored.cellView(r, c));
+    FUZZ_CHECK(ListboxManager::serialize(back) == saved);
     return 0;
 }

@@ -36,8 +36,10 @@ App::App(int& argc, char** argv)
     setOrganizationName(QStringLiteral("Coinwheel"));
     setQuitOnLastWindowClosed(false);
     TextFile::setFailureHandler([](const QString& path) {
-        MsgBox(QStringLiteral("The file \"%1\" could not be saved. Its previous version is unchanged.")
-                   .arg(QFileInfo(path).fileName()));
+        MsgBox(QStringLiteral("The file \"%1\" could not be saved. %2")
+                   .arg(QFileInfo(path).fileName(),
+                        TextFile::oldFileKept() ? QStringLiteral("Its previous version is unchanged.")
+                                                : QStringLiteral("The disk did not confirm the new version.")));
     });
     ListView::setPictureLookup(&Pictures::get);
     attachMenuHandlers();

@@ -1,7 +1,12 @@
 #include "app/app.h"
+#include "platform/folders.h"
 #include "platform/gui/desktopevents.h"
+#include "platform/gui/dialogs.h"
 
+#include <QFileInfo>
 #include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -10,6 +15,16 @@ int main(int argc, char** argv)
     DesktopEvents desktop;
     if (!desktop.claimSingleInstance(DesktopEvents::defaultKey()))
         return 0;
+    // A copy started elsewhere (another login, a remote shell) on the same
+    // data is not reached that way; the lock beside BookList and the data
+    // folder stops it before it reads or writes anything.
+    if (!desktop.lockFolder(QFileInfo(Folders::dataFolderPath()).absolutePath())) {
+        const QString text = QStringLiteral("Coinwheel is already running with this data folder.");
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            MsgBox(text); // no screen, nobody to read a message box
+        return 1;
+    }
     desktop.watchSignals();
     QObject::connect(&desktop, &DesktopEvents::appleEvent, &app,
                      [&app](const QString& eventClass, const QString& eventID) {

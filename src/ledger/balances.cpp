@@ -189,10 +189,13 @@ bool calcAndSave(ListModel& accounts, ListModel& trans, bool reconcile, const QS
     if (accounts.rowCount() == 0 || ledgerName.isEmpty())
         return true;
     compute(accounts, trans, reconcile, totals);
-    const bool okA = ListboxManager::saveListBox(accounts, LedgerFiles::accountFile(ledgerName));
-    const bool okT = ListboxManager::saveListBox(trans, LedgerFiles::transFile(ledgerName));
+    // The user's rows first, the totals derived from them second: when the
+    // transactions cannot be saved the old pair stays as it was, and when
+    // only the accounts fail the next computation writes the totals again.
+    const bool ok = ListboxManager::saveListBox(trans, LedgerFiles::transFile(ledgerName))
+        && ListboxManager::saveListBox(accounts, LedgerFiles::accountFile(ledgerName));
     addSpaces(accounts, trans);
-    return okA && okT;
+    return ok;
 }
 
 } // namespace Balances

@@ -30,8 +30,9 @@ void addSpaces(ListModel& accounts, ListModel& trans);
 void doCheckboxes(ListModel& trans);
 
 // The whole computation as the main window runs it for an open ledger:
-// compute, save both files, append the display spaces. Returns false when
-// a file could not be saved. Does nothing (and returns true) when the
+// compute, save both files (the transactions first; the accounts only once
+// they are saved), append the display spaces. Returns false when a file
+// could not be saved. Does nothing (and returns true) when the
 // accounts list is empty or the ledger name is empty.
 bool calcAndSave(ListModel& accounts, ListModel& trans, bool reconcile, const QString& ledgerName,
                  Totals& totals);

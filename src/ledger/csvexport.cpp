@@ -4,6 +4,7 @@
 #include "platform/dates.h"
 #include "platform/listmodel.h"
 #include "platform/textcase.h"
+#include "store/textfile.h"
 
 namespace CsvExport {
 
@@ -58,7 +59,7 @@ QByteArray build(const ListModel& trans)
         out.append(field(trans.cellView(r, Trans::Description)));
         out.append(u'\n');
     }
-    return out.toUtf8();
+    return TextFile::encode(out); // bytes read from the ledger go out unchanged
 }
 
 QString finalPath(const QString& chosen)

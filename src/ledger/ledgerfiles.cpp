@@ -1,11 +1,12 @@
 #include "ledger/ledgerfiles.h"
 
 #include "platform/textcase.h"
+#include "store/listboxmanager.h"
 #include "store/textfile.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
+
+#include <dirent.h>
 
 namespace LedgerFiles {
 
@@ -18,31 +19,50 @@ QString withPrefix(const QString& name)
 
 void addTwoSpacePrefix(const QString& dataFolder)
 {
-    QDir dir(dataFolder);
-    if (!dir.exists())
+    // The names as the file system has them, whatever their bytes.
+    QStringList names;
+    DIR* dir = ::opendir(TextFile::nativePath(dataFolder).constData());
+    if (!dir)
         return;
-    const QStringList names = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                            QDir::Name);
+    while (const dirent* e = ::readdir(dir)) {
+        const QString name = TextFile::decode(e->d_name);
+        if (name != QLatin1String(".") && name != QLatin1String(".."))
+            names.append(name);
+    }
+    ::closedir(dir);
+    names.sort();
     for (const QString& name : names) {
         if (!ci::contains(name, u"AccountData") && !ci::contains(name, u"TransData"))
             continue;
         if (name.startsWith(QLatin1String("  ")))
             continue;
-        const QString target = QStringLiteral("  ") + name;
-        if (QFileInfo::exists(dir.filePath(target)))
+        const QString target = dataFolder + QStringLiteral("/  ") + name;
+        if (TextFile::exists(target))
             continue; // never overwrite: both keep their names
-        dir.rename(name, target);
+        TextFile::renameFile(dataFolder + QLatin1Char('/') + name, target);
     }
+}
+
+bool nameUsable(const QString& ledger)
+{
+    return ListboxManager::usableFileName(ledger);
+}
+
+QString filePath(const QString& dataFolder, const QString& fileName)
+{
+    if (dataFolder.isEmpty() || !ListboxManager::usableFileName(fileName))
+        return QString();
+    return dataFolder + QLatin1Char('/') + fileName;
 }
 
 void removeFiles(const QString& dataFolder, const QString& ledger)
 {
-    if (dataFolder.isEmpty() || ledger.isEmpty())
+    if (dataFolder.isEmpty() || !nameUsable(ledger))
         return;
-    QDir dir(dataFolder);
     for (const QString& f : {accountFile(ledger), transFile(ledger), notesFile(ledger)}) {
-        if (QFileInfo::exists(dir.filePath(f)))
-            QFile::remove(dir.filePath(f));
+        const QString path = filePath(dataFolder, f);
+        if (TextFile::exists(path))
+            TextFile::removeFile(path);
     }
 }
 
@@ -69,7 +89,7 @@ QStringList readBookList(const QString& dataFolder)
     QByteArray bytes;
     if (!TextFile::readAll(bookListPath(dataFolder), bytes))
         return {};
-    return parseBookList(QString::fromUtf8(bytes));
+    return parseBookList(TextFile::decode(bytes));
 }
 
 bool writeBookList(const QString& dataFolder, const QStringList& ledgers)
@@ -82,7 +102,7 @@ bool writeBookList(const QString& dataFolder, const QStringList& ledgers)
         line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
         text += line + QLatin1Char('\n');
     }
-    return TextFile::writeAtomic(bookListPath(dataFolder), text.toUtf8());
+    return TextFile::writeAtomic(bookListPath(dataFolder), TextFile::encode(text));
 }
 
 QString ledgerNameProblem(const QString& typed, const QStringList& existing, const QString& self)
@@ -97,7 +117,7 @@ QString ledgerNameProblem(const QString& typed, const QStringList& existing, con
     if (bare.contains(QLatin1String("@#@")))
         return QStringLiteral("A ledger name cannot contain \"@#@\".");
     const QString full = withPrefix(typed);
-    if (full.toUtf8().size() > kMaxLedgerNameBytes)
+    if (TextFile::encode(full).size() > kMaxLedgerNameBytes)
         return QStringLiteral("That ledger name is too long. Please enter a shorter name.");
     for (const QString& e : existing) {
         if (!self.isEmpty() && e == self)

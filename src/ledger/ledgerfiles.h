@@ -19,7 +19,15 @@ QString withPrefix(const QString& name);
 // spaces gets two spaces put in front. A rename that fails is passed over.
 void addTwoSpacePrefix(const QString& dataFolder);
 
-// Deletes the ledger's account, transaction and notes files when present.
+// Whether a ledger name (read from BookList, say) may be used to build a
+// path: one holding "/" or NUL, or "." or "..", could lead out of the data
+// folder and is never used for a file.
+bool nameUsable(const QString& ledger);
+// The path of a file in the data folder; empty when the name is not usable.
+QString filePath(const QString& dataFolder, const QString& fileName);
+
+// Deletes the ledger's account, transaction and notes files when present
+// (nothing for a name that is not usable).
 void removeFiles(const QString& dataFolder, const QString& ledger);
 
 // BookList lies in the parent of the data folder: one ledger name per

@@ -1,6 +1,7 @@
 #include "ledger/ledgerrename.h"
 
 #include "ledger/ledgerfiles.h"
+#include "store/textfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,9 @@ bool sameFile(const QString& a, const QString& b)
         return true;
     struct stat sa {};
     struct stat sb {};
-    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+    const QByteArray na = TextFile::nativePath(a);
+    const QByteArray nb = TextFile::nativePath(b);
+    if (na.isEmpty() || nb.isEmpty() || ::stat(na.constData(), &sa) != 0 || ::stat(nb.constData(), &sb) != 0)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
@@ -31,12 +34,13 @@ bool filesFree(const QString& dataFolder, const QString& oldName, const QString&
 {
     if (dataFolder.isEmpty())
         return true;
-    const QDir dir(dataFolder);
+    if (!LedgerFiles::nameUsable(newName))
+        return false;
     const QStringList olds = fileNames(oldName);
     const QStringList news = fileNames(newName);
     for (int i = 0; i < news.size(); ++i) {
-        const QString target = dir.filePath(news[i]);
-        if (QFileInfo::exists(target) && !sameFile(target, dir.filePath(olds[i])))
+        const QString target = LedgerFiles::filePath(dataFolder, news[i]);
+        if (TextFile::exists(target) && !sameFile(target, LedgerFiles::filePath(dataFolder, olds[i])))
             return false;
     }
     return true;
@@ -44,25 +48,25 @@ bool filesFree(const QString& dataFolder, const QString& oldName, const QString&
 
 void carryFiles(const QString& dataFolder, const QString& oldName, const QString& newName)
 {
-    if (dataFolder.isEmpty() || oldName.isEmpty() || newName.isEmpty() || oldName == newName)
+    if (dataFolder.isEmpty() || !LedgerFiles::nameUsable(oldName) || !LedgerFiles::nameUsable(newName)
+        || oldName == newName)
         return;
-    const QDir dir(dataFolder);
     const QStringList olds = fileNames(oldName);
     const QStringList news = fileNames(newName);
     for (int i = 0; i < olds.size(); ++i) {
-        const QString from = dir.filePath(olds[i]);
-        const QString to = dir.filePath(news[i]);
-        if (!QFileInfo::exists(from))
+        const QString from = LedgerFiles::filePath(dataFolder, olds[i]);
+        const QString to = LedgerFiles::filePath(dataFolder, news[i]);
+        if (!TextFile::exists(from))
             continue;
         if (sameFile(from, to)) {
             // Only the letter case differs on a file system that ignores it.
-            QFile::rename(from, to);
+            TextFile::renameFile(from, to);
             continue;
         }
-        if (QFileInfo::exists(to))
-            QFile::remove(from);
+        if (TextFile::exists(to))
+            TextFile::removeFile(from);
         else
-            QFile::rename(from, to);
+            TextFile::renameFile(from, to);
     }
 }
 

@@ -143,8 +143,9 @@ void SummaryWindow::saveLists()
 {
     if (theLedger.isEmpty() || !ledgerSelected())
         return;
-    ListboxManager::saveListBox(*transBox->list(), LedgerFiles::transFile(theLedger));
-    ListboxManager::saveListBox(*accountsBox->list(), LedgerFiles::accountFile(theLedger));
+    // The totals are written only over saved transactions.
+    if (ListboxManager::saveListBox(*transBox->list(), LedgerFiles::transFile(theLedger)))
+        ListboxManager::saveListBox(*accountsBox->list(), LedgerFiles::accountFile(theLedger));
 }
 
 void SummaryWindow::closeEvent(QCloseEvent* e)

@@ -15,6 +15,12 @@
 
 namespace {
 const QColor kLedgerRowFill(223, 228, 234);
+
+QString unusableNameMessage(const QString& ledger)
+{
+    return QStringLiteral("The ledger \"%1\" cannot be opened: its name cannot be used as a file name.")
+        .arg(ledger.trimmed());
+}
 } // namespace
 
 // The selected-row gradient shared by the ledger and accounts lists.
@@ -62,7 +68,18 @@ void SummaryWindow::LedgerList_Change()
     m_switching = true;
     // 1-2. The ledger open until now is left in Regular mode and saved.
     leaveLedger();
-    const int sel = LedgerList->listIndex();
+    int sel = LedgerList->listIndex();
+    if (sel >= 0 && !LedgerFiles::nameUsable(LedgerList->cell(sel, 0))) {
+        // A name from BookList that would lead out of the data folder: the
+        // row stays listed (and BookList untouched) but is never opened.
+        const QString refused = LedgerList->cell(sel, 0);
+        {
+            const QSignalBlocker block(LedgerList);
+            LedgerList->setListIndex(-1);
+        }
+        sel = -1;
+        MsgBox(unusableNameMessage(refused), this);
+    }
     if (sel >= 0) {
         // 3. The selected ledger is opened as it was stored; nothing is recomputed.
         openABook(LedgerList->cell(sel, 0));
@@ -108,14 +125,15 @@ void SummaryWindow::leaveLedger()
     oldLedger = theLedger;
     // Computed over every transaction, so the files never keep reconciled-only
     // totals, nor miss a booked repeat; then saved as the rows stand. A list
-    // without rows is not saved: its file keeps what it holds.
+    // without rows is not saved: its file keeps what it holds. The totals are
+    // written only over saved transactions.
     Balances::Totals totals{taxText->text(), balText->text()};
     Balances::compute(*accountsBox->list(), *transBox->list(), false, totals);
     taxText->setText(totals.taxText);
     balText->setText(totals.balText);
-    if (transBox->rowCount() > 0)
-        ListboxManager::saveListBox(*transBox->list(), LedgerFiles::transFile(theLedger));
-    if (accountsBox->rowCount() > 0)
+    const bool rowsSaved = transBox->rowCount() == 0
+        || ListboxManager::saveListBox(*transBox->list(), LedgerFiles::transFile(theLedger));
+    if (rowsSaved && accountsBox->rowCount() > 0)
         ListboxManager::saveListBox(*accountsBox->list(), LedgerFiles::accountFile(theLedger));
 }
 
@@ -124,6 +142,11 @@ void SummaryWindow::LedgerList_CellLostFocus(int row, const QString& typed)
     if (row < 0 || row >= LedgerList->rowCount())
         return;
     const QString old = LedgerList->cell(row, 0);
+    if (!LedgerFiles::nameUsable(old)) {
+        // Its BookList line stays exactly as it is.
+        MsgBox(unusableNameMessage(old), this);
+        return;
+    }
     QStringList names;
     for (int r = 0; r < LedgerList->rowCount(); ++r)
         names.append(LedgerList->cell(r, 0));

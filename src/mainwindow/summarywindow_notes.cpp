@@ -9,7 +9,9 @@
 namespace {
 QString notesPath(const QString& ledger)
 {
-    return ListboxManager::ProgramDataFolder + QLatin1Char('/') + LedgerFiles::notesFile(ledger);
+    if (!LedgerFiles::nameUsable(ledger))
+        return QString();
+    return LedgerFiles::filePath(ListboxManager::ProgramDataFolder, LedgerFiles::notesFile(ledger));
 }
 } // namespace
 
@@ -19,8 +21,9 @@ void SummaryWindow::getNotes()
         return;
     // A ledger without notes, or whose notes cannot be read, shows none.
     QByteArray bytes;
-    if (TextFile::readAll(notesPath(theLedger), bytes))
-        notesfld->setPlainText(QString::fromUtf8(bytes));
+    const QString path = notesPath(theLedger);
+    if (!path.isEmpty() && TextFile::readAll(path, bytes))
+        notesfld->setPlainText(TextFile::decode(bytes));
     else
         notesfld->setPlainText(QString());
 }
@@ -31,7 +34,9 @@ void SummaryWindow::saveNotes()
     // (its row deselected or deleted): notes are written for an open ledger only.
     if (theLedger.isEmpty() || !ledgerSelected() || ListboxManager::ProgramDataFolder.isEmpty())
         return;
-    TextFile::writeAtomic(notesPath(theLedger), notesfld->toPlainText().toUtf8());
+    const QString path = notesPath(theLedger);
+    if (!path.isEmpty())
+        TextFile::writeAtomic(path, TextFile::encode(notesfld->toPlainText()));
 }
 
 void SummaryWindow::saveWindowData()

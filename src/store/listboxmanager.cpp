@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -21,10 +20,16 @@ namespace ListboxManager {
 
 QString ProgramDataFolder;
 
+bool usableFileName(QStringView name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) && name != u"."
+        && name != u"..";
+}
+
 namespace {
 QString pathFor(const QString& name)
 {
-    if (ProgramDataFolder.isEmpty() || name.isEmpty() || name.contains(QLatin1Char('/')))
+    if (ProgramDataFolder.isEmpty() || !usableFileName(name))
         return QString();
     return ProgramDataFolder + QLatin1Char('/') + name;
 }
@@ -145,9 +150,9 @@ void serializeRows(const ListModel& list, int from, int to, QByteArray& out)
         for (int c = 0; c < cols; ++c) {
             const QStringView cell = list.cellView(r, c);
             if (needsCleaning(cell))
-                out += storableCell(cell).toUtf8();
+                out += TextFile::encode(storableCell(cell));
             else
-                out += cell.toUtf8();
+                out += TextFile::encode(cell);
             out += "@#@";
         }
         out += '\n';
@@ -220,18 +225,15 @@ bool isAscii(const char* p, const char* end)
     return (high & 0x8080808080808080ULL) == 0;
 }
 
-// A line that is not valid UTF-8 (a damaged file, or one written in an
-// older single-byte encoding) is read byte for byte as Latin-1, so every
-// byte stays in the row as a character instead of being replaced.
+// UTF-8, with every byte that is not (a damaged file, or one written in an
+// older single-byte encoding) kept as a character of its own, so that the
+// rest of the line still reads as UTF-8 and a save writes the bytes back.
 // A byte-order mark is dropped at the start of the file only.
 QString decodeLine(QByteArrayView line, bool startOfFile)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, startOfFile ? QStringDecoder::Flag::Stateless
-                                                          : QStringDecoder::Flag::Stateless
-                                                                | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = utf8.decode(line);
-    if (utf8.hasError())
-        return QString::fromLatin1(line);
+    QString text = TextFile::decode(line);
+    if (startOfFile && text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
     return text;
 }
 } // namespace
@@ -420,8 +422,8 @@ void loadListBox(ListModel& list, const QString& name)
     const QString path = pathFor(name);
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!TextFile::openForReading(file, path))
         return;
     appendFromFile(list, file, ci::contains(name, u"AccountData"));
 }

@@ -15,6 +15,10 @@ extern QString ProgramDataFolder;
 
 inline constexpr QStringView kSeparator = u"@#@";
 
+// Whether a file name can be used in the data folder without leading out of
+// it: not empty, no "/" or NUL, not "." or "..".
+bool usableFileName(QStringView name);
+
 // Writes every row of the list to the file of that name in the data
 // folder, replacing it whole (never torn). Returns false when it could not
 // be written; the old file is then unchanged and the failure reported.
@@ -36,8 +40,8 @@ QString storableCell(QStringView text);
 // operations above, and by tools that read ledgers directly).
 QByteArray serialize(const ListModel& list);
 void appendFromText(ListModel& list, QStringView text, bool accountPictures);
-// The same from the file's bytes (UTF-8; a line that is not valid UTF-8 is
-// read as Latin-1 so that none of its bytes is lost).
+// The same from the file's bytes (UTF-8; bytes that are not UTF-8 are kept
+// as TextFile::decode keeps them, so a save writes them back unchanged).
 void appendFromBytes(ListModel& list, QByteArrayView bytes, bool accountPictures);
 // The same, reading the file a piece at a time (what loading does).
 void appendFromFile(ListModel& list, QIODevice& file, bool accountPictures, qsizetype pieceSize = 1 << 20);

@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 void touch(const QString& path, const QByteArray& bytes = "x")
 {
@@ -46,8 +49,14 @@ private Q_SLOTS:
         touch(d.filePath("BothTransData"), "old");
         touch(d.filePath("  BothTransData"), "new");
         touch(d.filePath("WindowData"));
+        // A name that is not UTF-8 (an older Latin-1 "Café") is renamed by its bytes.
+        const QByteArray latin1 = QFile::encodeName(data) + "/Caf\xe9TransData";
+        QVERIFY(::close(::open(latin1.constData(), O_WRONLY | O_CREAT, 0644)) == 0);
 
         LedgerFiles::addTwoSpacePrefix(data);
+
+        QVERIFY(::access(QByteArray(QFile::encodeName(data) + "/  Caf\xe9TransData").constData(), F_OK) == 0);
+        ::unlink(QByteArray(QFile::encodeName(data) + "/  Caf\xe9TransData").constData());
 
         const QStringList expected{"  HomeAccountData", "  HomeTransData", "HomeNotes", "  KeptAccountData",
                                    "   OneTransData", "  lowaccountdata", "  FolderTransData", "BothTransData",

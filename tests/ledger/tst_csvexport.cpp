@@ -46,6 +46,9 @@ private Q_SLOTS:
         ListModel t(Trans::kColumns);
         trans(t, QStringLiteral("Caf\u00e9"), "3/7/2024", QStringLiteral("\u20ac rent"), "-1.00 ");
         QVERIFY(CsvExport::build(t).endsWith("Caf\xc3\xa9,DEBIT,20240307,-1.00,\xe2\x82\xac rent\n"));
+        // A byte of the ledger file that is not UTF-8 goes out as it came in.
+        trans(t, QStringLiteral("Caf\uf7e9"), "3/7/2024", QStringLiteral("x"), "-1.00 ");
+        QVERIFY(CsvExport::build(t).endsWith("\nCaf\xe9,DEBIT,20240307,-1.00,x\n"));
     }
 
     void csvIsAddedOnlyWhenMissing_data()

@@ -1,6 +1,9 @@
 // The ledger files and BookList on disk, and which ledger names can be
 // used at all.
 #include "ledger/ledgerfiles.h"
+#include "ledger/ledgerrename.h"
+#include "platform/listmodel.h"
+#include "store/listboxmanager.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -26,7 +29,11 @@ class TestLedgerFiles : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { m_data = TestEnv::dataFolder(); }
+    void initTestCase()
+    {
+        m_data = TestEnv::dataFolder();
+        ListboxManager::ProgramDataFolder = m_data;
+    }
 
     void bookListLiesBesideTheDataFolder()
     {
@@ -126,8 +133,59 @@ private Q_SLOTS:
             QFile file(m_data + QLatin1Char('/') + f);
             QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
         }
+        // The save's temporary file must fit beside it too.
+        ListModel rows(1);
+        rows.addRowCells({QStringLiteral("x")});
+        QVERIFY(ListboxManager::saveListBox(rows, LedgerFiles::transFile(name)));
         LedgerFiles::removeFiles(m_data, name);
         QVERIFY(!exists(LedgerFiles::accountFile(name)));
+    }
+
+    void namesLeadingOutAreNeverUsedForFiles_data()
+    {
+        // (A file name made from "." or ".." and a suffix stays in the data
+        // folder; the ledger name itself is refused all the same.)
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fileNamesUnusable");
+        QTest::newRow("parent folders") << QStringLiteral("  /../../outside") << true;
+        QTest::newRow("NUL") << QStringLiteral("  ../../outside").insert(2, QChar(0)) << true;
+        QTest::newRow("dot") << QStringLiteral(".") << false;
+        QTest::newRow("dot dot") << QStringLiteral("..") << false;
+    }
+    void namesLeadingOutAreNeverUsedForFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, fileNamesUnusable);
+        QVERIFY(QDir().mkpath(m_data + QStringLiteral("/  ")));
+        const QString outside = QFileInfo(m_data).absolutePath() + QStringLiteral("/outside");
+        for (const char* suffix : {"AccountData", "TransData", "Notes"}) {
+            QFile f(outside + QLatin1String(suffix));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("kept@#@\n");
+        }
+        touch(QStringLiteral("  HomeTransData"));
+
+        QVERIFY(!LedgerFiles::nameUsable(name));
+        if (fileNamesUnusable) {
+            ListModel rows(1);
+            rows.addRowCells({QStringLiteral("new")});
+            QVERIFY(!ListboxManager::saveListBox(rows, LedgerFiles::transFile(name)));
+            ListModel read(1);
+            ListboxManager::loadListBox(read, LedgerFiles::transFile(name));
+            QCOMPARE(read.rowCount(), 0);
+        }
+        LedgerFiles::removeFiles(m_data, name);
+        QVERIFY(!LedgerRename::filesFree(m_data, QStringLiteral("  Home"), name));
+        LedgerRename::carryFiles(m_data, name, QStringLiteral("  Carried"));
+        LedgerRename::carryFiles(m_data, QStringLiteral("  Home"), name);
+
+        for (const char* suffix : {"AccountData", "TransData", "Notes"}) {
+            QFile f(outside + QLatin1String(suffix));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("kept@#@\n"));
+        }
+        QVERIFY(exists(QStringLiteral("  HomeTransData")));
+        QVERIFY(!exists(QStringLiteral("  CarriedTransData")));
     }
 };
 

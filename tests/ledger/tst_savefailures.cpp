@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
@@ -92,6 +93,27 @@ struct ReadOnlyFolder {
         return false;
     }
 };
+// A disk that fails the n-th sync of a save with EIO (1: the new file's,
+// 2: its folder's); every other sync is real.
+int g_syncCalls = 0;
+int g_failingSync = 0;
+int failNthSync(int fd)
+{
+    if (++g_syncCalls == g_failingSync) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+struct FailingSync {
+    explicit FailingSync(int nth)
+    {
+        g_syncCalls = 0;
+        g_failingSync = nth;
+        TextFile::setSyncFunction(&failNthSync);
+    }
+    ~FailingSync() { TextFile::setSyncFunction(nullptr); }
+};
 } // namespace
 
 class TestSaveFailures : public QObject {
@@ -140,10 +162,40 @@ private Q_SLOTS:
             ok = saveBigLedger();
         }
         QVERIFY(!ok);
+        // The transactions are saved first; as they failed, the totals
+        // were not written over them either.
         QCOMPARE(m_told, QStringList{kLedger + QStringLiteral("TransData")});
-        QCOMPARE(readFile(dir.filePath(kLedger + QStringLiteral("AccountData"))).size() > 0, true);
+        QCOMPARE(readFile(dir.filePath(kLedger + QStringLiteral("AccountData"))), acc);
         QCOMPARE(readFile(dir.filePath(kLedger + QStringLiteral("TransData"))), trans);
         QCOMPARE(folderEntries(dir.path()), before); // no temporary file left behind
+    }
+
+    void failedSyncFailsTheSave_data()
+    {
+        QTest::addColumn<int>("nth");
+        QTest::addColumn<bool>("oldKept");
+        QTest::newRow("the file's sync") << 1 << true;
+        QTest::newRow("the folder's sync") << 2 << false;
+    }
+    void failedSyncFailsTheSave()
+    {
+        QFETCH(int, nth);
+        QFETCH(bool, oldKept);
+        QTemporaryDir dir;
+        QByteArray acc, trans;
+        saveSmallLedger(dir.path(), acc, trans);
+        const QStringList before = folderEntries(dir.path());
+        bool ok = true;
+        {
+            const FailingSync failing(nth);
+            ok = saveBigLedger();
+        }
+        QVERIFY(!ok);
+        QCOMPARE(m_told, QStringList{kLedger + QStringLiteral("TransData")});
+        // The totals are not written over transactions that did not save.
+        QCOMPARE(readFile(dir.filePath(kLedger + QStringLiteral("AccountData"))), acc);
+        QCOMPARE(readFile(dir.filePath(kLedger + QStringLiteral("TransData"))) == trans, oldKept);
+        QCOMPARE(folderEntries(dir.path()), before);
     }
 
     void readOnlyFolderKeepsOldFilesAndTells()
@@ -160,7 +212,7 @@ private Q_SLOTS:
             ok = saveBigLedger();
         }
         QVERIFY(!ok);
-        QCOMPARE(m_told, (QStringList{kLedger + QStringLiteral("AccountData"), kLedger + QStringLiteral("TransData")}));
+        QCOMPARE(m_told, QStringList{kLedger + QStringLiteral("TransData")});
         QCOMPARE(readFile(dir.filePath(kLedger + QStringLiteral("AccountData"))), acc);
         QCOMPARE(readFile(dir.filePath(kLedger + QStringLiteral("TransData"))), trans);
         QCOMPARE(folderEntries(dir.path()), before);

@@ -60,9 +60,9 @@ private Q_SLOTS:
         QTest::newRow("NUL and control bytes kept")
             << QByteArray("x\0y@#@\x01\x7f@#@z@#@\n", 16)
             << QList<QStringList>{{QString::fromLatin1("x\0y", 3), QStringLiteral("\x01\x7f"), "z"}} << QList<QStringList>();
-        QTest::newRow("invalid UTF-8 line read byte for byte")
+        QTest::newRow("bytes that are not UTF-8 kept one by one")
             << QByteArray("Caf\xe9@#@\xff\xfe@#@ok@#@\nCaf\xc3\xa9@#@@#@@#@\n")
-            << QList<QStringList>{{QStringLiteral("Caf\u00e9"), QStringLiteral("\u00ff\u00fe"), "ok"},
+            << QList<QStringList>{{QStringLiteral("Caf\uf7e9"), QStringLiteral("\uf7ff\uf7fe"), "ok"},
                                   {QStringLiteral("Caf\u00e9"), e, e}} << QList<QStringList>();
         QTest::newRow("lone CR, CR LF, blank lines")
             << QByteArray("a@#@\r\rb@#@\r\n\r\nc@#@\n\n") << QList<QStringList>{{"a", e, e}, {"b", e, e}, {"c", e, e}} << QList<QStringList>();
@@ -88,6 +88,48 @@ private Q_SLOTS:
         ListModel again(3);
         ListboxManager::loadListBox(again, QStringLiteral("  DamagedTransData"));
         QCOMPARE(rowsOf(again), savedRows);
+    }
+
+    void foreignBytesSurviveByteForByte_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("firstCell");
+        // UTF-8 beside a byte that is not UTF-8 still reads as UTF-8.
+        QTest::newRow("Latin-1 byte beside UTF-8")
+            << QByteArray("Caf\xc3\xa9@#@na\xefve@#@\xf0\x9f\x92\xb0@#@\n") << QStringLiteral("Caf\u00e9");
+        QTest::newRow("sequence cut short at the line end")
+            << QByteArray("Caf\xc3\xa9 \xe2\x82@#@x@#@y@#@\n") << QStringLiteral("Caf\u00e9 \uf7e2\uf782");
+        QTest::newRow("overlong and surrogate forms")
+            << QByteArray("\xc0\x80\xed\xa0\x80\xc3\xa9@#@@#@@#@\n")
+            << QStringLiteral("\uf7c0\uf780\uf7ed\uf7a0\uf780\u00e9");
+        // A real character of the range that stands for bytes is kept as its
+        // three bytes, so the file still comes back unchanged.
+        QTest::newRow("character of the byte range in valid UTF-8")
+            << QByteArray("\xef\x9f\xa9\xe9@#@@#@@#@\n") << QStringLiteral("\uf7ef\uf79f\uf7a9\uf7e9");
+        QTest::newRow("byte-order mark inside the file")
+            << QByteArray("a@#@@#@@#@\n\xef\xbb\xbf\xff@#@@#@@#@\n") << QStringLiteral("a");
+    }
+    void foreignBytesSurviveByteForByte()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, firstCell);
+        const QString name = QStringLiteral("  ForeignTransData");
+        writeFile(name, bytes);
+        ListModel m(3);
+        ListboxManager::loadListBox(m, name);
+        QCOMPARE(m.cell(0, 0), firstCell);
+        QVERIFY(ListboxManager::saveListBox(m, name));
+        QFile f(m_dir + QLatin1Char('/') + name);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), bytes);
+        // And in pieces of every size, as a big file is read.
+        for (qsizetype piece = 1; piece < 9; ++piece) {
+            QBuffer buf(&bytes);
+            buf.open(QIODevice::ReadOnly);
+            ListModel pieces(3);
+            ListboxManager::appendFromFile(pieces, buf, false, piece);
+            QCOMPARE(ListboxManager::serialize(pieces), bytes);
+        }
     }
 
     void hugeLineAndJunkFileOpen()

@@ -124,6 +124,21 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(m_dir + "/  BlockedTransData/keep"));
     }
 
+    void saveKeepsALinkAndTheFilesMode()
+    {
+        writeFile("  RealTransData", "old@#@\n");
+        QVERIFY(QFile::setPermissions(m_dir + "/  RealTransData",
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+        QVERIFY(QFile::link(m_dir + "/  RealTransData", m_dir + "/  LinkTransData"));
+        ListModel m(2);
+        m.addRowCells({"new", "row"});
+        QVERIFY(ListboxManager::saveListBox(m, "  LinkTransData"));
+        QVERIFY(QFileInfo(m_dir + "/  LinkTransData").isSymLink());
+        QCOMPARE(fileBytes("  RealTransData"), QByteArray("new@#@row@#@\n"));
+        QCOMPARE(QFile::permissions(m_dir + "/  RealTransData") & 0x7077, // owner, group, others
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    }
+
     void nothingWrittenWithoutLedgerName()
     {
         ListModel m(2);

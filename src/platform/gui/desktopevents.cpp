@@ -137,6 +137,19 @@ bool DesktopEvents::claimSingleInstance(const QString& key)
     return true;
 }
 
+bool DesktopEvents::lockFolder(const QString& folder)
+{
+    QDir().mkpath(folder);
+    m_folderLock = std::make_unique<QLockFile>(folder + QStringLiteral("/Coinwheel.lock"));
+    // Held for as long as the program runs: only a dead owner makes it stale.
+    m_folderLock->setStaleLockTime(0);
+    if (m_folderLock->tryLock(100))
+        return true;
+    const bool heldByAnother = m_folderLock->error() == QLockFile::LockFailedError;
+    m_folderLock.reset();
+    return !heldByAnother;
+}
+
 void DesktopEvents::readClient(QLocalSocket* client)
 {
     while (client->canReadLine()) {

@@ -31,6 +31,14 @@ public:
     // The key the program uses: a socket in the user's runtime folder.
     static QString defaultKey();
 
+    // Locks `folder` (made when missing) for this process, with a lock
+    // file in it, held until the process ends. The runtime folder's key
+    // only finds copies of the same login; this finds any copy on the same
+    // data, however started. A lock left by a process that died is taken
+    // over. False when another running copy holds it; true otherwise (also
+    // when the folder cannot be locked at all).
+    bool lockFolder(const QString& folder);
+
     // Sends an event ID to the instance listening under `key`.
     static bool send(const QString& key, const QByteArray& eventID);
 
@@ -44,4 +52,5 @@ private:
     QSocketNotifier* m_notifier = nullptr;
     QLocalServer* m_server = nullptr;
     std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<QLockFile> m_folderLock;
 };
