@@ -3,6 +3,7 @@
 #include "charts/chartpalette.h"
 #include "ledger/cells.h"
 #include "ledger/chartmath.h"
+#include "platform/displaytext.h"
 #include "mainwindow/summarywindow.h"
 
 #include <QCloseEvent>
@@ -303,7 +304,7 @@ void chartingWindow::createPieChart()
         if (r < kLegendRows) {
             m_colors[r]->setFillColor(color);
             m_colors[r]->setVisible(true);
-            m_labels[r]->setText(name);
+            m_labels[r]->setText(displayString(name));
             m_labels[r]->setVisible(true);
         }
     }
