@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -105,6 +106,12 @@ private:
     indAccWindow* perAccountWindow() const;
     bool forPerAccountWindow() const;
     void selectAccountRow();
+    // A line field holds at most 32767 characters. A field filled from a
+    // longer cell remembers the cell, and what OK writes for a field left
+    // as it was shown is the whole cell.
+    void setFieldFromCell(QLineEdit* field, const QString& cell);
+    QString fieldText(const QLineEdit* field) const;
 
+    QHash<const QLineEdit*, std::pair<QString, QString>> m_longCells; // shown, whole
     static QPointer<TransactionWindow> s_instance;
 };

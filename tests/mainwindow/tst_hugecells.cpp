@@ -3,6 +3,7 @@
 // shows its windows and prints: every window lays out a bounded part of a
 // cell, while the lists and the files keep the cell whole.
 #include "charts/chartingwindow.h"
+#include "editors/transactionwindow.h"
 #include "datafiles.h"
 #include "ledger/cells.h"
 #include "ledger/ledgerfiles.h"
@@ -224,6 +225,30 @@ private Q_SLOTS:
         QCOMPARE(w->chart()->entryCount(), 2);
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Last: it changes the description.
+    void editorWritesTheWholeCellBackUnlessChanged()
+    {
+        SummaryWindow* m = sw();
+        m->transBox->setListIndex(0);
+        WITHIN_GUARD(m->editTransaction());
+        TransactionWindow* editor = TransactionWindow::instance(m);
+        WITHIN_GUARD(editor->show(); editor->grab());
+        // The amount changes, the description stays as it was shown.
+        editor->EditField1->setText("6.00");
+        WITHIN_GUARD(QTest::mouseClick(editor->PushButton1, Qt::LeftButton));
+        QCOMPARE(m->transBox->cell(0, Trans::Amount), QStringLiteral("-6.00"));
+        QCOMPARE(m->transBox->cell(0, Trans::Description), hugeDescription());
+        QVERIFY(savedDescription("DescriptionEnd") == hugeDescription().toUtf8());
+
+        // A description typed over it replaces it.
+        m->transBox->setListIndex(0);
+        m->editTransaction();
+        editor = TransactionWindow::instance(m);
+        editor->EditField3->setText("Fair");
+        QTest::mouseClick(editor->PushButton1, Qt::LeftButton);
+        QCOMPARE(m->transBox->cell(0, Trans::Description), QStringLiteral("Fair"));
     }
 };
 
