@@ -271,9 +271,9 @@ void TransactionWindow::fillFromRow(const ListModel& list, int row)
     EditField5->setText(list.cell(row, Trans::Adjustment).trimmed());
     const double total = Amounts::leadingNumber(list.cellView(row, Trans::Total));
     currentAmount = qint32(std::clamp(std::trunc(total), -2147483648.0, 2147483647.0));
-    setFieldFromCell(EditField3, list.cell(row, Trans::Description));
-    setFieldFromCell(EditField4, list.cell(row, Trans::Invoice));
-    setFieldFromCell(EditField6, list.cell(row, Trans::Memo));
+    m_cellFields.fill(EditField3, list.cell(row, Trans::Description));
+    m_cellFields.fill(EditField4, list.cell(row, Trans::Invoice));
+    m_cellFields.fill(EditField6, list.cell(row, Trans::Memo));
     const auto date = Dates::parse(list.cellView(row, Trans::Date));
     CalendarControl1->setSelectedDate(date ? *date : Clock::now().date());
     const QStringView rule = list.cellView(row, Trans::Repeat);
@@ -285,29 +285,12 @@ void TransactionWindow::fillFromRow(const ListModel& list, int row)
         PopupMenu2->setCurrentIndex(0);
 }
 
-void TransactionWindow::setFieldFromCell(QLineEdit* field, const QString& cell)
-{
-    field->setText(cell);
-    if (field->text().size() < cell.size())
-        m_longCells.insert(field, {field->text(), cell});
-    else
-        m_longCells.remove(field);
-}
-
-QString TransactionWindow::fieldText(const QLineEdit* field) const
-{
-    const auto it = m_longCells.constFind(field);
-    if (it != m_longCells.cend() && field->text() == it->first)
-        return it->second;
-    return field->text();
-}
-
 // --- booking -------------------------------------------------------------------
 
 QString TransactionWindow::inputProblem() const
 {
     return Booking::problem(EditField1->text(), EditField5->text(),
-                            {fieldText(EditField3), fieldText(EditField4), fieldText(EditField6)});
+                            {m_cellFields.text(EditField3), m_cellFields.text(EditField4), m_cellFields.text(EditField6)});
 }
 
 indAccWindow* TransactionWindow::perAccountWindow() const
@@ -366,11 +349,11 @@ bool TransactionWindow::editAddTransaction()
 
     const QString account = PopupMenu1->currentText();
     const QString date = Dates::shortDate(CalendarControl1->SelectedDate());
-    const QString description = Booking::cellText(fieldText(EditField3));
-    const QString invoice = Booking::cellText(fieldText(EditField4));
+    const QString description = Booking::cellText(m_cellFields.text(EditField3));
+    const QString invoice = Booking::cellText(m_cellFields.text(EditField4));
     const QString amount = Booking::amountCell(EditField1->text(), RadioButton1->isChecked());
     const QString adjustment = EditField5->text().trimmed();
-    const QString memo = Booking::cellText(fieldText(EditField6));
+    const QString memo = Booking::cellText(m_cellFields.text(EditField6));
     const QString repeat = PopupMenu2->currentText();
     const QString total = Booking::signedTotal(amount, adjustment);
 
@@ -416,8 +399,8 @@ void TransactionWindow::doGST()
     SummaryWindow* main = SummaryWindow::instance();
     ListModel& trans = *main->transBox->list();
     const QString date = Dates::shortDate(CalendarControl1->SelectedDate());
-    const QString description = Booking::cellText(fieldText(EditField3));
-    const QString invoice = Booking::cellText(fieldText(EditField4));
+    const QString description = Booking::cellText(m_cellFields.text(EditField3));
+    const QString invoice = Booking::cellText(m_cellFields.text(EditField4));
     const QString total = Booking::gstTotal(EditField5->text());
 
     trans.addRow(QStringLiteral("1000"));

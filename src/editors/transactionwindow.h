@@ -7,10 +7,10 @@
 // it when none is open; closing it (OK, Cancel, Escape, the GST button)
 // clears the slot, so the next reference builds a fresh sheet.
 #include "platform/gui/calendarcontrol.h"
+#include "platform/gui/cellfields.h"
 
 #include <QComboBox>
 #include <QDialog>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -106,12 +106,7 @@ private:
     indAccWindow* perAccountWindow() const;
     bool forPerAccountWindow() const;
     void selectAccountRow();
-    // A line field holds at most 32767 characters. A field filled from a
-    // longer cell remembers the cell, and what OK writes for a field left
-    // as it was shown is the whole cell.
-    void setFieldFromCell(QLineEdit* field, const QString& cell);
-    QString fieldText(const QLineEdit* field) const;
 
-    QHash<const QLineEdit*, std::pair<QString, QString>> m_longCells; // shown, whole
+    CellFields m_cellFields; // description, invoice number and memo
     static QPointer<TransactionWindow> s_instance;
 };

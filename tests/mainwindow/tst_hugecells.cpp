@@ -3,6 +3,7 @@
 // shows its windows and prints: every window lays out a bounded part of a
 // cell, while the lists and the files keep the cell whole.
 #include "charts/chartingwindow.h"
+#include "editors/accountwindow.h"
 #include "editors/transactionwindow.h"
 #include "datafiles.h"
 #include "ledger/cells.h"
@@ -41,6 +42,12 @@ const QString& hugeDescription()
 const QString& longName()
 {
     static const QString text = longText(QStringLiteral("Groceries "), 1024 * 1024, QStringLiteral("NameEnd"));
+    return text;
+}
+
+const QString& longNotes()
+{
+    static const QString text = longText(QStringLiteral("Note "), 1024 * 1024, QStringLiteral("NotesEnd"));
     return text;
 }
 
@@ -98,7 +105,7 @@ private Q_SLOTS:
         ListModel a(Acc::kColumns), t(Trans::kColumns);
         a.addRowCells({"", "Bank", "Initial Balance", "100.00", "", "", ""});
         a.addRowCells({"", "Food", "Expense", "20.00", "", "", ""});
-        a.addRowCells({"", longName(), "Revenue", "30.00", "", "", ""});
+        a.addRowCells({"", longName(), "Revenue", "30.00", "", "", longNotes()});
         t.addRowCells({"", "Food", "1/2/2024", hugeDescription(), "A1", "-5.00", "0.00", "-5.00", "", "", "false", "Never"});
         t.addRowCells({"", longName(), "1/3/2024", "Sale", "A2", "7.00", "0.00", "7.00", "", "", "true", "Never"});
         t.addRowCells({"", "Food", "1/4/2024", "Bread", "A3", "-2.00", "0.00", "-2.00", "", "", "true", "Never"});
@@ -227,8 +234,23 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    void accountEditorKeepsTheNameAndNotesWhole()
+    {
+        SummaryWindow* m = sw();
+        m->accountsBox->setListIndex(2);
+        WITHIN_GUARD(m->editAccount(); AccountWindow::instance()->grab());
+        AccountWindow* editor = AccountWindow::instance();
+        QVERIFY(editor->EditField1->text().size() <= kDisplayTextLimit);
+        QVERIFY(editor->EditField4->toPlainText().size() <= kDisplayTextLimit);
+        WITHIN_GUARD(QTest::mouseClick(editor->PushButton1, Qt::LeftButton));
+        QCOMPARE(m->accountsBox->cell(2, Acc::Name), longName());
+        QCOMPARE(m->accountsBox->cell(2, Acc::Notes), longNotes());
+        QCOMPARE(m->transBox->cell(1, Trans::Account), longName());
+        QCOMPARE(m->accountsBox->cell(2, Acc::Total), QStringLiteral("7.00"));
+    }
+
     // Last: it changes the description.
-    void editorWritesTheWholeCellBackUnlessChanged()
+    void transactionEditorWritesTheWholeCellBackUnlessChanged()
     {
         SummaryWindow* m = sw();
         m->transBox->setListIndex(0);
