@@ -3,8 +3,8 @@
 #include "charts/chartpalette.h"
 #include "ledger/cells.h"
 #include "ledger/chartmath.h"
-#include "platform/displaytext.h"
 #include "mainwindow/summarywindow.h"
+#include "platform/displaytext.h"
 
 #include <QCloseEvent>
 #include <QPainter>

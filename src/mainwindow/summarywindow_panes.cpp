@@ -5,8 +5,8 @@
 
 #include "ledger/cells.h"
 #include "ledger/ledgerfiles.h"
-#include "platform/gui/dialogs.h"
 #include "platform/displaytext.h"
+#include "platform/gui/dialogs.h"
 #include "platform/textcase.h"
 #include "store/listboxmanager.h"
 #include "widgets/autobutton.h"
