@@ -2,7 +2,8 @@
 // marks), the balance computation in Regular and Reconcile mode, saving,
 // reformatting every amount, the whole round of open + Regular
 // computation + save, the ledger summary, the CSV export and the import. Sizes 1,000 to 100,000 transactions over 30
-// accounts; 1,000,000 too when COINWHEEL_BENCH_LARGE=1 is set.
+// accounts; 1,000,000 too when COINWHEEL_BENCH_LARGE=1 is set. Also opening a
+// file whose one line runs to many megabytes.
 #include "ledgergen.h"
 
 #include "ledger/balances.h"
@@ -188,6 +189,28 @@ void BM_ImportCsv(benchmark::State& state)
     counters(state);
 }
 
+// Opening a transactions file whose one row holds a description of
+// range(0) MB: the time per byte must not grow with the length of the line.
+void BM_OpenLongLine(benchmark::State& state)
+{
+    const qsizetype bytes = qsizetype(state.range(0)) << 20;
+    QTemporaryDir dir;
+    ListboxManager::ProgramDataFolder = dir.path();
+    {
+        ListModel trans(Trans::kColumns);
+        trans.addRowCells({"", "Food", "1/2/2024", QString(bytes, QLatin1Char('x')), "", "-5.00", "0.00", "-5.00",
+                           "", "", "false", "Never"});
+        if (!ListboxManager::saveListBox(trans, LedgerFiles::transFile(kLedger)))
+            qFatal("cannot write the benchmark ledger");
+    }
+    for (auto _ : state) {
+        ListModel trans(Trans::kColumns);
+        ListboxManager::loadListBox(trans, LedgerFiles::transFile(kLedger));
+        benchmark::DoNotOptimize(trans.rowCount());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+
 void sizes(benchmark::internal::Benchmark* b)
 {
     b->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000);
@@ -205,6 +228,7 @@ BENCHMARK(BM_SummaryAll)->Apply(sizes);
 BENCHMARK(BM_SummaryYear)->Apply(sizes);
 BENCHMARK(BM_ExportCsv)->Apply(sizes);
 BENCHMARK(BM_ImportCsv)->Apply(sizes);
+BENCHMARK(BM_OpenLongLine)->Unit(benchmark::kMillisecond)->Arg(8)->Arg(32)->Arg(128);
 
 } // namespace
 

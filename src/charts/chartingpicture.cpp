@@ -1,6 +1,7 @@
 #include "charts/chartingpicture.h"
 
 #include "platform/amounts.h"
+#include "platform/displaytext.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/pagesurface.h"
 #include "platform/gui/wrappedtext.h"
@@ -135,19 +136,19 @@ QColor chartingPicture::randomColor() const
 double chartingPicture::measureWidth(const QString& text) const
 {
     const QFont f = m_own ? m_own->font() : fontOf(11, true);
-    return QFontMetricsF(f).horizontalAdvance(text);
+    return QFontMetricsF(f).horizontalAdvance(displayString(text));
 }
 
 double chartingPicture::measureWrappedHeight(const QString& text, double width) const
 {
     const QFont f = m_own ? m_own->font() : fontOf(11, true);
-    QTextLayout layout(text, f);
+    QTextLayout layout(displayString(text), f);
     return layoutWrapped(layout, width);
 }
 
 void chartingPicture::drawWrapped(QPainter& p, const QString& text, int x, int y, double width) const
 {
-    QTextLayout layout(text, p.font());
+    QTextLayout layout(displayString(text), p.font());
     layoutWrapped(layout, width);
     const double ascent = layout.lineCount() > 0 ? layout.lineAt(0).ascent() : 0;
     layout.draw(&p, QPointF(x, y - ascent));
@@ -245,7 +246,7 @@ void chartingPicture::drawHeader()
     p.setFont(fontOf(11, true));
     useColor(p, QColor(255, 255, 255));
     const int baseline = toWhole(QFontMetricsF(p.font()).height() + 2);
-    p.drawText(QPoint(5, baseline), title);
+    p.drawText(QPoint(5, baseline), displayString(title));
     useColor(p, QColor(100, 100, 100));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRect(0, 0, width() - 1, height() - 1));
@@ -294,7 +295,7 @@ void chartingPicture::createXAxisTags()
     const double slot = chartWidth / (2.0 * n);
     const int first = toWhole(slot + xOffset);
     for (int i = 0; i < n; ++i) {
-        const QString text = createEllipse(yTag.value(i), toWhole(2 * slot));
+        const QString text = createEllipse(displayString(yTag.value(i)), toWhole(2 * slot));
         const int b = toWhole(slot * (2.0 * i - 1) + first);
         const double tw = measureWidth(text);
         const int x = chartType == 1 ? toWhole(b + slot / 2 - tw / 2.5 + 10) : toWhole(b - tw / 3);

@@ -4,6 +4,7 @@
 #include "ledger/cells.h"
 #include "ledger/chartmath.h"
 #include "mainwindow/summarywindow.h"
+#include "platform/displaytext.h"
 #include "platform/gui/textfit.h"
 
 #include <QCloseEvent>
@@ -304,7 +305,7 @@ void chartingWindow::createPieChart()
         if (r < kLegendRows) {
             m_colors[r]->setFillColor(color);
             m_colors[r]->setVisible(true);
-            m_labels[r]->setText(name);
+            m_labels[r]->setText(displayString(name));
             m_labels[r]->setVisible(true);
         }
     }

@@ -169,7 +169,7 @@ bool AccountWindow::checkName(const QString& name) const
 void AccountWindow::updateAccountIDName()
 {
     AccountEdit::renameInTransactions(*SummaryWindow::instance()->transBox->list(), oldName,
-                                      ListboxManager::storableCell(EditField1->text()));
+                                      ListboxManager::storableCell(cellFields.text(EditField1)));
 }
 
 void AccountWindow::PushButton1_Action()
@@ -187,7 +187,7 @@ void AccountWindow::PushButton1_Action()
     // The name may not hold the separator, and (once typed in) may not be
     // another account's name in any letter case. The account's own name,
     // also in another case, is fine.
-    const QString nameProblem = AccountEdit::nameProblem(accounts, EditField1->text(), s, nameChanged);
+    const QString nameProblem = AccountEdit::nameProblem(accounts, cellFields.text(EditField1), s, nameChanged);
     if (!nameProblem.isEmpty()) {
         MsgBox(nameProblem, this);
         EditField1->setFocus();
@@ -202,9 +202,9 @@ void AccountWindow::PushButton1_Action()
 
     const QString type = AccountEdit::typeText(isBaseAccountLook(), RadioButton1->isChecked());
     // Cell text never breaks a row file: line ends become spaces.
-    const QString name = ListboxManager::storableCell(EditField1->text());
+    const QString name = ListboxManager::storableCell(cellFields.text(EditField1));
     const QString amount = ListboxManager::storableCell(EditField3->text());
-    const QString notes = ListboxManager::storableCell(EditField4->toPlainText());
+    const QString notes = ListboxManager::storableCell(cellFields.text(EditField4));
 
     if (!editingOn) {
         accounts.addRow(QStringLiteral("999"));

@@ -4,6 +4,8 @@
 // sheet takes the base account's amount. It keeps no data of its own: OK
 // writes one row of the main window's accounts list, carries a new name
 // into the transactions, saves and has the main window recompute.
+#include "platform/gui/cellfields.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -49,6 +51,7 @@ public:
     QLabel* Canvas1 = nullptr;            // product icon
     QLabel* Canvas2 = nullptr;            // type icon
     QLabel* StaticText11 = nullptr;       // "(optional)"
+    CellFields cellFields;                // the name and the notes, as the opener filled them
 
     // The picture the type icon shows.
     QString canvas2Picture() const { return m_canvas2Picture; }

@@ -272,9 +272,9 @@ void TransactionWindow::fillFromRow(const ListModel& list, int row)
     EditField5->setText(adjustment);
     const double total = Amounts::leadingNumber(list.cellView(row, Trans::Total));
     currentAmount = qint32(std::clamp(std::trunc(total), -2147483648.0, 2147483647.0));
-    EditField3->setText(list.cell(row, Trans::Description));
-    EditField4->setText(list.cell(row, Trans::Invoice));
-    EditField6->setText(list.cell(row, Trans::Memo));
+    m_cellFields.fill(EditField3, list.cell(row, Trans::Description));
+    m_cellFields.fill(EditField4, list.cell(row, Trans::Invoice));
+    m_cellFields.fill(EditField6, list.cell(row, Trans::Memo));
     const auto date = Dates::parse(list.cellView(row, Trans::Date));
     CalendarControl1->setSelectedDate(date ? *date : Clock::now().date());
     const QStringView rule = list.cellView(row, Trans::Repeat);
@@ -291,7 +291,7 @@ void TransactionWindow::fillFromRow(const ListModel& list, int row)
 QString TransactionWindow::inputProblem() const
 {
     return Booking::problem(EditField1->text(), EditField5->text(),
-                            {EditField3->text(), EditField4->text(), EditField6->text()});
+                            {m_cellFields.text(EditField3), m_cellFields.text(EditField4), m_cellFields.text(EditField6)});
 }
 
 indAccWindow* TransactionWindow::perAccountWindow() const
@@ -350,11 +350,11 @@ bool TransactionWindow::editAddTransaction()
 
     const QString account = PopupMenu1->currentText();
     const QString date = Dates::shortDate(CalendarControl1->SelectedDate());
-    const QString description = Booking::cellText(EditField3->text());
-    const QString invoice = Booking::cellText(EditField4->text());
+    const QString description = Booking::cellText(m_cellFields.text(EditField3));
+    const QString invoice = Booking::cellText(m_cellFields.text(EditField4));
     const QString amount = Booking::amountCell(EditField1->text(), RadioButton1->isChecked());
     const QString adjustment = EditField5->text().trimmed();
-    const QString memo = Booking::cellText(EditField6->text());
+    const QString memo = Booking::cellText(m_cellFields.text(EditField6));
     const QString repeat = PopupMenu2->currentText();
     const QString total = Booking::signedTotal(amount, adjustment);
 
@@ -400,8 +400,8 @@ void TransactionWindow::doGST()
     SummaryWindow* main = SummaryWindow::instance();
     ListModel& trans = *main->transBox->list();
     const QString date = Dates::shortDate(CalendarControl1->SelectedDate());
-    const QString description = Booking::cellText(EditField3->text());
-    const QString invoice = Booking::cellText(EditField4->text());
+    const QString description = Booking::cellText(m_cellFields.text(EditField3));
+    const QString invoice = Booking::cellText(m_cellFields.text(EditField4));
     const QString total = Booking::gstTotal(EditField5->text());
 
     trans.addRow(QStringLiteral("1000"));

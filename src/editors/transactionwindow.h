@@ -7,6 +7,7 @@
 // it when none is open; closing it (OK, Cancel, Escape, the GST button)
 // clears the slot, so the next reference builds a fresh sheet.
 #include "platform/gui/calendarcontrol.h"
+#include "platform/gui/cellfields.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -107,5 +108,6 @@ private:
     bool forPerAccountWindow() const;
     void selectAccountRow();
 
+    CellFields m_cellFields; // description, invoice number and memo
     static QPointer<TransactionWindow> s_instance;
 };

@@ -50,7 +50,7 @@ void SummaryWindow::editAccount()
     w->oldID = accountsBox->cell(r, Acc::Number);
     w->editingOn = true;
     w->windowOpening = true;
-    w->EditField1->setText(accountsBox->cell(r, Acc::Name));
+    w->cellFields.fill(w->EditField1, accountsBox->cell(r, Acc::Name));
     if (ci::equals(accountsBox->cell(r, Acc::Type), u"Revenue"))
         w->RadioButton1->setChecked(true);
     else
@@ -61,7 +61,7 @@ void SummaryWindow::editAccount()
     w->EditField3->setText(accountsBox->cell(r, Acc::Opening));
     w->currentStartBalance = AccountEdit::wholeNumber(accountsBox->cell(r, Acc::Opening));
     w->accountBalance = AccountEdit::wholeNumber(accountsBox->cell(r, Acc::Balance));
-    w->EditField4->setPlainText(accountsBox->cell(r, Acc::Notes));
+    w->cellFields.fill(w->EditField4, accountsBox->cell(r, Acc::Notes));
     w->PushButton1->setEnabled(true);
     w->show();
     w->windowOpening = false;

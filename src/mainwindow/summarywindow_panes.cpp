@@ -5,6 +5,7 @@
 
 #include "ledger/cells.h"
 #include "ledger/ledgerfiles.h"
+#include "platform/displaytext.h"
 #include "platform/gui/dialogs.h"
 #include "platform/textcase.h"
 #include "store/listboxmanager.h"
@@ -213,7 +214,9 @@ void SummaryWindow::transBox_CellAction(int row)
 void SummaryWindow::transBox_ConstructContextualMenu(QMenu* menu)
 {
     for (int i = 1; i < accountsBox->rowCount(); ++i) {
-        QAction* a = menu->addAction(accountsBox->cell(i, Acc::Number) + QLatin1Char('-') + accountsBox->cell(i, Acc::Name));
+        const ListModel& accounts = *accountsBox->list();
+        QAction* a = menu->addAction(displayString(accounts.cellView(i, Acc::Number)) + QLatin1Char('-')
+                                     + displayString(accounts.cellView(i, Acc::Name)));
         a->setProperty(kAccountRowProperty, i);
     }
 }

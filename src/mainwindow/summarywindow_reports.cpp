@@ -2,6 +2,7 @@
 // summary.
 #include "ledger/cells.h"
 #include "mainwindow/summarywindow.h"
+#include "platform/displaytext.h"
 #include "platform/gui/dialogs.h"
 #include "reports/indaccwindow.h"
 #include "reports/ledgerwindow.h"
@@ -16,7 +17,7 @@ void SummaryWindow::showAccountTransactions()
     const QString name = accountsBox->cell(row, Acc::Name);
     indAccWindow* w = indAccWindow::instance();
     w->accNum = name;
-    w->StaticText3->setText(name);
+    w->StaticText3->setText(displayString(name));
     w->loadAccount();
 }
 

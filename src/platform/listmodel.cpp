@@ -1,5 +1,7 @@
 #include "platform/listmodel.h"
 
+#include "platform/displaytext.h"
+
 #include <algorithm>
 
 ListModel::ListModel(int columns, QObject* parent)
@@ -343,6 +345,8 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
+        // Views measure and draw this: a bounded part of a very long cell.
+        return displayString(cellView(index.row(), index.column()));
     case Qt::EditRole:
         return cell(index.row(), index.column());
     case Qt::CheckStateRole:

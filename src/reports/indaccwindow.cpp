@@ -5,6 +5,7 @@
 #include "ledger/cells.h"
 #include "ledger/indacc.h"
 #include "mainwindow/summarywindow.h"
+#include "platform/displaytext.h"
 #include "platform/gui/datecontrol.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/pagesetuptext.h"
@@ -187,7 +188,7 @@ void indAccWindow::updateBalance()
                 row = r;
         }
     }
-    Label3->setText(accounts->cell(row, Acc::Balance));
+    Label3->setText(displayString(accounts->list()->cellView(row, Acc::Balance)));
     TextFit::fit(Label3);
 }
 

@@ -278,11 +278,16 @@ public:
     {
         const int cols = m_cols;
         while (p < e) {
-            // The line: up to LF, CR LF or a lone CR.
-            const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(e - p)));
-            const char* const cr = static_cast<const char*>(std::memchr(p, '\r', size_t((lf ? lf : e) - p)));
-            if (!lf && !cr && !last)
+            // The line: up to LF, CR LF or a lone CR. The part of an
+            // unfinished line that an earlier piece scanned holds neither.
+            const char* const from = p + std::min<qsizetype>(m_scanned, e - p);
+            m_scanned = 0;
+            const char* lf = static_cast<const char*>(std::memchr(from, '\n', size_t(e - from)));
+            const char* const cr = static_cast<const char*>(std::memchr(from, '\r', size_t((lf ? lf : e) - from)));
+            if (!lf && !cr && !last) {
+                m_scanned = e - p;
                 return p; // the line goes on in the next piece
+            }
             if (!lf)
                 lf = e;
             const char* const lineEnd = cr ? cr : lf;
@@ -361,6 +366,9 @@ private:
     std::vector<const char*> m_cellStart;
     std::vector<const char*> m_cellEnd;
     bool m_atFileStart = true;
+    // Bytes of the unfinished line, at the start of the next piece, that
+    // hold no line end.
+    qsizetype m_scanned = 0;
 };
 
 size_t countLines(const char* at, const char* end)
@@ -411,7 +419,8 @@ void appendFromFile(ListModel& list, QIODevice& file, bool accountPictures, qsiz
         if (last)
             break;
         const qsizetype used = rest - begin;
-        std::memmove(buf.data(), buf.constData() + used, size_t(have - used));
+        if (used > 0) // (an unfinished line stays where it is)
+            std::memmove(buf.data(), buf.constData() + used, size_t(have - used));
         have -= used;
     }
     reader.finish();

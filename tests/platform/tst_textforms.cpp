@@ -1,6 +1,8 @@
-// Amount and date text: the forms every ledger file depends on.
+// Amount and date text: the forms every ledger file depends on; and the
+// part of a cell that windows lay out.
 #include "platform/amounts.h"
 #include "platform/dates.h"
+#include "platform/displaytext.h"
 #include "testsupport.h"
 
 #include <QTest>
@@ -110,6 +112,26 @@ private Q_SLOTS:
         QCOMPARE(Dates::addMonths(QDate(2023, 1, 31), 1), QDate(2023, 2, 28));
         QCOMPARE(Dates::addMonths(QDate(2024, 1, 31), 1), QDate(2024, 2, 29));
         QCOMPARE(Dates::addYears(QDate(2024, 2, 29), 1), QDate(2025, 2, 28));
+    }
+
+    void displayTextKeepsABoundedPrefixOfWholeCharacters_data()
+    {
+        const QString pair = QStringLiteral("\U0001F4B0"); // two UTF-16 units
+        const qsizetype n = kDisplayTextLimit;
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("short") << QStringLiteral("Rent") << QStringLiteral("Rent");
+        QTest::newRow("at the limit") << QString(n, 'a') << QString(n, 'a');
+        QTest::newRow("past the limit") << QString(n + 9, 'a') << QString(n, 'a');
+        QTest::newRow("pair across the limit") << QString(n - 1, 'a') + pair + "b" << QString(n - 1, 'a');
+        QTest::newRow("pair before the limit") << QString(n - 2, 'a') + pair + "b" << QString(n - 2, 'a') + pair;
+    }
+    void displayTextKeepsABoundedPrefixOfWholeCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(displayText(text).toString(), shown);
+        QCOMPARE(displayString(text), shown);
     }
 };
 

@@ -85,12 +85,12 @@ double PrinterSurface::textHeight() const
     return QFontMetricsF(m_painter->font(), &m_printer).height();
 }
 
-double PrinterSurface::stringWidth(const QString& text) const
+double PrinterSurface::measureWidth(const QString& text) const
 {
     return QFontMetricsF(m_painter->font(), &m_printer).horizontalAdvance(text);
 }
 
-double PrinterSurface::stringHeight(const QString& text, double wrapWidth) const
+double PrinterSurface::measureHeight(const QString& text, double wrapWidth) const
 {
     if (wrapWidth <= 0)
         return textHeight();
@@ -98,7 +98,7 @@ double PrinterSurface::stringHeight(const QString& text, double wrapWidth) const
     return layoutWrapped(layout, wrapWidth);
 }
 
-void PrinterSurface::drawString(const QString& text, double x, double y, double wrapWidth)
+void PrinterSurface::drawText(const QString& text, double x, double y, double wrapWidth)
 {
     if (wrapWidth <= 0) {
         m_painter->drawText(QPointF(x, y), text);
@@ -157,7 +157,7 @@ QStringList RecordingSurface::texts() const
     return out;
 }
 
-double RecordingSurface::stringHeight(const QString& text, double wrapWidth) const
+double RecordingSurface::measureHeight(const QString& text, double wrapWidth) const
 {
     if (wrapWidth <= 0)
         return textHeight();
@@ -179,7 +179,7 @@ RecordingSurface::Op RecordingSurface::base(const QString& verb) const
     return op;
 }
 
-void RecordingSurface::drawString(const QString& text, double x, double y, double wrapWidth)
+void RecordingSurface::drawText(const QString& text, double x, double y, double wrapWidth)
 {
     Op op = base(QStringLiteral("text"));
     op.text = text;

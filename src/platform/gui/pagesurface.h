@@ -3,6 +3,8 @@
 // printouts use. Coordinates are points (1/72 inch) from the top-left of
 // the printable area. The real surface paints on a QPrinter set to 72 dpi;
 // tests use RecordingSurface, which has fixed metrics and records each verb.
+#include "platform/displaytext.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -26,11 +28,20 @@ public:
 
     virtual double textAscent() const = 0;
     virtual double textHeight() const = 0; // line height
-    virtual double stringWidth(const QString& text) const = 0;
-    virtual double stringHeight(const QString& text, double wrapWidth) const = 0;
 
+    // The text verbs measure and draw a bounded part of a very long text
+    // (displaytext.h), so no cell can stall or overrun a printout.
+    double stringWidth(const QString& text) const { return measureWidth(displayString(text)); }
+    double stringHeight(const QString& text, double wrapWidth) const
+    {
+        return measureHeight(displayString(text), wrapWidth);
+    }
     // Text whose baseline lies at y; with wrapWidth > 0 it wraps to that width.
-    virtual void drawString(const QString& text, double x, double y, double wrapWidth = 0) = 0;
+    void drawString(const QString& text, double x, double y, double wrapWidth = 0)
+    {
+        drawText(displayString(text), x, y, wrapWidth);
+    }
+
     virtual void drawLine(double x1, double y1, double x2, double y2) = 0;
     virtual void fillRect(double x, double y, double w, double h) = 0;
     // A picture scaled into the rectangle (x, y, w, h).
@@ -39,6 +50,11 @@ public:
     virtual double pageWidth() const = 0;
     virtual double pageHeight() const = 0;
     virtual void nextPage() = 0;
+
+protected:
+    virtual double measureWidth(const QString& text) const = 0;
+    virtual double measureHeight(const QString& text, double wrapWidth) const = 0;
+    virtual void drawText(const QString& text, double x, double y, double wrapWidth) = 0;
 };
 
 // A QPainter on a QPrinter at 72 dpi. Begins painting on construction.
@@ -56,15 +72,17 @@ public:
     void setColor(const QColor& color) override;
     double textAscent() const override;
     double textHeight() const override;
-    double stringWidth(const QString& text) const override;
-    double stringHeight(const QString& text, double wrapWidth) const override;
-    void drawString(const QString& text, double x, double y, double wrapWidth = 0) override;
     void drawLine(double x1, double y1, double x2, double y2) override;
     void fillRect(double x, double y, double w, double h) override;
     void drawPicture(const QImage& picture, double x, double y, double w, double h) override;
     double pageWidth() const override;
     double pageHeight() const override;
     void nextPage() override;
+
+protected:
+    double measureWidth(const QString& text) const override;
+    double measureHeight(const QString& text, double wrapWidth) const override;
+    void drawText(const QString& text, double x, double y, double wrapWidth) override;
 
 private:
     void applyFont();
@@ -102,9 +120,6 @@ public:
     void setColor(const QColor& color) override { m_color = color; }
     double textAscent() const override { return 0.8 * m_size; }
     double textHeight() const override { return 1.2 * m_size; }
-    double stringWidth(const QString& text) const override { return 0.5 * m_size * text.size(); }
-    double stringHeight(const QString& text, double wrapWidth) const override;
-    void drawString(const QString& text, double x, double y, double wrapWidth = 0) override;
     void drawLine(double x1, double y1, double x2, double y2) override;
     void fillRect(double x, double y, double w, double h) override;
     void drawPicture(const QImage& picture, double x, double y, double w, double h) override;
@@ -112,6 +127,11 @@ public:
     double pageWidth() const override { return m_width; }
     double pageHeight() const override { return m_height; }
     void nextPage() override;
+
+protected:
+    double measureWidth(const QString& text) const override { return 0.5 * m_size * text.size(); }
+    double measureHeight(const QString& text, double wrapWidth) const override;
+    void drawText(const QString& text, double x, double y, double wrapWidth) override;
 
 private:
     Op base(const QString& verb) const;

@@ -1,0 +1,44 @@
+#include "platform/gui/cellfields.h"
+
+#include "platform/displaytext.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+void CellFields::fill(QLineEdit* field, const QString& cell)
+{
+    field->setText(displayString(cell));
+    remember(field, field->text(), cell);
+}
+
+void CellFields::fill(QPlainTextEdit* field, const QString& cell)
+{
+    field->setPlainText(displayString(cell));
+    remember(field, field->toPlainText(), cell);
+}
+
+QString CellFields::text(const QLineEdit* field) const
+{
+    return resolve(field, field->text());
+}
+
+QString CellFields::text(const QPlainTextEdit* field) const
+{
+    return resolve(field, field->toPlainText());
+}
+
+void CellFields::remember(const QObject* field, const QString& shown, const QString& cell)
+{
+    if (shown.size() < cell.size())
+        m_long.insert(field, {shown, cell});
+    else
+        m_long.remove(field);
+}
+
+QString CellFields::resolve(const QObject* field, const QString& now) const
+{
+    const auto it = m_long.constFind(field);
+    if (it != m_long.cend() && now == it->first)
+        return it->second;
+    return now;
+}
