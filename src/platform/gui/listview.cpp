@@ -98,6 +98,17 @@ ListView::ListView(int columns, QWidget* parent)
     header()->setSectionsMovable(false);
     header()->setSectionsClickable(true);
     setItemDelegate(new ListDelegate(this));
+    // Every list is designed white with black text under its bands, fills and
+    // coloured amounts; it keeps those colours whatever the desktop palette,
+    // so its rows read the same under a dark theme. The selection keeps the
+    // palette's highlight and highlighted text.
+    QPalette pal = palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(g, QPalette::Base, Qt::white);
+        pal.setColor(g, QPalette::AlternateBase, Qt::white);
+        pal.setColor(g, QPalette::Text, Qt::black);
+    }
+    setPalette(pal);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { Q_EMIT change(); });
     connect(header(), &QHeaderView::sectionPressed, this, [this](int c) { Q_EMIT headerPressed(c); });
     connect(m_model, &ListModel::userChecked, this, [this](int row) { Q_EMIT cellAction(row, m_model->checkboxColumn()); });
