@@ -29,6 +29,7 @@ public:
         const bool isSelected = option.state & QStyle::State_Selected;
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
+        opt.state &= ~QStyle::State_HasFocus; // no focus frame (see the constructor)
         bool bgDone = false;
         if (m_view->paintCellBackground)
             bgDone = m_view->paintCellBackground(p, index.row(), index.column(), option.rect, isSelected);
@@ -88,7 +89,9 @@ ListView::ListView(int columns, QWidget* parent)
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setItemsExpandable(false);
-    setAllColumnsShowFocus(true);
+    // No focus frame, on the row or on a cell: a row looks the same with or
+    // without the keyboard focus.
+    setAllColumnsShowFocus(false);
     setSortingEnabled(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
