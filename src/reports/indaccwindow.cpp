@@ -1,5 +1,6 @@
 #include "reports/indaccwindow.h"
 
+#include "platform/gui/labels.h"
 #include "app/globals.h"
 #include "editors/transactionwindow.h"
 #include "ledger/cells.h"
@@ -99,6 +100,7 @@ indAccWindow::indAccWindow()
     setMinimumSize(kDesignWidth, kDesignHeight);
     setMaximumSize(32000, 32000);
     CreateControls();
+    Labels::letClicksThrough(this); // "To" lies over the From field's arrow
     resize(kDesignWidth, kDesignHeight);
 }
 
