@@ -7,6 +7,7 @@
 #include "ledger/indacc.h"
 #include "mainwindow/summarywindow.h"
 #include "platform/gui/datecontrol.h"
+#include "platform/gui/dialogkeys.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/pagesetuptext.h"
 #include "platform/gui/pagesurface.h"
@@ -179,6 +180,15 @@ void indAccWindow::resizeEvent(QResizeEvent* e)
     place(BevelButton3, QRect(359, 275, 72, 22), Bottom, s);
     place(Label3, QRect(504, 277, 72, 20), Bottom | Right, s);
     place(Label4, QRect(453, 276, 48, 20), Bottom | Right, s);
+}
+
+void indAccWindow::keyPressEvent(QKeyEvent* e)
+{
+    if (DialogKeys::isCancelKey(e)) {
+        e->accept(); // no cancel button: Escape leaves the window open
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void indAccWindow::loadAccount()

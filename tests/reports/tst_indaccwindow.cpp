@@ -78,6 +78,14 @@ private Q_SLOTS:
         TestSeam::seam().printToPdf.clear();
     }
 
+    void escapeLeavesTheWindowOpen()
+    {
+        indAccWindow* w = openRent(openLedger());
+        QTest::keyClick(w->ListBox1, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QVERIFY(indAccWindow::exists() && w->isVisible());
+    }
+
     void openerShowsTheAccountsTransactionsAndBalance()
     {
         SummaryWindow* m = openLedger();
