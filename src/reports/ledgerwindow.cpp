@@ -81,7 +81,7 @@ ledgerWindow::ledgerWindow()
     resize(kDesignWidth, kDesignHeight + menuBarHeight());
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
-        move(avail.center() - QPoint(kDesignWidth / 2, kDesignHeight / 2));
+        move(avail.center() - rect().center());
     }
     loadLedger();
 }
