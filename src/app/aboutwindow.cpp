@@ -25,9 +25,8 @@ QLabel* label(QWidget* parent, const QString& text, QRect bounds, int points, bo
     f.setPointSize(points);
     f.setBold(bold);
     l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, Qt::black);
-    l->setPalette(p);
+    // On the window's background: the palette's text colour, black on a
+    // light desktop and readable under a dark one.
     return l;
 }
 } // namespace

@@ -32,9 +32,8 @@ QLabel* label(QWidget* parent, const QString& text, QRect bounds, int size, Qt::
         f.setPixelSize(--size);
         l->setFont(f);
     }
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, Qt::black);
-    l->setPalette(p);
+    // On the window's background: the palette's text colour, black on a
+    // light desktop and readable under a dark one.
     return l;
 }
 } // namespace

@@ -118,10 +118,9 @@ void chartingWindow::CreateControls()
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setContentsMargins(0, 2, 0, 0); // level with its swatch
         label->setWordWrap(false);
+        // On the window's background: the palette's text colour (black on
+        // a light desktop), readable under a dark one too.
         label->setAutoFillBackground(true);
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, QColor(0, 0, 0));
-        label->setPalette(pal);
         label->setVisible(false);
         m_labels[i] = label;
     }
@@ -136,10 +135,8 @@ void chartingWindow::CreateControls()
     m_label1->setTextFormat(Qt::PlainText);
     m_label1->setGeometry(60 - 21, 208 - 20, 475, 20);
     m_label1->setAlignment(Qt::AlignCenter);
+    // Opaque on the chart, in the window's own colours, like the legend.
     m_label1->setAutoFillBackground(true);
-    QPalette pal = m_label1->palette();
-    pal.setColor(QPalette::WindowText, QColor(0, 0, 0));
-    m_label1->setPalette(pal);
     m_label1->setVisible(false);
 
     connect(m_radio1, &QRadioButton::toggled, this, [this](bool on) {

@@ -1,5 +1,6 @@
 #include "editors/accountwindow.h"
 
+#include "platform/gui/labels.h"
 #include "ledger/accountedit.h"
 #include "ledger/cells.h"
 #include "ledger/ledgerfiles.h"
@@ -113,6 +114,7 @@ AccountWindow::AccountWindow(QWidget* parent)
     connect(PushButton1, &QPushButton::clicked, this, &AccountWindow::PushButton1_Action);
     connect(PushButton2, &QPushButton::clicked, this, &AccountWindow::PushButton2_Action);
     TextFit::fitAll(this);
+    Labels::letClicksThrough(this); // "$" lies over the opening amount's edge
     EditField1->setFocus();
 }
 

@@ -1,5 +1,6 @@
 #include "editors/transactionwindow.h"
 
+#include "platform/gui/labels.h"
 #include "app/globals.h"
 #include "ledger/booking.h"
 #include "ledger/cells.h"
@@ -53,6 +54,7 @@ TransactionWindow::TransactionWindow(QWidget* parent)
     setFixedSize(520, 305);
     setSizeGripEnabled(false);
     CreateControls();
+    Labels::letClicksThrough(this); // "optional" lies over the adjustment field's edge
 }
 
 namespace {

@@ -86,14 +86,26 @@ private:
     {
         text(t, std::trunc(right - s.stringWidth(t)), y);
     }
-    void band(int row)
+    // The band of `row`, drawn `ahead` lines below the current one.
+    void band(int row, int ahead = 0)
     {
         if (row % 2 != 0)
             return;
         flush();
         s.setColor(kBand);
-        s.fillRect(kLeft, lineY(kRowBase - kBandAbove), kRight - kLeft, kBandHeight);
+        s.fillRect(kLeft, lineY(kRowBase - kBandAbove) + ahead * th(), kRight - kLeft, kBandHeight);
         s.setColor(kBlack);
+    }
+    // A band reaches up into the row above it, so it goes down before that
+    // row's text: a row draws its own band unless the row above already did,
+    // and the next row's when that row falls on the same page.
+    void bands(int row, int rows)
+    {
+        if (!nextBandDrawn)
+            band(row);
+        nextBandDrawn = row + 1 < rows && line + 1 <= perPage;
+        if (nextBandDrawn)
+            band(row + 1, 1);
     }
     void partTitle(const QString& words, double offset)
     {
@@ -128,8 +140,9 @@ private:
                   {QStringLiteral("Opening"), 315},
                   {QStringLiteral("Transactions"), 380},
                   {QStringLiteral("Balance"), 475}});
+        nextBandDrawn = false;
         for (int r = 0; r < accounts.rowCount(); ++r) {
-            band(r);
+            bands(r, accounts.rowCount());
             const double y = lineY(kRowBase);
             s.setColor(r == 0 ? kBase : kBlack);
             text(accounts.cell(r, Acc::Number), 50, y);
@@ -178,8 +191,9 @@ private:
                   {trans.heading(Trans::Description), 285},
                   {trans.heading(Trans::Invoice), 385},
                   {trans.heading(Trans::Total), 460}});
+        nextBandDrawn = false;
         for (int r = 0; r < trans.rowCount(); ++r) {
-            band(r);
+            bands(r, trans.rowCount());
             const double y = lineY(kRowBase);
             s.setColor(kBlack);
             text(trans.cell(r, Trans::Number), 50, y);
@@ -202,6 +216,7 @@ private:
     int perPage = 0;
     int line = 0;
     bool pendingPage = false;
+    bool nextBandDrawn = false;
 };
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "mainwindow/summarywindow.h"
 
+#include "platform/gui/labels.h"
 #include "app/app.h"
 #include "app/smartwindow.h"
 #include "ledger/cells.h"
@@ -42,6 +43,7 @@ SummaryWindow::SummaryWindow()
     };
     Layout();
     CreateControls();
+    Labels::letClicksThrough(this);
     bindHandlers();
     LedgerList_Open();
     AddMenuHandlers();

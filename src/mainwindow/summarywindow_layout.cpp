@@ -26,6 +26,7 @@ QPixmap picture(const QString& name)
 }
 
 const QColor kWhite(255, 255, 255);
+const QColor kBlack(0, 0, 0);
 
 QLabel* makeLabel(const QString& text, Qt::Alignment align, bool bold = false, int points = 0,
                   const QColor& colour = QColor())
@@ -288,7 +289,8 @@ void SummaryWindow::_CreateControls1()
     Canvas1 = new Canvas();
     Canvas1->setBackdrop(picture(QStringLiteral("listboxHeader")));
     put(Canvas1, win, QRect(0, 0, 200, 18), Left | Top);
-    StaticText13 = makeLabel(QStringLiteral("Ledgers"), Qt::AlignHCenter, true);
+    // On the heading picture: black whatever the palette.
+    StaticText13 = makeLabel(QStringLiteral("Ledgers"), Qt::AlignHCenter, true, 0, kBlack);
     put(StaticText13, win, QRect(20, -2, 164, 20), Left | Top);
 
     Separator4 = makeSeparator(false);

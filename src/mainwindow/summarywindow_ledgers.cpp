@@ -28,8 +28,10 @@ void paintSelectedGradient(QPainter* p, const QRect& r)
 {
     const QColor start(170, 180, 194);
     const QColor end(130, 143, 160);
+    // One line per pixel line of the row, its last line included and none
+    // below it: the row beneath keeps its own background.
     const int h = r.height();
-    for (int y = 0; y <= h; ++y) {
+    for (int y = 0; y < h; ++y) {
         const auto mix = [&](int s, int e) { return h == 0 ? s : (y * e + (h - y) * s) / h; };
         p->setPen(QColor(mix(start.red(), end.red()), mix(start.green(), end.green()), mix(start.blue(), end.blue())));
         p->drawLine(r.left(), r.top() + y, r.right(), r.top() + y);

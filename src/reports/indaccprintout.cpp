@@ -35,17 +35,28 @@ void draw(PageSurface& page, const QString& account, const std::vector<Line>& li
     page.drawString(QStringLiteral("Amount"), 450, 60 + n * h);
     page.setBold(false);
 
+    const auto band = [&](size_t row, double y) {
+        if (row % 2 == 0) {
+            page.setColor(QColor(209, 229, 255));
+            page.fillRect(50, y - 10, 480, 12);
+            page.setColor(Qt::black);
+        }
+    };
+    // A band reaches up into the row above it, so it goes down before that
+    // row's text: a row draws its own band unless the row above already did,
+    // and the next row's when that row falls on the same page.
+    bool nextBandDrawn = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (n > 0 && !fits(80 + n * h)) {
             page.nextPage();
             n = 0;
         }
         const double y = 80 + n * h;
-        if (i % 2 == 0) {
-            page.setColor(QColor(209, 229, 255));
-            page.fillRect(50, y - 10, 480, 12);
-            page.setColor(Qt::black);
-        }
+        if (!nextBandDrawn)
+            band(i, y);
+        nextBandDrawn = i + 1 < lines.size() && n + 1 <= limit && fits(y + h);
+        if (nextBandDrawn)
+            band(i + 1, y + h);
         page.setColor(i == 0 ? QColor(0, 128, 64) : QColor(Qt::black));
         page.drawString(lines[i].date, 50, y);
         page.drawString(lines[i].description, 120, y);

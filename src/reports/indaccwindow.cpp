@@ -1,5 +1,6 @@
 #include "reports/indaccwindow.h"
 
+#include "platform/gui/labels.h"
 #include "app/globals.h"
 #include "editors/transactionwindow.h"
 #include "ledger/cells.h"
@@ -7,6 +8,7 @@
 #include "mainwindow/summarywindow.h"
 #include "platform/displaytext.h"
 #include "platform/gui/datecontrol.h"
+#include "platform/gui/dialogkeys.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/pagesetuptext.h"
 #include "platform/gui/pagesurface.h"
@@ -89,6 +91,7 @@ indAccWindow::indAccWindow()
     setMinimumSize(kDesignWidth, kDesignHeight);
     setMaximumSize(32000, 32000);
     CreateControls();
+    Labels::letClicksThrough(this); // "To" lies over the From field's arrow
     resize(kDesignWidth, kDesignHeight);
 }
 
@@ -167,6 +170,15 @@ void indAccWindow::resizeEvent(QResizeEvent* e)
     place(Label3, QRect(504, 277, 72, 20), Bottom | Right, s);
     place(Label4, QRect(453, 276, 48, 20), Bottom | Right, s);
     TextFit::fitAll(this);
+}
+
+void indAccWindow::keyPressEvent(QKeyEvent* e)
+{
+    if (DialogKeys::isCancelKey(e)) {
+        e->accept(); // no cancel button: Escape leaves the window open
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void indAccWindow::loadAccount()

@@ -4,6 +4,7 @@
 #include "mainwindow/summarywindow.h"
 #include "platform/clock.h"
 #include "platform/gui/textfit.h"
+#include "platform/gui/dialogkeys.h"
 #include "platform/gui/updownarrows.h"
 #include "platform/textcase.h"
 #include "reports/listboxprinter.h"
@@ -13,6 +14,7 @@
 #include "app/smartwindow.h"
 
 #include <QCloseEvent>
+#include <QMenuBar>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -25,7 +27,8 @@ constexpr int kDesignHeight = 507;
 
 enum Anchor { Left = 1, Top = 2, Right = 4, Bottom = 8 };
 
-void place(QWidget* w, const QRect& design, int anchors, const QSize& now)
+// `now` is the size of the content area, which begins `top` pixels down.
+void place(QWidget* w, const QRect& design, int anchors, const QSize& now, int top)
 {
     const int dx = now.width() - kDesignWidth;
     const int dy = now.height() - kDesignHeight;
@@ -38,7 +41,7 @@ void place(QWidget* w, const QRect& design, int anchors, const QSize& now)
         r.setHeight(design.height() + dy);
     else if (anchors & Bottom)
         r.moveTop(design.top() + dy);
-    w->setGeometry(r);
+    w->setGeometry(r.translated(0, top));
 }
 
 const QString kShowYear = QStringLiteral("Show Year");
@@ -73,12 +76,13 @@ ledgerWindow::ledgerWindow()
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
     new smartWindow(this);
+    m_menuBar = MenuBar1::instance().createMenuBar(this);
     CreateControls();
     AddMenuHandlers();
-    resize(kDesignWidth, kDesignHeight);
+    resize(kDesignWidth, kDesignHeight + menuBarHeight());
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
-        move(avail.center() - QPoint(kDesignWidth / 2, kDesignHeight / 2));
+        move(avail.center() - rect().center());
     }
     loadLedger();
 }
@@ -181,20 +185,37 @@ void ledgerWindow::Event_EnableMenuItems()
         print->setEnabled(true);
 }
 
+int ledgerWindow::menuBarHeight() const
+{
+    return m_menuBar->isNativeMenuBar() ? 0 : m_menuBar->sizeHint().height();
+}
+
+void ledgerWindow::keyPressEvent(QKeyEvent* e)
+{
+    if (DialogKeys::isCancelKey(e)) {
+        e->accept(); // no cancel button: Escape leaves the window open
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
 void ledgerWindow::resizeEvent(QResizeEvent* e)
 {
     QDialog::resizeEvent(e);
-    const QSize s = size();
-    place(ledgerbox, QRect(20, 55, 683, 397), Left | Top | Right | Bottom, s);
-    place(PushButton1, QRect(602, 467, 86, 20), Right | Bottom, s);
-    place(Canvas1, QRect(639, 12, 40, 40), Top | Right, s);
-    place(Canvas2, QRect(19, 55, 684, 17), Left | Top | Right, s);
-    place(PopupMenu1, QRect(79, 22, 187, 20), Left | Top, s);
-    place(StaticText1, QRect(20, 23, 55, 20), Left | Top, s);
-    place(TextField1, QRect(37, 467, 80, 22), Bottom, s);
-    place(UpDownArrows1, QRect(124, 467, 13, 23), Bottom, s);
-    place(PushButton2, QRect(146, 467, 85, 20), Bottom, s);
-    place(StaticText2, QRect(324, 467, 213, 20), Bottom, s);
+    // The menu bar on top; the designed positions are the content area's below it.
+    const int top = menuBarHeight();
+    m_menuBar->setGeometry(0, 0, width(), top);
+    const QSize s(width(), height() - top);
+    place(ledgerbox, QRect(20, 55, 683, 397), Left | Top | Right | Bottom, s, top);
+    place(PushButton1, QRect(602, 467, 86, 20), Right | Bottom, s, top);
+    place(Canvas1, QRect(639, 12, 40, 40), Top | Right, s, top);
+    place(Canvas2, QRect(19, 55, 684, 17), Left | Top | Right, s, top);
+    place(PopupMenu1, QRect(79, 22, 187, 20), Left | Top, s, top);
+    place(StaticText1, QRect(20, 23, 55, 20), Left | Top, s, top);
+    place(TextField1, QRect(37, 467, 80, 22), Bottom, s, top);
+    place(UpDownArrows1, QRect(124, 467, 13, 23), Bottom, s, top);
+    place(PushButton2, QRect(146, 467, 85, 20), Bottom, s, top);
+    place(StaticText2, QRect(324, 467, 213, 20), Bottom, s, top);
     TextFit::fitAll(this);
     // The strip covers the headings whatever their height on this system.
     Canvas2->setFixedHeight(std::max(17, ledgerbox->header()->height() + 1));

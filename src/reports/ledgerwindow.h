@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+class QMenuBar;
+
 class AutoButton;
 class UpDownArrows;
 
@@ -54,6 +56,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void done(int r) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -68,6 +71,11 @@ private:
     bool build(bool byYear);
     void stepYear(int delta);
     void forget();
+    int menuBarHeight() const;
+
+    // The application's menus, shown in this window: while it is in front it
+    // holds every other window, the main window's menu bar included.
+    QMenuBar* m_menuBar = nullptr;
 
     static QPointer<ledgerWindow> s_instance;
 };

@@ -9,10 +9,16 @@
 #include "ledger/ledgerfiles.h"
 #include "mainwindow/summarywindow.h"
 #include "platform/clock.h"
+#include "platform/gui/calendarcontrol.h"
+#include "platform/gui/datecontrol.h"
 #include "platform/gui/listview.h"
 #include "reports/indaccwindow.h"
 #include "store/listboxmanager.h"
 #include "testsupport.h"
+#include "platform/gui/calendarcontrol.h"
+#include "platform/gui/datecontrol.h"
+
+#include <QCalendarWidget>
 
 #include <QFile>
 #include <QTest>
@@ -247,6 +253,26 @@ private Q_SLOTS:
         QCOMPARE(trans()->rowCount(), 2);
         QCOMPARE(trans()->cell(1, Trans::Total), QStringLiteral("250.50 "));
         QCOMPARE(accounts()->cell(0, Acc::Balance), QStringLiteral("1140.50 "));
+    }
+
+    // Return where the focus is in the calendar presses OK, as in any field;
+    // the calendar's weeks start on Sunday, like every date field's pop-up.
+    void returnInTheCalendarPressesOk()
+    {
+        TransactionWindow* w = openEditor();
+        w->PopupMenu1->setCurrentIndex(2);
+        typeInto(w->EditField1, "12");
+        QCalendarWidget* calendar = w->CalendarControl1->calendar();
+        QCOMPARE(calendar->firstDayOfWeek(), Qt::Sunday);
+        QCOMPARE(DateControl(QDate(2024, 1, 1)).calendarWidget()->firstDayOfWeek(), Qt::Sunday);
+        w->CalendarControl1->setFocus();
+        QWidget* days = w->focusWidget();
+        QVERIFY(days && calendar->isAncestorOf(days));
+        QTest::keyClick(days, Qt::Key_Right); // the next day
+        QTest::keyClick(days, Qt::Key_Return);
+        QVERIFY(!TransactionWindow::exists());
+        QCOMPARE(trans()->rowCount(), 1);
+        QCOMPARE(trans()->cell(0, Trans::Date), QStringLiteral("6/4/2024"));
     }
 
     void gstButtonBooksTransactionAndGstRow()

@@ -226,6 +226,22 @@ private Q_SLOTS:
         QCOMPARE(find(both, "first")->page, 2);
     }
 
+    // A row's band lies under the text of the row above it too: it never
+    // covers that row's descenders, on any page ("Salary" printed "Salarv").
+    void noBandIsPaintedOverTheRowAbove()
+    {
+        Ledger l;
+        for (int i = 0; i < 50; ++i) {
+            l.account(QStringLiteral("Salary %1").arg(i), "Revenue", "1.00 ");
+            l.transaction("Salary", QStringLiteral("pay %1").arg(i), "1.00 ");
+        }
+        RecordingSurface s(540, 600);
+        AccountsReport::draw(s, l.accounts, l.trans, "all", "Coinwheel");
+        QCOMPARE(s.pages, 3);
+        QCOMPARE(ofVerb(s, "rect").size(), 50);
+        QCOMPARE(textsPaintedOver(s), QStringList());
+    }
+
     void smallPageNeverPrintsBelowItsBottom()
     {
         Ledger l;

@@ -112,6 +112,50 @@ private slots:
         QCOMPARE(w->accountsBox_TextColor(row, selected), colour);
     }
 
+    // The ledger and accounts lists paint their selected row themselves: the
+    // gradient stays inside the row and the style adds nothing when the list
+    // has the keyboard focus.
+    void selectedRowGradientStaysInItsRowWithOrWithoutFocus_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::newRow("ledgers") << "LedgerList";
+        QTest::newRow("accounts") << "accountsBox";
+    }
+
+    void selectedRowGradientStaysInItsRowWithOrWithoutFocus()
+    {
+        QFETCH(QString, list);
+        ListView* l = list == "LedgerList" ? w->LedgerList : w->accountsBox;
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        if (l == w->accountsBox)
+            l->setListIndex(1);
+        const int row = l->listIndex();
+        QVERIFY(row >= 0);
+        const QRect r = l->visualRect(l->list()->index(row, l->pictureColumn()));
+        const auto shot = [l] { return l->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+
+        w->EditField1->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!l->hasFocus());
+        const QImage unfocused = shot();
+        l->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(l->hasFocus());
+        const QImage focused = shot();
+
+        // The top line, the row's last line and the first line below it, right of any text.
+        const int x = r.right() - 3;
+        QCOMPARE(unfocused.pixelColor(x, r.top()), QColor(153, 163, 176));
+        const QColor last = unfocused.pixelColor(x, r.bottom());
+        QVERIFY2(last.red() >= 130 && last.red() < 140, qPrintable(last.name()));
+        const bool rowBelow = row + 1 < l->rowCount();
+        const QColor unselected = rowBelow && l == w->LedgerList ? QColor(223, 228, 234) : QColor(Qt::white);
+        QCOMPARE(unfocused.pixelColor(x, r.bottom() + 1), unselected);
+        // The whole row is painted the same with or without the focus.
+        const QRect rowRect(0, r.top(), l->viewport()->width(), r.height());
+        QCOMPARE(focused.copy(rowRect), unfocused.copy(rowRect));
+    }
+
     void baseAccountStaysInRowZeroAndAMoveIsSavedAtOnce()
     {
         const QByteArray before = readFile("  HomeAccountData");

@@ -76,6 +76,14 @@ private Q_SLOTS:
         TestSeam::seam().printToPdf.clear();
     }
 
+    void escapeLeavesTheWindowOpen()
+    {
+        indAccWindow* w = openRent(openLedger());
+        QTest::keyClick(w->ListBox1, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QVERIFY(indAccWindow::exists() && w->isVisible());
+    }
+
     void openerShowsTheAccountsTransactionsAndBalance()
     {
         SummaryWindow* m = openLedger();
@@ -298,6 +306,8 @@ private Q_SLOTS:
         QCOMPARE(rows[55].y, 80.0);
         QCOMPARE(rows[0].color, QColor(0, 128, 64));
         QCOMPARE(rows[1].color, QColor(Qt::black));
+        // Every band lies under the text of the row above it as well.
+        QCOMPARE(textsPaintedOver(tall), QStringList());
         QCOMPARE(tall.ops[0].text, QString("Account Transactions: Rent"));
         QVERIFY(tall.ops[0].bold);
         QCOMPARE(tall.ops[0].color, QColor(0, 0, 255));

@@ -15,6 +15,8 @@
 
 #include "widgets/autobutton.h"
 #include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -225,6 +227,42 @@ private Q_SLOTS:
         }
         QCOMPARE(pressed.count(), 0);
         QCOMPARE(column(w->ledgerbox, 2), before);
+    }
+
+    // The summary holds every other window, the main window's menu bar too:
+    // File > Print... is chosen from the menus the summary shows itself.
+    void filePrintIsChosenFromTheMenusWhileTheSummaryIsInFront()
+    {
+        ledgerWindow* w = openSummary(openLedger());
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        const QString pdf = TestEnv::home() + "/menu.pdf";
+        QFile::remove(pdf);
+        TestSeam::seam().pageSetupAnswer = [](QPageLayout&) { return true; };
+        TestSeam::seam().printToPdf = pdf;
+
+        auto* bar = w->findChild<QMenuBar*>();
+        QVERIFY(bar && bar->isVisible());
+        QAction* file = MenuBar1::instance().action("FileMenu");
+        QVERIFY(bar->actions().contains(file));
+        QVERIFY(!bar->geometry().intersects(w->PopupMenu1->geometry())); // above the designed controls
+        // Clicks go through the windows, as the user's do, so modality applies.
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, bar->mapTo(w, bar->actionGeometry(file).center()));
+        QMenu* menu = file->menu();
+        QTRY_VERIFY(menu->isVisible());
+        QAction* print = MenuBar1::FilePrint();
+        QVERIFY(print->isEnabled());
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(print).center());
+        QTRY_VERIFY(pdfText(pdf).contains("march sale"));
+    }
+
+    void escapeLeavesTheSummaryOpen()
+    {
+        ledgerWindow* w = openSummary(openLedger());
+        w->ledgerbox->setFocus();
+        QTest::keyClick(w->ledgerbox, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QVERIFY(ledgerWindow::exists());
+        QVERIFY(w->isVisible());
     }
 
     void printsEveryRowWithTheHeadingsOnEachPage()

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "platform/gui/pagesurface.h"
+
 #include <QDir>
 #include <QFile>
 #include <memory>
@@ -122,4 +124,25 @@ QString pdfText(const QString& pdfPath)
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfPath, QStringLiteral("-")});
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QStringList textsPaintedOver(const RecordingSurface& surface)
+{
+    QStringList covered;
+    const auto& ops = surface.ops;
+    for (qsizetype i = 0; i < ops.size(); ++i) {
+        const auto& t = ops[i];
+        if (t.verb != QLatin1String("text"))
+            continue;
+        // Recording metrics: ascent 0.8, line 1.2 and a character 0.5 of the size.
+        const QRectF glyphs(t.x, t.y - 0.8 * t.size, 0.5 * t.size * t.text.size(), 1.2 * t.size);
+        for (qsizetype j = i + 1; j < ops.size(); ++j) {
+            const auto& r = ops[j];
+            if (r.page == t.page && r.verb == QLatin1String("rect") && QRectF(r.x, r.y, r.w, r.h).intersects(glyphs)) {
+                covered.append(t.text);
+                break;
+            }
+        }
+    }
+    return covered;
 }

@@ -55,6 +55,12 @@ public:
 // Reads the text of a PDF with pdftotext -layout.
 QString pdfText(const QString& pdfPath);
 
+class RecordingSurface;
+// The texts (one line each, unwrapped) that a filled rectangle drawn after
+// them covers in part, on the recording surface's fixed metrics: their
+// letters from the ascent down to the descent.
+QStringList textsPaintedOver(const RecordingSurface& surface);
+
 // main() for a test class: isolates the environment, makes the
 // application object, installs a scripted seam as ScriptedDialogs::current.
 namespace TestSeam {

@@ -2,7 +2,9 @@
 
 #include "platform/clock.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QKeyEvent>
 #include <QResizeEvent>
 
 CalendarControl::CalendarControl(QWidget* parent)
@@ -16,12 +18,28 @@ CalendarControl::CalendarControl(QWidget* parent)
     m_calendar->setGridVisible(false);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
-    m_calendar->setFirstDayOfWeek(Qt::Sunday);
+    m_calendar->setFirstDayOfWeek(kFirstDayOfWeek);
     m_calendar->setSelectionMode(QCalendarWidget::SingleSelection);
     m_calendar->setSelectedDate(Clock::now().date());
     connect(m_calendar, &QCalendarWidget::selectionChanged, this,
             [this] { Q_EMIT dateChanged(m_calendar->selectedDate()); });
     setFocusProxy(m_calendar);
+    // Return and Enter in the days go on to the window, whose default button
+    // they press, as they do from any field; the calendar keeps no use of them.
+    if (auto* days = m_calendar->findChild<QAbstractItemView*>())
+        days->installEventFilter(this);
+}
+
+bool CalendarControl::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            e->ignore();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 QDate CalendarControl::SelectedDate() const

@@ -6,6 +6,10 @@
 
 class QCalendarWidget;
 
+// The first day of the week of every calendar in the program, the month
+// calendar and the date fields' pop-ups alike.
+inline constexpr Qt::DayOfWeek kFirstDayOfWeek = Qt::Sunday;
+
 class CalendarControl : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +27,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     QCalendarWidget* m_calendar;

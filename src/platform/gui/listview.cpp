@@ -34,6 +34,7 @@ public:
         const bool isSelected = option.state & QStyle::State_Selected;
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
+        opt.state &= ~QStyle::State_HasFocus; // no focus frame (see the constructor)
         bool bgDone = false;
         if (m_view->paintCellBackground)
             bgDone = m_view->paintCellBackground(p, index.row(), index.column(), option.rect, isSelected);
@@ -93,7 +94,9 @@ ListView::ListView(int columns, QWidget* parent)
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setItemsExpandable(false);
-    setAllColumnsShowFocus(true);
+    // No focus frame, on the row or on a cell: a row looks the same with or
+    // without the keyboard focus.
+    setAllColumnsShowFocus(false);
     setSortingEnabled(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -103,6 +106,17 @@ ListView::ListView(int columns, QWidget* parent)
     header()->setSectionsMovable(false);
     header()->setSectionsClickable(true);
     setItemDelegate(new ListDelegate(this));
+    // Every list is designed white with black text under its bands, fills and
+    // coloured amounts; it keeps those colours whatever the desktop palette,
+    // so its rows read the same under a dark theme. The selection keeps the
+    // palette's highlight and highlighted text.
+    QPalette pal = palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(g, QPalette::Base, Qt::white);
+        pal.setColor(g, QPalette::AlternateBase, Qt::white);
+        pal.setColor(g, QPalette::Text, Qt::black);
+    }
+    setPalette(pal);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { Q_EMIT change(); });
     connect(header(), &QHeaderView::sectionPressed, this, [this](int c) { Q_EMIT headerPressed(c); });
     connect(m_model, &ListModel::userChecked, this, [this](int row) { Q_EMIT cellAction(row, m_model->checkboxColumn()); });
