@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <memory>
 #include <QPrinter>
 #include <QProcess>
@@ -114,6 +115,16 @@ int ScriptedDialogs::bringToFront()
 {
     ++fronts;
     return bringToFrontResult;
+}
+
+QMessageBox* visibleMessageBox(const QString& text)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (box && box->isVisible() && box->text() == text)
+            return box;
+    }
+    return nullptr;
 }
 
 QString pdfText(const QString& pdfPath)
