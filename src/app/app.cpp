@@ -193,8 +193,12 @@ void App::bringtofront()
 void App::quitApplication()
 {
     // Closing the main window runs its close handling (save, quit) once.
-    if (SummaryWindow::exists())
+    if (SummaryWindow::exists()) {
         SummaryWindow::instance()->close();
-    else
-        quit();
+        return;
+    }
+    // Before the main window there is nothing to save. The loops end at
+    // once: a plain quit() would ask the splash window, which stays until
+    // its time is up, and a message waiting on it, to close first.
+    exit(0);
 }

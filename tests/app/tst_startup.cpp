@@ -8,8 +8,14 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+
+#include <csignal>
 
 namespace {
 void touch(const QString& path, const QByteArray& bytes = "x")
@@ -18,6 +24,58 @@ void touch(const QString& path, const QByteArray& bytes = "x")
     f.open(QIODevice::WriteOnly);
     f.write(bytes);
 }
+
+// The program itself, started in a home of its own on the offscreen
+// platform. Its web traffic goes to a loopback proxy that drops every
+// connection, so the version check fails at once, as on a machine without
+// internet, and nothing leaves the machine.
+class Program : public QObject {
+public:
+    QTemporaryDir home;
+    QTcpServer proxy;
+    QProcess process;
+    QElapsedTimer started;
+    int connections = 0; // to the proxy: the version check's
+
+    Program()
+    {
+        proxy.listen(QHostAddress::LocalHost);
+        connect(&proxy, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = proxy.nextPendingConnection()) {
+                ++connections;
+                s->close();
+            }
+        });
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString h = home.path();
+        QDir().mkpath(h + QStringLiteral("/run"));
+        QFile::setPermissions(h + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert(QStringLiteral("HOME"), h);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), h + QStringLiteral("/.local/share"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), h + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), h + QStringLiteral("/run"));
+        env.insert(QStringLiteral("TMPDIR"), h + QStringLiteral("/run"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const QString proxyUrl = QStringLiteral("http://127.0.0.1:%1").arg(proxy.serverPort());
+        for (const char* name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
+            env.insert(QString::fromLatin1(name), proxyUrl);
+        env.remove(QStringLiteral("no_proxy"));
+        env.remove(QStringLiteral("NO_PROXY"));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(COINWHEEL_EXE), QStringList());
+        started.start();
+    }
+    ~Program() override
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    QString dataFolder() const { return home.path() + QStringLiteral("/.local/share/Application Support/Coinwheel/Books"); }
+    void signal(int sig) { ::kill(pid_t(process.processId()), sig); }
+};
 } // namespace
 
 class TestStartup : public QObject {
@@ -101,6 +159,45 @@ private Q_SLOTS:
         app->Event_Activate();
         QVERIFY(SummaryWindow::exists());
         QVERIFY(SummaryWindow::instance()->isVisible());
+    }
+
+    // SIGINT and SIGTERM stand for the desktop's "quit". During the splash
+    // (the version check's message waiting on it) they end the program at
+    // once and cleanly.
+    void aQuitDuringTheSplashEndsTheProgram_data()
+    {
+        QTest::addColumn<int>("sig");
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGTERM") << SIGTERM;
+    }
+    void aQuitDuringTheSplashEndsTheProgram()
+    {
+        QFETCH(int, sig);
+        Program program;
+        QVERIFY(program.process.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(program.connections > 0, 20000); // the splash is up, its check failed
+        while (program.started.elapsed() < 1000)
+            QTest::qWait(20);
+        program.signal(sig);
+        QVERIFY(program.process.waitForFinished(5000));
+        QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process.exitCode(), 0);
+    }
+
+    // After the hand-over the main window's close handling runs first: it
+    // writes the window positions, then the program ends.
+    void aQuitAfterTheHandOverClosesTheMainWindowFirst()
+    {
+        Program program;
+        QVERIFY(program.process.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(program.connections > 0, 20000);
+        QTest::qWait(5000); // the splash hands over after 3 s
+        QVERIFY(!QFileInfo::exists(program.dataFolder() + QStringLiteral("/WindowData")));
+        program.signal(SIGTERM);
+        QVERIFY(program.process.waitForFinished(5000));
+        QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process.exitCode(), 0);
+        QVERIFY(QFileInfo::exists(program.dataFolder() + QStringLiteral("/WindowData")));
     }
 };
 
