@@ -92,6 +92,13 @@ public:
     void PushButton1_Action();
     void PushButton2_Action();
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     newVersionWindow();
+    // Grows the label to its text (and the window with it where needed).
+    void fitText();
+    // The least space between the text and the buttons below it.
+    static constexpr int kTextGap = 2;
 };

@@ -176,6 +176,37 @@ private Q_SLOTS:
         QVERIFY(!newVersionWindow::exists());
     }
 
+    // The offer's text fits its label with this system's fonts, and a long
+    // name pushes the buttons and the window's bottom down rather than
+    // being cut.
+    void offerTextIsShownWhole_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("the program's name") << QByteArray("Coinwheel");
+        QTest::newRow("a long name") << QByteArray("Coinwheel Professional Edition for Small Businesses and Households");
+    }
+    void offerTextIsShownWhole()
+    {
+        QFETCH(QByteArray, name);
+        LoopbackServer server;
+        server.serve(200, name + "\n9\n");
+        runCheck(server.base());
+        QVERIFY(newVersionWindow::exists());
+        newVersionWindow* w = newVersionWindow::instance();
+        QLabel* text = w->StaticText1;
+        QCOMPARE(text->geometry().topLeft(), QPoint(164, 38));
+        QCOMPARE(text->width(), 286);
+        QVERIFY2(text->height() >= text->heightForWidth(text->width()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(text->height()).arg(text->heightForWidth(text->width()))));
+        for (QPushButton* b : {w->PushButton1, w->PushButton2}) {
+            QVERIFY(b->y() > text->geometry().bottom());
+            QVERIFY(w->rect().contains(b->geometry()));
+            QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+        }
+        QCOMPARE(w->width(), 476);
+        QVERIFY(w->height() >= 161);
+    }
+
     void downloadNowAsksTheBrowserForTheArchiveAndLaterDoesNot()
     {
         LoopbackServer server;
