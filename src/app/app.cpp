@@ -78,6 +78,13 @@ void App::setWebBase(const QUrl& base)
     webBase() = base;
 }
 
+void App::openWebPage(const QString& path)
+{
+    const QUrl address = webAddress(path);
+    if (!Dialogs::get().openUrl(address))
+        MsgBox(QStringLiteral("The page could not be opened. Its address is:\n") + address.toString());
+}
+
 QString App::makeDataFolders()
 {
     // Library -> Application Support -> Coinwheel -> Books, each made when missing.
@@ -145,7 +152,7 @@ bool App::_FileAboutCoinwheel_Action()
 
 bool App::_HelpUsersGuide_Action()
 {
-    Dialogs::get().openUrl(webAddress(QStringLiteral("/docs/CoinwheelGuide.pdf")));
+    openWebPage(QStringLiteral("/docs/CoinwheelGuide.pdf"));
     return true;
 }
 
@@ -160,7 +167,7 @@ bool App::_filePreferences_Action()
 
 bool App::_HelpSupport_Action()
 {
-    Dialogs::get().openUrl(webAddress(QStringLiteral("/support.html")));
+    openWebPage(QStringLiteral("/support.html"));
     return true;
 }
 

@@ -267,7 +267,7 @@ void newVersionWindow::fitText()
 
 void newVersionWindow::PushButton1_Action()
 {
-    Dialogs::get().openUrl(App::webAddress(QStringLiteral("/coinwheel.zip")));
+    App::openWebPage(QStringLiteral("/coinwheel.zip"));
     accept();
 }
 

@@ -1,6 +1,7 @@
 // Start-up: the data folders, bringing older ledger file names into line,
 // the user's guide copy and the two desktop events.
 #include "app/app.h"
+#include "app/versioncheck.h"
 #include "ledger/ledgerfiles.h"
 #include "mainwindow/summarywindow.h"
 #include "platform/folders.h"
@@ -10,12 +11,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
+#include <functional>
 
 namespace {
 void touch(const QString& path, const QByteArray& bytes = "x")
@@ -159,6 +163,55 @@ private Q_SLOTS:
         app->Event_Activate();
         QVERIFY(SummaryWindow::exists());
         QVERIFY(SummaryWindow::instance()->isVisible());
+    }
+
+    // A page the browser cannot open gives its address to copy.
+    void aPageThatCannotBeOpenedGivesItsAddress()
+    {
+        auto& seam = TestSeam::seam();
+        seam.openUrlResult = false;
+        const std::pair<QString, std::function<void()>> commands[] = {
+            {QStringLiteral("/docs/CoinwheelGuide.pdf"), [] { App::instance()->_HelpUsersGuide_Action(); }},
+            {QStringLiteral("/support.html"), [] { App::instance()->_HelpSupport_Action(); }},
+            {QStringLiteral("/coinwheel.zip"),
+             [] {
+                 newVersionWindow* offer = newVersionWindow::instance();
+                 offer->show();
+                 QTest::mouseClick(offer->PushButton1, Qt::LeftButton);
+             }},
+        };
+        for (const auto& [path, command] : commands) {
+            seam.messages.clear();
+            command();
+            QCOMPARE(seam.messages, QStringList{QStringLiteral("The page could not be opened. Its address is:\n")
+                                                + App::webAddress(path).toString()});
+        }
+        seam.openUrlResult = true;
+        QVERIFY(!newVersionWindow::exists());
+    }
+
+    // The production message box shows its text as plain text that can be
+    // selected and copied.
+    void productionMessagesArePlainSelectableText()
+    {
+        Dialogs::install(nullptr);
+        const QString text = QStringLiteral("<b>not bold</b> https://example.invalid/page");
+        Qt::TextFormat format = Qt::AutoText;
+        Qt::TextInteractionFlags flags;
+        QTimer probe;
+        connect(&probe, &QTimer::timeout, this, [&] {
+            if (QMessageBox* box = visibleMessageBox(text)) {
+                format = box->textFormat();
+                flags = box->textInteractionFlags();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        probe.start(20);
+        MsgBox(text);
+        Dialogs::install(&TestSeam::seam());
+        QCOMPARE(format, Qt::PlainText);
+        QVERIFY(flags.testFlag(Qt::TextSelectableByMouse));
+        QVERIFY(flags.testFlag(Qt::TextSelectableByKeyboard));
     }
 
     // SIGINT and SIGTERM stand for the desktop's "quit". During the splash

@@ -108,7 +108,7 @@ bool ScriptedDialogs::openUrl(const QUrl& url)
 {
     shown.append(QStringLiteral("url:") + url.toString());
     urls.append(url);
-    return true;
+    return openUrlResult;
 }
 
 int ScriptedDialogs::bringToFront()

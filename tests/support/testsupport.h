@@ -40,6 +40,8 @@ public:
     QString printToPdf;
     std::function<bool(QPageLayout&)> pageSetupAnswer;
     int bringToFrontResult = 0;
+    // What the browser answers (false: the page could not be opened).
+    bool openUrlResult = true;
     // Called when a message is shown (for example to close a window).
     std::function<void(const QString&)> onMessage;
 

@@ -38,6 +38,8 @@ public:
         QPointer<QMessageBox> box = new QMessageBox(parent ? parent : QApplication::activeWindow());
         box->setTextFormat(Qt::PlainText);
         box->setText(text);
+        // What a message names (a file, an address) can be copied.
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         box->setIcon(QMessageBox::NoIcon);
         box->setStandardButtons(QMessageBox::Ok);
         waitForAnswer(box);
