@@ -50,7 +50,7 @@ private:
 namespace VersionCheck {
 
 // The version this program is.
-inline constexpr const char16_t* kRunningVersion = u"2.1.8";
+inline constexpr const char16_t* kRunningVersion = u"" COINWHEEL_VERSION;
 // Limits of one download.
 inline constexpr qint64 kMaxBytes = 8 * 1024;
 
