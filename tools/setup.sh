@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and benchmarking
-# Coinwheel needs. Idempotent and non-interactive; run as root.
+# Installs the Debian packages Coinwheel needs. Idempotent and
+# non-interactive; run as root.
+#
+#   bash tools/setup.sh           # everything: the program, its tests,
+#                                 # benchmarks, fuzzing and PDF tools
+#   bash tools/setup.sh --run     # only what building and running the program needs
 set -euo pipefail
-packages=(
+program=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl1-mesa-dev
+  fonts-dejavu-core
+)
+development=(
   libbenchmark-dev
-  poppler-utils fonts-dejavu-core
+  poppler-utils
   clang libclang-rt-14-dev
 )
+case "${1:-}" in
+  --run) packages=("${program[@]}") ;;
+  "") packages=("${program[@]}" "${development[@]}") ;;
+  *) echo "usage: $0 [--run]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

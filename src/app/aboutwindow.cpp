@@ -61,7 +61,7 @@ aboutWindow::aboutWindow()
     // A picture larger than the designed canvas is shown whole rather than cut at its edge.
     Canvas1->resize(Canvas1->size().expandedTo(Canvas1->pixmap().size()));
     StaticText2 = label(this, QStringLiteral("Coinwheel"), QRect(108, 104, 72, 20), 12, true);
-    StaticText3 = label(this, QStringLiteral("v2.1.8"), QRect(95, 122, 100, 20), 12, false);
+    StaticText3 = label(this, QStringLiteral("v" COINWHEEL_VERSION), QRect(95, 122, 100, 20), 12, false);
     TextFit::fitAll(this);
 
     if (QScreen* screen = QGuiApplication::primaryScreen())

@@ -80,6 +80,13 @@ void App::setWebBase(const QUrl& base)
     webBase() = base;
 }
 
+void App::openWebPage(const QString& path)
+{
+    const QUrl address = webAddress(path);
+    if (!Dialogs::get().openUrl(address))
+        MsgBox(QStringLiteral("The page could not be opened. Its address is:\n") + address.toString());
+}
+
 QString App::makeDataFolders()
 {
     // Library -> Application Support -> Coinwheel -> Books, each made when missing.
@@ -147,7 +154,7 @@ bool App::_FileAboutCoinwheel_Action()
 
 bool App::_HelpUsersGuide_Action()
 {
-    Dialogs::get().openUrl(webAddress(QStringLiteral("/docs/CoinwheelGuide.pdf")));
+    openWebPage(QStringLiteral("/docs/CoinwheelGuide.pdf"));
     return true;
 }
 
@@ -162,7 +169,7 @@ bool App::_filePreferences_Action()
 
 bool App::_HelpSupport_Action()
 {
-    Dialogs::get().openUrl(webAddress(QStringLiteral("/support.html")));
+    openWebPage(QStringLiteral("/support.html"));
     return true;
 }
 
@@ -195,8 +202,12 @@ void App::bringtofront()
 void App::quitApplication()
 {
     // Closing the main window runs its close handling (save, quit) once.
-    if (SummaryWindow::exists())
+    if (SummaryWindow::exists()) {
         SummaryWindow::instance()->close();
-    else
-        quit();
+        return;
+    }
+    // Before the main window there is nothing to save. The loops end at
+    // once: a plain quit() would ask the splash window, which stays until
+    // its time is up, and a message waiting on it, to close first.
+    exit(0);
 }

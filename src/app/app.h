@@ -20,6 +20,9 @@ public:
     // The maker's web server; every web address is a path under it.
     static QUrl webAddress(const QString& path);
     static void setWebBase(const QUrl& base); // tests point it at loopback
+    // Asks the browser to open the page at `path` on the maker's web
+    // server; when it cannot, a message gives the address to copy.
+    static void openWebPage(const QString& path);
 
     void Event_Open();
     void Event_Activate();

@@ -11,6 +11,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTemporaryFile>
 
 namespace VersionCheck {
@@ -243,9 +244,33 @@ newVersionWindow::newVersionWindow()
         move(screen->availableGeometry().center() - rect().center());
 }
 
+void newVersionWindow::showEvent(QShowEvent* e)
+{
+    fitText();
+    QDialog::showEvent(e);
+}
+
+void newVersionWindow::fitText()
+{
+    // The offer's text is shown whole: where this system's fonts need more
+    // lines than the design, the label grows downwards, and when it would
+    // reach the buttons they and the window's bottom edge move down too.
+    QLabel* text = StaticText1;
+    const int need = text->heightForWidth(text->width());
+    if (need <= text->height())
+        return;
+    text->resize(text->width(), need);
+    const int shift = text->y() + need + kTextGap - PushButton1->y();
+    if (shift <= 0)
+        return;
+    for (QPushButton* b : {PushButton1, PushButton2})
+        b->move(b->x(), b->y() + shift);
+    setFixedSize(width(), height() + shift);
+}
+
 void newVersionWindow::PushButton1_Action()
 {
-    Dialogs::get().openUrl(App::webAddress(QStringLiteral("/coinwheel.zip")));
+    App::openWebPage(QStringLiteral("/coinwheel.zip"));
     accept();
 }
 

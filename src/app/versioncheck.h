@@ -50,7 +50,7 @@ private:
 namespace VersionCheck {
 
 // The version this program is.
-inline constexpr const char16_t* kRunningVersion = u"2.1.8";
+inline constexpr const char16_t* kRunningVersion = u"" COINWHEEL_VERSION;
 // Limits of one download.
 inline constexpr qint64 kMaxBytes = 8 * 1024;
 
@@ -92,6 +92,13 @@ public:
     void PushButton1_Action();
     void PushButton2_Action();
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     newVersionWindow();
+    // Grows the label to its text (and the window with it where needed).
+    void fitText();
+    // The least space between the text and the buttons below it.
+    static constexpr int kTextGap = 2;
 };

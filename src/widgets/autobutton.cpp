@@ -191,12 +191,14 @@ void AutoButton::mousePressEvent(QMouseEvent* e)
         e->ignore();
         return;
     }
+    m_pressTaken = false;
     open();
     if (Toggle)
         toggleOn = !toggleOn;
     ensurePressedIcon();
     if (showing(enabledIcon)) {
         show(pressedIcon);
+        m_pressTaken = true;
         Q_EMIT MouseDown();
         e->accept();
         return;
@@ -212,7 +214,9 @@ void AutoButton::mousePressEvent(QMouseEvent* e)
 
 void AutoButton::mouseMoveEvent(QMouseEvent* e)
 {
-    if (!(e->buttons() & Qt::LeftButton))
+    // Only a press that was taken is followed by drags and a release; the
+    // window system still delivers them after a refused one.
+    if (!m_pressTaken || !(e->buttons() & Qt::LeftButton))
         return;
     ensurePressedIcon();
     const int x = e->position().toPoint().x();
@@ -236,8 +240,9 @@ void AutoButton::mouseMoveEvent(QMouseEvent* e)
 
 void AutoButton::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (e->button() != Qt::LeftButton)
+    if (e->button() != Qt::LeftButton || !m_pressTaken)
         return;
+    m_pressTaken = false;
     const QPoint p = e->position().toPoint();
     if (inside(p.x(), p.y())) {
         if (isEnabled() && !Toggle)

@@ -74,4 +74,5 @@ private:
     QPixmap m_backdrop;
     bool m_opened = false;
     bool m_dragOutside = false;
+    bool m_pressTaken = false; // a press was taken and its release is due
 };

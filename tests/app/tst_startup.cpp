@@ -1,6 +1,7 @@
 // Start-up: the data folders, bringing older ledger file names into line,
 // the user's guide copy and the two desktop events.
 #include "app/app.h"
+#include "app/versioncheck.h"
 #include "ledger/ledgerfiles.h"
 #include "mainwindow/summarywindow.h"
 #include "platform/folders.h"
@@ -8,8 +9,17 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+
+#include <csignal>
+#include <functional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,6 +31,58 @@ void touch(const QString& path, const QByteArray& bytes = "x")
     f.open(QIODevice::WriteOnly);
     f.write(bytes);
 }
+
+// The program itself, started in a home of its own on the offscreen
+// platform. Its web traffic goes to a loopback proxy that drops every
+// connection, so the version check fails at once, as on a machine without
+// internet, and nothing leaves the machine.
+class Program : public QObject {
+public:
+    QTemporaryDir home;
+    QTcpServer proxy;
+    QProcess process;
+    QElapsedTimer started;
+    int connections = 0; // to the proxy: the version check's
+
+    Program()
+    {
+        proxy.listen(QHostAddress::LocalHost);
+        connect(&proxy, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = proxy.nextPendingConnection()) {
+                ++connections;
+                s->close();
+            }
+        });
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString h = home.path();
+        QDir().mkpath(h + QStringLiteral("/run"));
+        QFile::setPermissions(h + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert(QStringLiteral("HOME"), h);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), h + QStringLiteral("/.local/share"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), h + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), h + QStringLiteral("/run"));
+        env.insert(QStringLiteral("TMPDIR"), h + QStringLiteral("/run"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const QString proxyUrl = QStringLiteral("http://127.0.0.1:%1").arg(proxy.serverPort());
+        for (const char* name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
+            env.insert(QString::fromLatin1(name), proxyUrl);
+        env.remove(QStringLiteral("no_proxy"));
+        env.remove(QStringLiteral("NO_PROXY"));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(qEnvironmentVariable("CW_EXECUTABLE"), QStringList());
+        started.start();
+    }
+    ~Program() override
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    QString dataFolder() const { return home.path() + QStringLiteral("/.local/share/Application Support/Coinwheel/Books"); }
+    void signal(int sig) { ::kill(pid_t(process.processId()), sig); }
+};
 } // namespace
 
 class TestStartup : public QObject {
@@ -110,6 +172,94 @@ private Q_SLOTS:
         app->Event_Activate();
         QVERIFY(SummaryWindow::exists());
         QVERIFY(SummaryWindow::instance()->isVisible());
+    }
+
+    // A page the browser cannot open gives its address to copy.
+    void aPageThatCannotBeOpenedGivesItsAddress()
+    {
+        auto& seam = TestSeam::seam();
+        seam.openUrlResult = false;
+        const std::pair<QString, std::function<void()>> commands[] = {
+            {QStringLiteral("/docs/CoinwheelGuide.pdf"), [] { App::instance()->_HelpUsersGuide_Action(); }},
+            {QStringLiteral("/support.html"), [] { App::instance()->_HelpSupport_Action(); }},
+            {QStringLiteral("/coinwheel.zip"),
+             [] {
+                 newVersionWindow* offer = newVersionWindow::instance();
+                 offer->show();
+                 QTest::mouseClick(offer->PushButton1, Qt::LeftButton);
+             }},
+        };
+        for (const auto& [path, command] : commands) {
+            seam.messages.clear();
+            command();
+            QCOMPARE(seam.messages, QStringList{QStringLiteral("The page could not be opened. Its address is:\n")
+                                                + App::webAddress(path).toString()});
+        }
+        seam.openUrlResult = true;
+        QVERIFY(!newVersionWindow::exists());
+    }
+
+    // The production message box shows its text as plain text that can be
+    // selected and copied.
+    void productionMessagesArePlainSelectableText()
+    {
+        Dialogs::install(nullptr);
+        const QString text = QStringLiteral("<b>not bold</b> https://example.invalid/page");
+        Qt::TextFormat format = Qt::AutoText;
+        Qt::TextInteractionFlags flags;
+        QTimer probe;
+        connect(&probe, &QTimer::timeout, this, [&] {
+            if (QMessageBox* box = visibleMessageBox(text)) {
+                format = box->textFormat();
+                flags = box->textInteractionFlags();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        probe.start(20);
+        MsgBox(text);
+        Dialogs::install(&TestSeam::seam());
+        QCOMPARE(format, Qt::PlainText);
+        QVERIFY(flags.testFlag(Qt::TextSelectableByMouse));
+        QVERIFY(flags.testFlag(Qt::TextSelectableByKeyboard));
+    }
+
+    // SIGINT and SIGTERM stand for the desktop's "quit". During the splash
+    // (the version check's message waiting on it) they end the program at
+    // once and cleanly.
+    void aQuitDuringTheSplashEndsTheProgram_data()
+    {
+        QTest::addColumn<int>("sig");
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGTERM") << SIGTERM;
+    }
+    void aQuitDuringTheSplashEndsTheProgram()
+    {
+        QFETCH(int, sig);
+        Program program;
+        QVERIFY(program.process.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(program.connections > 0, 20000); // the splash is up, its check failed
+        while (program.started.elapsed() < 1000)
+            QTest::qWait(20);
+        program.signal(sig);
+        QVERIFY(program.process.waitForFinished(5000));
+        QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process.exitCode(), 0);
+    }
+
+    // After the hand-over the main window's close handling runs first: it
+    // writes the window positions, then the program ends.
+    void aQuitAfterTheHandOverClosesTheMainWindowFirst()
+    {
+        Program program;
+        QVERIFY(program.process.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(program.connections > 0, 20000);
+        QTest::qWait(5000); // the splash hands over after 3 s
+        QVERIFY(!QFileInfo::exists(program.dataFolder() + QStringLiteral("/WindowData")));
+        program.signal(SIGTERM);
+        QVERIFY(program.process.waitForFinished(5000));
+        QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process.exitCode(), 0);
+        QVERIFY(QFileInfo::exists(program.dataFolder() + QStringLiteral("/WindowData")));
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -55,6 +56,16 @@ QStringList leftoverFiles()
 {
     return QDir(QDir::tempPath()).entryList({QStringLiteral("Temporary Version File*")}, QDir::Files);
 }
+
+// An address on which nothing listens.
+QUrl closedPort()
+{
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost);
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
+}
+
+const QString kFailure = QStringLiteral("Could not connect to server for version check.");
 
 void runCheck(const QUrl& base)
 {
@@ -153,22 +164,47 @@ private Q_SLOTS:
         VersionCheck::setTimeoutMs(500);
         runCheck(server.base());
         VersionCheck::setTimeoutMs(15000);
-        QCOMPARE(TestSeam::seam().messages, QStringList{QStringLiteral("Could not connect to server for version check.")});
+        QCOMPARE(TestSeam::seam().messages, QStringList{kFailure});
         QVERIFY(!newVersionWindow::exists());
         QVERIFY(leftoverFiles().isEmpty());
     }
 
     void nothingListeningShowsTheMessage()
     {
-        quint16 port = 0;
-        {
-            QTcpServer closed;
-            QVERIFY(closed.listen(QHostAddress::LocalHost));
-            port = closed.serverPort();
-        }
-        runCheck(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
-        QCOMPARE(TestSeam::seam().messages, QStringList{QStringLiteral("Could not connect to server for version check.")});
+        runCheck(closedPort());
+        QCOMPARE(TestSeam::seam().messages, QStringList{kFailure});
         QVERIFY(!newVersionWindow::exists());
+    }
+
+    // The offer's text fits its label with this system's fonts, and a long
+    // name pushes the buttons and the window's bottom down rather than
+    // being cut.
+    void offerTextIsShownWhole_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("the program's name") << QByteArray("Coinwheel");
+        QTest::newRow("a long name") << QByteArray("Coinwheel Professional Edition for Small Businesses and Households");
+    }
+    void offerTextIsShownWhole()
+    {
+        QFETCH(QByteArray, name);
+        LoopbackServer server;
+        server.serve(200, name + "\n9\n");
+        runCheck(server.base());
+        QVERIFY(newVersionWindow::exists());
+        newVersionWindow* w = newVersionWindow::instance();
+        QLabel* text = w->StaticText1;
+        QCOMPARE(text->geometry().topLeft(), QPoint(164, 38));
+        QCOMPARE(text->width(), 286);
+        QVERIFY2(text->height() >= text->heightForWidth(text->width()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(text->height()).arg(text->heightForWidth(text->width()))));
+        for (QPushButton* b : {w->PushButton1, w->PushButton2}) {
+            QVERIFY(b->y() > text->geometry().bottom());
+            QVERIFY(w->rect().contains(b->geometry()));
+            QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+        }
+        QCOMPARE(w->width(), 476);
+        QVERIFY(w->height() >= 161);
     }
 
     void downloadNowAsksTheBrowserForTheArchiveAndLaterDoesNot()
@@ -212,19 +248,59 @@ private Q_SLOTS:
         QCOMPARE(server.requests, 1);
     }
 
-    void aMessageWaitingOnTheSplashOutlivesIt()
+    // Offline, the failure arrives while the splash is up. The production
+    // message box stays on show, over the main window, after the splash
+    // hands over and closes, until the user answers it.
+    void theFailureMessageOutlivesTheSplash()
     {
+        QTRY_VERIFY(!VersionCheck::socket()); // the check of the run before has ended
+        Dialogs::install(nullptr);
+        LoopbackServer server;
+        server.answer = false; // fails when its time is up, the splash in front by then
+        App::setWebBase(server.base());
+        VersionCheck::setTimeoutMs(500);
+        ListboxManager::ProgramDataFolder = App::makeDataFolders();
+
+        // The box waits in its own loop: a timer looks at it from inside.
+        enum { Waiting, HandedOver, Answered } stage = Waiting;
+        int ticksAfterHandOver = 0;
+        QWidget* firstParent = nullptr;
+        bool shownAfter = false, overMain = false, modal = false;
+        QTimer probe;
+        connect(&probe, &QTimer::timeout, this, [&] {
+            QMessageBox* box = visibleMessageBox(kFailure);
+            if (stage == Waiting) {
+                if (box && SplashWindow::exists() && !firstParent) {
+                    firstParent = box->parentWidget();
+                    SplashWindow::instance()->Timer1->start(50); // its time is up
+                }
+                if (!SplashWindow::exists())
+                    stage = HandedOver;
+                return;
+            }
+            if (stage == HandedOver && ++ticksAfterHandOver == 25) { // half a second later
+                shownAfter = box != nullptr;
+                if (box) {
+                    overMain = box->parentWidget() == SummaryWindow::instance();
+                    modal = box->isModal();
+                    box->button(QMessageBox::Ok)->click();
+                }
+                stage = Answered;
+            }
+        });
+        probe.start(20);
         SplashWindow* splash = SplashWindow::instance();
         splash->show();
-        QPointer<QMessageBox> box = new QMessageBox(splash);
-        box->setText(QStringLiteral("Could not connect to server for version check."));
-        box->show();
-        splash->Timer1_Action();
-        QTRY_VERIFY(!SplashWindow::exists());
-        QVERIFY(box);
-        QCOMPARE(box->parentWidget(), static_cast<QWidget*>(SummaryWindow::instance()));
-        QVERIFY(box->isVisible());
-        delete box;
+        splash->activateWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(stage == Answered, 15000);
+        Dialogs::install(&TestSeam::seam());
+        VersionCheck::setTimeoutMs(15000);
+        QCOMPARE(firstParent, static_cast<QWidget*>(splash)); // it sat on the splash
+        QVERIFY(shownAfter);
+        QVERIFY(overMain);
+        QVERIFY(modal);
+        QVERIFY(SummaryWindow::instance()->isVisible());
+        QTRY_VERIFY(!visibleMessageBox(kFailure));
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <memory>
 #include <QPrinter>
 #include <QProcess>
@@ -109,13 +110,23 @@ bool ScriptedDialogs::openUrl(const QUrl& url)
 {
     shown.append(QStringLiteral("url:") + url.toString());
     urls.append(url);
-    return true;
+    return openUrlResult;
 }
 
 int ScriptedDialogs::bringToFront()
 {
     ++fronts;
     return bringToFrontResult;
+}
+
+QMessageBox* visibleMessageBox(const QString& text)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (box && box->isVisible() && box->text() == text)
+            return box;
+    }
+    return nullptr;
 }
 
 QString pdfText(const QString& pdfPath)

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <functional>
 
+class QMessageBox;
+
 namespace TestEnv {
 // Points HOME, XDG_DATA_HOME, XDG_CONFIG_HOME and TMPDIR at a fresh
 // temporary tree. Call before the application object is made.
@@ -38,6 +40,8 @@ public:
     QString printToPdf;
     std::function<bool(QPageLayout&)> pageSetupAnswer;
     int bringToFrontResult = 0;
+    // What the browser answers (false: the page could not be opened).
+    bool openUrlResult = true;
     // Called when a message is shown (for example to close a window).
     std::function<void(const QString&)> onMessage;
 
@@ -51,6 +55,11 @@ public:
     bool openUrl(const QUrl& url) override;
     int bringToFront() override;
 };
+
+// The production seam's message box on show with this text, if any. It
+// waits for its answer in a loop of its own, so a test reaches it from a
+// timer.
+QMessageBox* visibleMessageBox(const QString& text);
 
 // Reads the text of a PDF with pdftotext -layout.
 QString pdfText(const QString& pdfPath);

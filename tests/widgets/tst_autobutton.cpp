@@ -164,7 +164,9 @@ private Q_SLOTS:
         QVERIFY(b->toggleOn);
         QVERIFY(shows(b, b->pressedIcon));
         events.clear();
-        QTest::mousePress(b, Qt::LeftButton, {}, QPoint(10, 10));
+        // The press that turns it off is refused; its release still arrives
+        // and raises nothing.
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10));
         QCOMPARE(events, (QStringList{"MouseDown", "MouseUp"}));
         QVERIFY(!b->toggleOn);
         QVERIFY(shows(b, b->enabledIcon));

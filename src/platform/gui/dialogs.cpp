@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPageLayout>
@@ -14,6 +15,20 @@
 
 namespace {
 
+// Shows a message box modally and waits until the user answers it, the box
+// goes with its window, or the application quits. Unlike exec(), the wait
+// survives the box being hidden and shown again, as it is when the window
+// it sits on hands it to another before closing.
+void waitForAnswer(QMessageBox* box)
+{
+    QEventLoop loop;
+    QObject::connect(box, &QDialog::finished, &loop, &QEventLoop::quit);
+    QObject::connect(box, &QObject::destroyed, &loop, &QEventLoop::quit);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+    loop.exec(QEventLoop::DialogExec);
+}
+
 class QtDialogs final : public Dialogs {
 public:
     void message(const QString& text, QWidget* parent) override
@@ -23,9 +38,11 @@ public:
         QPointer<QMessageBox> box = new QMessageBox(parent ? parent : QApplication::activeWindow());
         box->setTextFormat(Qt::PlainText);
         box->setText(text);
+        // What a message names (a file, an address) can be copied.
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         box->setIcon(QMessageBox::NoIcon);
         box->setStandardButtons(QMessageBox::Ok);
-        box->exec();
+        waitForAnswer(box);
         delete box;
     }
 
@@ -44,7 +61,7 @@ public:
         }
         if (!made.isEmpty())
             box->setEscapeButton(made.last());
-        box->exec();
+        waitForAnswer(box);
         // A box that went with its window counts as dismissed.
         QAbstractButton* clicked = box ? box->clickedButton() : nullptr;
         QString answer = buttons.isEmpty() ? QString() : buttons.last();
