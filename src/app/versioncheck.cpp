@@ -159,7 +159,6 @@ void VersionCheckSocket::Event_DownloadComplete(QFile& file)
         return;
     newVersionWindow* w = newVersionWindow::instance();
     w->StaticText1->setText(VersionCheck::offerText(c.appName));
-    TextFit::fit(w->StaticText1);
     w->show();
     w->raise();
     w->activateWindow();
