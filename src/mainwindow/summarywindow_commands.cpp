@@ -45,12 +45,12 @@ void SummaryWindow::Toolbar11_Action(const QString& itemName)
         if (answer != QLatin1String("Delete"))
             return;
         const QString name = accountsBox->cell(row, Acc::Name);
-        transBox->list()->beginBatch();
-        for (int r = transBox->lastIndex(); r >= 0; --r) {
+        std::vector<int> rows;
+        for (int r = 0; r < transBox->rowCount(); ++r) {
             if (ci::equals(transBox->list()->cellView(r, Trans::Account), name))
-                transBox->removeRow(r);
+                rows.push_back(r);
         }
-        transBox->list()->endBatch();
+        transBox->removeRows(rows);
         accountsBox->removeRow(row);
         if (ledgerSelected() && !theLedger.isEmpty())
             ListboxManager::saveListBox(*accountsBox->list(), LedgerFiles::accountFile(theLedger));

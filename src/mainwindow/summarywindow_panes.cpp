@@ -253,8 +253,7 @@ void SummaryWindow::deltransbtn_Action()
                                               {QStringLiteral("Delete"), QStringLiteral("Cancel")}, this);
     if (answer != QLatin1String("Delete"))
         return;
-    for (int i = rows.size() - 1; i >= 0; --i)
-        transBox->removeRow(rows[i]);
+    transBox->removeRows(std::vector<int>(rows.begin(), rows.end()));
     calcAll();
     if (ledgerSelected())
         saveLists();

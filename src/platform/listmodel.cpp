@@ -180,6 +180,55 @@ void ListModel::removeRow(int row)
     endRemoveRows();
 }
 
+int ListModel::removeRows(std::vector<int> rows)
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    rows.erase(rows.begin(), std::lower_bound(rows.begin(), rows.end(), 0));
+    rows.erase(std::lower_bound(rows.begin(), rows.end(), rowCount()), rows.end());
+    if (rows.empty())
+        return 0;
+    const int first = rows.front();
+    const int last = rows.back();
+    const int removed = int(rows.size());
+    if (last - first + 1 == removed) {
+        beginRemoveRows(QModelIndex(), first, last);
+        m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
+        endRemoveRows();
+        return removed;
+    }
+    // Scattered rows: one pass that closes the gaps, and the rows that stay
+    // keep their persistent indices (the view's selection among them).
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> newRow(m_rows.size());
+    size_t next = 0; // index into rows
+    int kept = first;
+    for (int r = 0; r < first; ++r)
+        newRow[size_t(r)] = r;
+    for (int r = first; r < int(m_rows.size()); ++r) {
+        if (next < rows.size() && rows[next] == r) {
+            newRow[size_t(r)] = -1;
+            ++next;
+            continue;
+        }
+        newRow[size_t(r)] = kept;
+        if (kept != r)
+            m_rows[size_t(kept)] = std::move(m_rows[size_t(r)]);
+        ++kept;
+    }
+    m_rows.resize(size_t(kept));
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& idx : from) {
+        const int r = newRow[size_t(idx.row())];
+        to.append(r < 0 ? QModelIndex() : index(r, idx.column()));
+    }
+    changePersistentIndexList(from, to);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    return removed;
+}
+
 void ListModel::deleteAllRows()
 {
     if (m_rows.empty())

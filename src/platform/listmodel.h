@@ -44,6 +44,12 @@ public:
     // Appends a row with all its cells at once.
     void addRowCells(const QStringList& cells);
     void removeRow(int row);
+    // Removes many rows in one pass, whatever their order; repeated and
+    // out-of-range indices are ignored. One run of neighbouring rows is
+    // signalled as a removal; scattered rows as one layout change in which
+    // every other row keeps its selection and persistent indices. Returns
+    // the number of rows removed.
+    int removeRows(std::vector<int> rows);
     void deleteAllRows();
     void moveRow(int from, int to);
 
