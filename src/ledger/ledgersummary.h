@@ -2,12 +2,12 @@
 // The ledger summary report, window-free: the base account, then every
 // account with its opening amount, its transactions in the chosen view and
 // its balance, and the totals of the listed withdrawals and deposits.
+#include "platform/listmodel.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <vector>
-
-class ListModel;
 
 namespace LedgerSummary {
 
@@ -20,8 +20,9 @@ QStringList headings();
 inline const QString kWidths = QStringLiteral("12%,14%,19%,14%,14%,14%,14%");
 
 struct Row {
-    QStringList cells;  // kCells texts
-    unsigned bold = 0;  // bit c set: cell c is bold
+    ListModel::Row cells; // kCells texts, in the list's own row form
+    unsigned bold = 0;    // bit c set: cell c is bold
+    QString cell(int c) const;
     bool isBold(int c) const { return bold & (1u << c); }
 };
 

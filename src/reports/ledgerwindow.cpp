@@ -225,18 +225,22 @@ bool ledgerWindow::build(bool byYear)
     } else {
         view.month = std::max(0, PopupMenu1->currentIndex());
     }
-    const LedgerSummary::Report report = LedgerSummary::build(*main->accountsBox->list(), *main->transBox->list(), view);
+    LedgerSummary::Report report = LedgerSummary::build(*main->accountsBox->list(), *main->transBox->list(), view);
 
     ListModel& list = *ledgerbox->list();
     list.deleteAllRows();
     ledgerbox->clearCellBold();
     std::vector<ListModel::Row> rows;
     rows.reserve(report.rows.size());
-    for (const LedgerSummary::Row& r : report.rows)
-        rows.push_back(ListModel::makeRow(r.cells));
+    std::vector<unsigned> bolds;
+    bolds.reserve(report.rows.size());
+    for (LedgerSummary::Row& r : report.rows) {
+        rows.push_back(std::move(r.cells));
+        bolds.push_back(r.bold);
+    }
     list.appendRows(std::move(rows));
-    for (int i = 0; i < int(report.rows.size()); ++i) {
-        const unsigned bold = report.rows[size_t(i)].bold;
+    for (int i = 0; i < int(bolds.size()); ++i) {
+        const unsigned bold = bolds[size_t(i)];
         for (int c = 0; bold && c < LedgerSummary::kCells; ++c) {
             if (bold & (1u << c))
                 ledgerbox->setCellBold(i, c, true);
