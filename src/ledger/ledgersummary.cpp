@@ -30,17 +30,18 @@ int monthOf(QStringView dateText)
     return int(m);
 }
 
-QString Row::cell(int c) const
+QString Report::cell(size_t row, int c) const
 {
-    if (c < 0 || c >= cells.ends.size())
+    if (row >= rows.size() || c < 0 || c >= rows[row].ends.size())
         return QString();
-    const quint32 start = c == 0 ? 0 : cells.ends[c - 1];
-    return QStringView(cells.text).mid(start, cells.ends[c] - start).toString();
+    const ListModel::Row& r = rows[row];
+    const quint32 start = c == 0 ? 0 : r.ends[c - 1];
+    return QStringView(r.text).mid(start, r.ends[c] - start).toString();
 }
 
 namespace {
-// A report row from its cells (missing ones empty), in one allocation.
-Row makeRow(std::initializer_list<std::pair<Cell, QStringView>> cells, unsigned bold = 0)
+// A report row made of these cells (missing ones empty), in one allocation.
+ListModel::Row rowOf(std::initializer_list<std::pair<Cell, QStringView>> cells)
 {
     QStringView at[kCells];
     qsizetype total = 0;
@@ -48,14 +49,19 @@ Row makeRow(std::initializer_list<std::pair<Cell, QStringView>> cells, unsigned 
         at[c] = text;
         total += text.size();
     }
-    Row row;
-    row.bold = bold;
-    row.cells.text.reserve(total);
+    ListModel::Row row;
+    row.text.reserve(total);
     for (const QStringView text : at) {
-        row.cells.text.append(text);
-        row.cells.ends.append(quint32(row.cells.text.size()));
+        row.text.append(text);
+        row.ends.append(quint32(row.text.size()));
     }
     return row;
+}
+
+void addRow(Report& report, std::initializer_list<std::pair<Cell, QStringView>> cells, unsigned bold = 0)
+{
+    report.rows.push_back(rowOf(cells));
+    report.bold.push_back(bold);
 }
 
 bool admits(const ListModel& trans, int j, const View& view)
@@ -94,18 +100,21 @@ Report build(const ListModel& accounts, const ListModel& trans, const View& view
         rowsOfSlot[size_t(*it)].push_back(j);
     }
 
+    // Every transaction is listed at most once per account row of its name.
+    report.rows.reserve(size_t(trans.rowCount()) + 2 * size_t(accounts.rowCount()) + 2);
+    report.bold.reserve(report.rows.capacity());
     const auto acc = [&](int i, int c) { return accounts.cellView(i, c); };
-    report.rows.push_back(makeRow({{Date, acc(0, Acc::Number)},
-                                   {Name, acc(0, Acc::Name)},
-                                   {Opening, acc(0, Acc::Opening)},
-                                   {Balance, acc(0, Acc::Balance)}},
-                                  (1u << Date) | (1u << Name)));
-    report.rows.push_back(makeRow({{Date, u" "}}));
+    addRow(report,
+           {{Date, acc(0, Acc::Number)},
+            {Name, acc(0, Acc::Name)},
+            {Opening, acc(0, Acc::Opening)},
+            {Balance, acc(0, Acc::Balance)}},
+           (1u << Date) | (1u << Name));
+    addRow(report, {{Date, u" "}});
 
     double withdrawals = 0, deposits = 0;
     for (int i = 1; i < accounts.rowCount(); ++i) {
-        report.rows.push_back(
-            makeRow({{Date, u"   "}, {Name, acc(i, Acc::Name)}, {Opening, acc(i, Acc::Opening)}}, 1u << Name));
+        addRow(report, {{Date, u"   "}, {Name, acc(i, Acc::Name)}, {Opening, acc(i, Acc::Opening)}}, 1u << Name);
 
         const auto it = slotOfKey.constFind(ci::key(acc(i, Acc::Name)));
         if (it != slotOfKey.cend()) {
@@ -119,30 +128,27 @@ Report build(const ListModel& accounts, const ListModel& trans, const View& view
                     withdrawals += total;
                 else
                     deposits += total;
-                report.rows.push_back(makeRow({{Date, trans.cellView(j, Trans::Date)},
-                                               {Name, trans.cellView(j, Trans::Invoice)},
-                                               {Description, trans.cellView(j, Trans::Description)},
-                                               {total < 0 ? Withdrawal : Deposit, totalText}}));
+                addRow(report, {{Date, trans.cellView(j, Trans::Date)},
+                                {Name, trans.cellView(j, Trans::Invoice)},
+                                {Description, trans.cellView(j, Trans::Description)},
+                                {total < 0 ? Withdrawal : Deposit, totalText}});
             }
         }
 
-        report.rows.push_back(
-            makeRow({{Date, u" "}, {Balance, acc(i, Acc::Balance)}, {Type, acc(i, Acc::Type)}}, 1u << Balance));
+        addRow(report, {{Date, u" "}, {Balance, acc(i, Acc::Balance)}, {Type, acc(i, Acc::Type)}}, 1u << Balance);
     }
 
-    if (!report.found) {
-        report.rows.clear();
-        return report;
-    }
+    if (!report.found)
+        return Report();
+    // The base row takes the totals of what is listed.
     const QString w = Amounts::formatShort(withdrawals);
     const QString d = Amounts::formatShort(deposits);
-    report.rows[0] = makeRow({{Date, acc(0, Acc::Number)},
-                              {Name, acc(0, Acc::Name)},
-                              {Opening, acc(0, Acc::Opening)},
-                              {Withdrawal, w},
-                              {Deposit, d},
-                              {Balance, acc(0, Acc::Balance)}},
-                             report.rows[0].bold);
+    report.rows[0] = rowOf({{Date, acc(0, Acc::Number)},
+                            {Name, acc(0, Acc::Name)},
+                            {Opening, acc(0, Acc::Opening)},
+                            {Withdrawal, w},
+                            {Deposit, d},
+                            {Balance, acc(0, Acc::Balance)}});
     return report;
 }
 

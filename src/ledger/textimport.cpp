@@ -207,6 +207,15 @@ public:
                 ++pos;
                 bool closed = false;
                 while (pos < n) {
+                    // Plain text up to the next quote or line end in one go.
+                    qsizetype run = pos;
+                    while (run < n && text[run] != u'"' && !isLineEnd(text[run]))
+                        ++run;
+                    if (run > pos) {
+                        field.append(text.mid(pos, run - pos));
+                        pos = run;
+                        continue;
+                    }
                     const QChar c = text[pos];
                     if (c == u'"') {
                         if (pos + 1 < n && text[pos + 1] == u'"') {
@@ -225,8 +234,6 @@ public:
                         ++line;
                         continue;
                     }
-                    field.append(c);
-                    ++pos;
                 }
                 if (!closed) {
                     unclosed = true;
@@ -347,9 +354,15 @@ Result parse(QStringView text, const Settings& s, const QStringList& accountName
         const QString& account = *found;
         if (account.isEmpty())
             ++rep.withoutAccount;
-        QString description;
-        if (s.descriptionColumn != 0)
-            description = ListboxManager::storableCell(fieldAt(rec.fields, s.descriptionColumn));
+        QStringView description;
+        QString cleaned;
+        if (s.descriptionColumn != 0) {
+            description = fieldAt(rec.fields, s.descriptionColumn);
+            if (!ListboxManager::isStorable(description)) {
+                cleaned = ListboxManager::storableCell(description);
+                description = cleaned;
+            }
+        }
         const QString shortDate = Dates::shortDate(*date);
         const QLatin1StringView dateKey(key, Dates::writeDateKey(*date, key));
 

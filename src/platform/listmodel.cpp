@@ -165,9 +165,13 @@ void ListModel::appendRows(std::vector<Row>&& rows)
         return;
     const int first = rowCount();
     beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
-    m_rows.reserve(m_rows.size() + rows.size());
-    for (Row& r : rows)
-        m_rows.push_back(std::move(r));
+    if (m_rows.empty()) {
+        m_rows = std::move(rows); // taken over whole, without a copy of the rows
+    } else {
+        m_rows.reserve(m_rows.size() + rows.size());
+        for (Row& r : rows)
+            m_rows.push_back(std::move(r));
+    }
     endInsertRows();
 }
 

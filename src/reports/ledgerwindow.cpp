@@ -230,15 +230,8 @@ bool ledgerWindow::build(bool byYear)
     ListModel& list = *ledgerbox->list();
     list.deleteAllRows();
     ledgerbox->clearCellBold();
-    std::vector<ListModel::Row> rows;
-    rows.reserve(report.rows.size());
-    std::vector<unsigned> bolds;
-    bolds.reserve(report.rows.size());
-    for (LedgerSummary::Row& r : report.rows) {
-        rows.push_back(std::move(r.cells));
-        bolds.push_back(r.bold);
-    }
-    list.appendRows(std::move(rows));
+    const std::vector<unsigned> bolds = std::move(report.bold);
+    list.appendRows(std::move(report.rows));
     for (int i = 0; i < int(bolds.size()); ++i) {
         const unsigned bold = bolds[size_t(i)];
         for (int c = 0; bold && c < LedgerSummary::kCells; ++c) {

@@ -86,6 +86,11 @@ void widenAscii(const char* s, qsizetype n, char16_t* out)
 }
 } // namespace
 
+bool isStorable(QStringView text)
+{
+    return !needsCleaning(text);
+}
+
 QString storableCell(QStringView text)
 {
     if (!needsCleaning(text))
