@@ -7,12 +7,10 @@
 #include "editors/transactionwindow.h"
 #include "widgets/toolbar1.h"
 #include "ledger/cells.h"
-#include "ledger/ledgerfiles.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/locklayout.h"
 #include "platform/gui/pagesetuptext.h"
 #include "platform/textcase.h"
-#include "store/listboxmanager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,8 +50,8 @@ void SummaryWindow::Toolbar11_Action(const QString& itemName)
         }
         transBox->removeRows(rows);
         accountsBox->removeRow(row);
-        if (ledgerSelected() && !theLedger.isEmpty())
-            ListboxManager::saveListBox(*accountsBox->list(), LedgerFiles::accountFile(theLedger));
+        // calcAll saves both lists whenever a ledger is open (the base
+        // account always stays), so the accounts file is written once.
         calcAll();
     } else if (is(u"Edit")) {
         editAccount();

@@ -254,7 +254,8 @@ void SummaryWindow::deltransbtn_Action()
     if (answer != QLatin1String("Delete"))
         return;
     transBox->removeRows(std::vector<int>(rows.begin(), rows.end()));
-    calcAll();
+    // Recomputed, then both lists saved once, display spaces included.
+    calcAllUnsaved();
     if (ledgerSelected())
         saveLists();
 }

@@ -182,6 +182,12 @@ private slots:
         QCOMPARE(w->transBox->selectedRows(), QList<int>());
         const QByteArray file = readFile("  HomeTransData");
         QVERIFY(!file.contains("t2") && !file.contains("t5") && !file.contains("t9") && file.contains("t8"));
+        // Saved after the recomputation's display spaces, as a save outside it does
+        // (split at every "@", cell 7 is piece 14).
+        for (const QByteArray& line : file.split('\n')) {
+            if (!line.isEmpty())
+                QVERIFY2(line.split('@').value(7 * 2).endsWith(' '), line.constData());
+        }
         QVERIFY(readFile("  HomeAccountData").contains("Sales@#@Revenue@#@0.00@#@300.00@#@")); // lost t9
     }
 
