@@ -177,11 +177,7 @@ void ListModel::appendRows(std::vector<Row>&& rows)
 
 void ListModel::removeRow(int row)
 {
-    if (!validRow(row))
-        return;
-    beginRemoveRows(QModelIndex(), row, row);
-    m_rows.erase(m_rows.begin() + row);
-    endRemoveRows();
+    removeRows({row});
 }
 
 int ListModel::removeRows(std::vector<int> rows)
