@@ -134,12 +134,15 @@ int ListView::removeRows(const std::vector<int>& rows)
 {
     const int current = currentIndex().isValid() ? currentIndex().row() : -1;
     std::vector<char> gone(size_t(rowCount()), 0);
-    bool selectionHit = false;
     for (int r : rows) {
-        if (r >= 0 && r < rowCount() && !gone[size_t(r)]) {
+        if (r >= 0 && r < rowCount())
             gone[size_t(r)] = 1;
-            selectionHit = selectionHit || selected(r);
-        }
+    }
+    // Whether a selected row goes (over the selection's ranges, once each).
+    bool selectionHit = false;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        for (int r = range.top(); range.isValid() && r <= range.bottom() && !selectionHit; ++r)
+            selectionHit = gone[size_t(r)];
     }
     // Where the current row goes: the last row before it that stays, else
     // the first one after it; none when no row stays.
@@ -169,8 +172,13 @@ int ListView::removeRows(const std::vector<int>& rows)
     }
     if (removed == 0)
         return 0;
-    if (successor >= 0)
-        selectionModel()->setCurrentIndex(m_model->index(successor, 0), QItemSelectionModel::NoUpdate);
+    if (successor >= 0) {
+        const QModelIndex now = m_model->index(successor, 0);
+        selectionModel()->setCurrentIndex(now, QItemSelectionModel::NoUpdate);
+        // The list shows the new current row, as it does whenever the current row moves.
+        if (isVisible() && hasAutoScroll())
+            scrollTo(now);
+    }
     viewport()->update();
     if (selectionHit)
         Q_EMIT change();
