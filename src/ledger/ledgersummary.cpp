@@ -44,18 +44,10 @@ namespace {
 ListModel::Row rowOf(std::initializer_list<std::pair<Cell, QStringView>> cells)
 {
     QStringView at[kCells];
-    qsizetype total = 0;
-    for (const auto& [c, text] : cells) {
+    for (const auto& [c, text] : cells)
         at[c] = text;
-        total += text.size();
-    }
-    ListModel::Row row;
-    row.text.reserve(total);
-    for (const QStringView text : at) {
-        row.text.append(text);
-        row.ends.append(quint32(row.text.size()));
-    }
-    return row;
+    static_assert(kCells == 8);
+    return ListModel::rowOfCells({at[0], at[1], at[2], at[3], at[4], at[5], at[6], at[7]});
 }
 
 void addRow(Report& report, std::initializer_list<std::pair<Cell, QStringView>> cells, unsigned bold = 0)

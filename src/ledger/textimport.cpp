@@ -364,29 +364,20 @@ Result parse(QStringView text, const Settings& s, const QStringList& accountName
             }
         }
         const QString shortDate = Dates::shortDate(*date);
-        const QLatin1StringView dateKey(key, Dates::writeDateKey(*date, key));
+
+        char16_t dateKey[Dates::kDateKeyBuffer];
+        const qsizetype keyLength = Dates::writeDateKey(*date, key);
+        std::copy_n(key, keyLength, dateKey);
 
         // The amount is the transaction's signed amount and, with no
-        // adjustment, its signed total: an edit later starts from it.
-        ListModel::Row row;
-        // Room for the amounts' standard form, written by the next computation.
-        row.text.reserve(account.size() + shortDate.size() + description.size() + 2 * amount.size()
-                         + dateKey.size() + 16);
-        const auto cell = [&row](auto text) {
-            row.text.append(text);
-            row.ends.append(quint32(row.text.size()));
-        };
-        cell(QStringView());   // Number
-        cell(account);         // Account
-        cell(shortDate);       // Date
-        cell(description);     // Description
-        cell(QStringView());   // Invoice
-        cell(amount);          // Amount
-        cell(QStringView());   // Adjustment
-        cell(amount);          // Total
-        cell(dateKey);         // DateKey
-        for (int c = Trans::DateKey + 1; c < Trans::kColumns; ++c)
-            cell(QStringView());
+        // adjustment, its signed total: an edit later starts from it. Room
+        // is left for the amounts' standard form, which the next
+        // computation writes.
+        static_assert(Trans::kColumns == 12);
+        ListModel::Row row = ListModel::rowOfCells({QStringView(), account, shortDate, description, QStringView(),
+                                                    amount, QStringView(), amount, QStringView(dateKey, keyLength),
+                                                    QStringView(), QStringView(), QStringView()},
+                                                   16);
         result.rows.push_back(std::move(row));
         ++rep.imported;
     }

@@ -114,6 +114,26 @@ ListModel::Row ListModel::makeRow(const QStringList& cells)
     return r;
 }
 
+ListModel::Row ListModel::rowOfCells(std::initializer_list<QStringView> cells, qsizetype spare)
+{
+    Row r;
+    qsizetype total = 0;
+    for (const QStringView c : cells)
+        total += c.size();
+    r.text.reserve(total + spare);
+    r.text.resize(total);
+    r.ends.resize(qsizetype(cells.size()));
+    QChar* const d = r.text.data();
+    qsizetype at = 0;
+    qsizetype i = 0;
+    for (const QStringView c : cells) {
+        std::copy_n(c.data(), c.size(), d + at);
+        at += c.size();
+        r.ends[i++] = quint32(at);
+    }
+    return r;
+}
+
 ListModel::Row ListModel::makeRowFromFields(QStringView line, QStringView separator, int columns)
 {
     Row r;

@@ -13,6 +13,7 @@
 #include <QStringView>
 #include <QVarLengthArray>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class ListModel : public QAbstractTableModel {
@@ -87,6 +88,9 @@ public:
         bool checked = false;
     };
     static Row makeRow(const QStringList& cells);
+    // The same from views, in one allocation, with room for `spare` more
+    // characters (for text a later recomputation writes).
+    static Row rowOfCells(std::initializer_list<QStringView> cells, qsizetype spare = 0);
     // Builds a row from a line split at a separator, keeping `columns` cells.
     static Row makeRowFromFields(QStringView line, QStringView separator, int columns);
     // All the cells of a row as one text, and where each cell ends in it
