@@ -33,6 +33,10 @@ void setAmount(ListModel& m, int r, int c, double value, const char* mask)
 void reformat(ListModel& m, int r, int c, bool bySign)
 {
     const QStringView text = m.cellView(r, c);
+    if (text.isEmpty()) { // an imported row's amount and adjustment: zero
+        m.setCell(r, c, QLatin1StringView("0.00"));
+        return;
+    }
     const qsizetype n = Amounts::standardPrefix(text);
     if (n >= 0) {
         m.truncateCell(r, c, n);

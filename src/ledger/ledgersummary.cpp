@@ -30,12 +30,30 @@ int monthOf(QStringView dateText)
     return int(m);
 }
 
-namespace {
-Row emptyRow()
+QString Report::cell(size_t row, int c) const
 {
-    Row r;
-    r.cells.resize(kCells);
-    return r;
+    if (row >= rows.size() || c < 0 || c >= rows[row].ends.size())
+        return QString();
+    const ListModel::Row& r = rows[row];
+    const quint32 start = c == 0 ? 0 : r.ends[c - 1];
+    return QStringView(r.text).mid(start, r.ends[c] - start).toString();
+}
+
+namespace {
+// A report row made of these cells (missing ones empty), in one allocation.
+ListModel::Row rowOf(std::initializer_list<std::pair<Cell, QStringView>> cells)
+{
+    QStringView at[kCells];
+    for (const auto& [c, text] : cells)
+        at[c] = text;
+    static_assert(kCells == 8);
+    return ListModel::rowOfCells({at[0], at[1], at[2], at[3], at[4], at[5], at[6], at[7]});
+}
+
+void addRow(Report& report, std::initializer_list<std::pair<Cell, QStringView>> cells, unsigned bold = 0)
+{
+    report.rows.push_back(rowOf(cells));
+    report.bold.push_back(bold);
 }
 
 bool admits(const ListModel& trans, int j, const View& view)
@@ -54,68 +72,75 @@ Report build(const ListModel& accounts, const ListModel& trans, const View& view
     Report report;
 
     // Transactions by account name, in list order: one pass, whatever the
-    // number of accounts.
-    QHash<QString, std::vector<int>> byAccount;
-    for (int j = 0; j < trans.rowCount(); ++j)
-        byAccount[ci::key(trans.cellView(j, Trans::Account))].push_back(j);
+    // number of accounts. Names come in a few spellings; each spelling is
+    // folded once.
+    QHash<QString, int> slotOfKey;
+    QHash<QStringView, int> slotOfSpelling; // views into the transactions' cells
+    std::vector<std::vector<int>> rowsOfSlot;
+    for (int j = 0; j < trans.rowCount(); ++j) {
+        const QStringView name = trans.cellView(j, Trans::Account);
+        auto it = slotOfSpelling.constFind(name);
+        if (it == slotOfSpelling.constEnd()) {
+            const QString k = ci::key(name);
+            auto slot = slotOfKey.constFind(k);
+            if (slot == slotOfKey.constEnd()) {
+                slot = slotOfKey.insert(k, int(rowsOfSlot.size()));
+                rowsOfSlot.emplace_back();
+            }
+            it = slotOfSpelling.insert(name, *slot);
+        }
+        rowsOfSlot[size_t(*it)].push_back(j);
+    }
 
-    Row base = emptyRow();
-    base.cells[Date] = accounts.cell(0, Acc::Number);
-    base.cells[Name] = accounts.cell(0, Acc::Name);
-    base.cells[Opening] = accounts.cell(0, Acc::Opening);
-    base.cells[Balance] = accounts.cell(0, Acc::Balance);
-    base.bold = (1u << Date) | (1u << Name);
-    report.rows.push_back(base);
-
-    Row spacer = emptyRow();
-    spacer.cells[Date] = QStringLiteral(" ");
-    report.rows.push_back(spacer);
+    // Every transaction is listed at most once per account row of its name.
+    report.rows.reserve(size_t(trans.rowCount()) + 2 * size_t(accounts.rowCount()) + 2);
+    report.bold.reserve(report.rows.capacity());
+    const auto acc = [&](int i, int c) { return accounts.cellView(i, c); };
+    addRow(report,
+           {{Date, acc(0, Acc::Number)},
+            {Name, acc(0, Acc::Name)},
+            {Opening, acc(0, Acc::Opening)},
+            {Balance, acc(0, Acc::Balance)}},
+           (1u << Date) | (1u << Name));
+    addRow(report, {{Date, u" "}});
 
     double withdrawals = 0, deposits = 0;
     for (int i = 1; i < accounts.rowCount(); ++i) {
-        Row heading = emptyRow();
-        heading.cells[Date] = QStringLiteral("   ");
-        heading.cells[Name] = accounts.cell(i, Acc::Name);
-        heading.cells[Opening] = accounts.cell(i, Acc::Opening);
-        heading.bold = 1u << Name;
-        report.rows.push_back(heading);
+        addRow(report, {{Date, u"   "}, {Name, acc(i, Acc::Name)}, {Opening, acc(i, Acc::Opening)}}, 1u << Name);
 
-        const auto it = byAccount.constFind(ci::key(accounts.cellView(i, Acc::Name)));
-        if (it != byAccount.cend()) {
-            for (int j : *it) {
+        const auto it = slotOfKey.constFind(ci::key(acc(i, Acc::Name)));
+        if (it != slotOfKey.cend()) {
+            for (int j : rowsOfSlot[size_t(*it)]) {
                 if (!admits(trans, j, view))
                     continue;
                 report.found = true;
-                Row row = emptyRow();
-                row.cells[Date] = trans.cell(j, Trans::Date);
-                row.cells[Name] = trans.cell(j, Trans::Invoice);
-                row.cells[Description] = trans.cell(j, Trans::Description);
-                const double total = Amounts::leadingNumber(trans.cellView(j, Trans::Total));
-                if (total < 0) {
-                    row.cells[Withdrawal] = trans.cell(j, Trans::Total);
+                const QStringView totalText = trans.cellView(j, Trans::Total);
+                const double total = Amounts::leadingNumber(totalText);
+                if (total < 0)
                     withdrawals += total;
-                } else {
-                    row.cells[Deposit] = trans.cell(j, Trans::Total);
+                else
                     deposits += total;
-                }
-                report.rows.push_back(row);
+                addRow(report, {{Date, trans.cellView(j, Trans::Date)},
+                                {Name, trans.cellView(j, Trans::Invoice)},
+                                {Description, trans.cellView(j, Trans::Description)},
+                                {total < 0 ? Withdrawal : Deposit, totalText}});
             }
         }
 
-        Row closing = emptyRow();
-        closing.cells[Date] = QStringLiteral(" ");
-        closing.cells[Balance] = accounts.cell(i, Acc::Balance);
-        closing.cells[Type] = accounts.cell(i, Acc::Type);
-        closing.bold = 1u << Balance;
-        report.rows.push_back(closing);
+        addRow(report, {{Date, u" "}, {Balance, acc(i, Acc::Balance)}, {Type, acc(i, Acc::Type)}}, 1u << Balance);
     }
 
-    if (!report.found) {
-        report.rows.clear();
-        return report;
-    }
-    report.rows[0].cells[Withdrawal] = Amounts::formatShort(withdrawals);
-    report.rows[0].cells[Deposit] = Amounts::formatShort(deposits);
+    if (!report.found)
+        return Report();
+    // The base row takes the totals of what is listed.
+    const QString w = Amounts::formatShort(withdrawals);
+    const QString d = Amounts::formatShort(deposits);
+    report.rows[0] = rowOf({{Date, acc(0, Acc::Number)},
+                            {Name, acc(0, Acc::Name)},
+                            {Opening, acc(0, Acc::Opening)},
+                            {Withdrawal, w},
+                            {Deposit, d},
+                            {Balance, acc(0, Acc::Balance)}});
     return report;
 }
 

@@ -2,12 +2,12 @@
 // The ledger summary report, window-free: the base account, then every
 // account with its opening amount, its transactions in the chosen view and
 // its balance, and the totals of the listed withdrawals and deposits.
+#include "platform/listmodel.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <vector>
-
-class ListModel;
 
 namespace LedgerSummary {
 
@@ -19,15 +19,14 @@ inline constexpr int kCells = 8;
 QStringList headings();
 inline const QString kWidths = QStringLiteral("12%,14%,19%,14%,14%,14%,14%");
 
-struct Row {
-    QStringList cells;  // kCells texts
-    unsigned bold = 0;  // bit c set: cell c is bold
-    bool isBold(int c) const { return bold & (1u << c); }
-};
-
 struct Report {
-    std::vector<Row> rows; // empty when nothing was found
+    // Empty when nothing was found. In the list's own row form, kCells
+    // texts each, so a window takes them over as they are.
+    std::vector<ListModel::Row> rows;
+    std::vector<unsigned> bold; // per row, bit c set: cell c is bold
     bool found = false;
+    QString cell(size_t row, int c) const;
+    bool isBold(size_t row, int c) const { return row < bold.size() && (bold[row] & (1u << c)); }
 };
 
 // Which transactions a view admits.

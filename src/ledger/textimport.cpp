@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <limits>
 
 namespace TextImport {
@@ -171,23 +172,50 @@ QString decode(const QByteArray& bytes)
     return text;
 }
 
-std::vector<Record> records(QStringView text, QChar separator, bool quotes)
-{
-    std::vector<Record> out;
-    const qsizetype n = text.size();
-    qsizetype pos = 0;
-    int line = 1;
-    while (pos < n) {
-        Record rec;
+namespace {
+// Reads one record after another, reusing the storage of the fields.
+class RecordReader {
+public:
+    RecordReader(QStringView text, QChar separator, bool quotes)
+        : m_text(text)
+        , m_separator(separator)
+        , m_quotes(quotes)
+    {
+    }
+
+    bool next(Record& rec)
+    {
+        const QStringView text = m_text;
+        const QChar separator = m_separator;
+        const qsizetype n = text.size();
+        qsizetype& pos = m_pos;
+        int& line = m_line;
+        if (pos >= n)
+            return false;
         rec.line = line;
+        rec.blank = false;
+        rec.unclosedQuote = false;
+        qsizetype count = 0;
         const qsizetype start = pos;
         bool unclosed = false;
         for (;;) {
-            QString field;
-            if (quotes && pos < n && text[pos] == u'"') {
+            if (count == rec.fields.size())
+                rec.fields.append(QString());
+            QString& field = rec.fields[count++];
+            field.resize(0);
+            if (m_quotes && pos < n && text[pos] == u'"') {
                 ++pos;
                 bool closed = false;
                 while (pos < n) {
+                    // Plain text up to the next quote or line end in one go.
+                    qsizetype run = pos;
+                    while (run < n && text[run] != u'"' && !isLineEnd(text[run]))
+                        ++run;
+                    if (run > pos) {
+                        field.append(text.mid(pos, run - pos));
+                        pos = run;
+                        continue;
+                    }
                     const QChar c = text[pos];
                     if (c == u'"') {
                         if (pos + 1 < n && text[pos + 1] == u'"') {
@@ -206,8 +234,6 @@ std::vector<Record> records(QStringView text, QChar separator, bool quotes)
                         ++line;
                         continue;
                     }
-                    field.append(c);
-                    ++pos;
                 }
                 if (!closed) {
                     unclosed = true;
@@ -222,15 +248,15 @@ std::vector<Record> records(QStringView text, QChar separator, bool quotes)
                 const qsizetype from = pos;
                 while (pos < n && text[pos] != separator && !isLineEnd(text[pos]))
                     ++pos;
-                field = text.mid(from, pos - from).toString();
+                field.append(text.mid(from, pos - from));
             }
-            rec.fields.append(field);
             if (pos < n && text[pos] == separator) {
                 ++pos;
                 continue;
             }
             break;
         }
+        rec.fields.resize(count);
         if (unclosed) {
             // The record ends with its first line; reading goes on after it.
             pos = start;
@@ -246,8 +272,25 @@ std::vector<Record> records(QStringView text, QChar separator, bool quotes)
             pos = skipLineEnd(text, pos);
             ++line;
         }
-        out.push_back(std::move(rec));
+        return true;
     }
+
+private:
+    QStringView m_text;
+    QChar m_separator;
+    bool m_quotes;
+    qsizetype m_pos = 0;
+    int m_line = 1;
+};
+} // namespace
+
+std::vector<Record> records(QStringView text, QChar separator, bool quotes)
+{
+    std::vector<Record> out;
+    RecordReader reader(text, separator, quotes);
+    Record rec;
+    while (reader.next(rec))
+        out.push_back(rec);
     return out;
 }
 
@@ -269,9 +312,15 @@ Result parse(QStringView text, const Settings& s, const QStringList& accountName
             rep.lines[i].append(line);
     };
 
-    const std::vector<Record> recs = records(text, s.tabSeparated ? QChar(u'\t') : QChar(u','), !s.tabSeparated);
-    result.rows.reserve(recs.size());
-    for (const Record& rec : recs) {
+    // Account fields come in a few spellings; each is looked up once.
+    std::deque<QString> spellings;
+    QHash<QStringView, QString> accountOf; // views into `spellings`
+
+    RecordReader reader(text, s.tabSeparated ? QChar(u'\t') : QChar(u','), !s.tabSeparated);
+    Record rec;
+    result.rows.reserve(size_t(text.count(u'\n')) + 1);
+    char key[Dates::kDateKeyBuffer];
+    while (reader.next(rec)) {
         if (rec.unclosedQuote) {
             skip(Skip::Quote, rec.line);
             continue;
@@ -286,35 +335,50 @@ Result parse(QStringView text, const Settings& s, const QStringList& accountName
             skip(Skip::Date, rec.line);
             continue;
         }
-        QString amount;
+        QStringView amount;
         if (s.amountColumn != 0) {
             const QStringView a = fieldAt(rec.fields, s.amountColumn);
             if (!Amounts::isPlainNumber(a)) {
                 skip(Skip::Amount, rec.line);
                 continue;
             }
-            amount = a.trimmed().toString();
+            amount = a.trimmed();
         }
-        QString account;
         const QStringView accountField = fieldAt(rec.fields, s.accountColumn).trimmed();
-        if (!accountField.isEmpty())
-            account = names.value(ci::key(accountField));
+        auto found = accountOf.constFind(accountField);
+        if (found == accountOf.constEnd()) {
+            spellings.push_back(accountField.toString());
+            const QString account = accountField.isEmpty() ? QString() : names.value(ci::key(accountField));
+            found = accountOf.insert(QStringView(spellings.back()), ListboxManager::storableCell(account));
+        }
+        const QString& account = *found;
         if (account.isEmpty())
             ++rep.withoutAccount;
-        QString description;
-        if (s.descriptionColumn != 0)
-            description = ListboxManager::storableCell(fieldAt(rec.fields, s.descriptionColumn));
+        QStringView description;
+        QString cleaned;
+        if (s.descriptionColumn != 0) {
+            description = fieldAt(rec.fields, s.descriptionColumn);
+            if (!ListboxManager::isStorable(description)) {
+                cleaned = ListboxManager::storableCell(description);
+                description = cleaned;
+            }
+        }
+        const QString shortDate = Dates::shortDate(*date);
 
-        QStringList cells(Trans::kColumns);
-        cells[Trans::Account] = ListboxManager::storableCell(account);
-        cells[Trans::Date] = Dates::shortDate(*date);
-        cells[Trans::Description] = description;
+        char16_t dateKey[Dates::kDateKeyBuffer];
+        const qsizetype keyLength = Dates::writeDateKey(*date, key);
+        std::copy_n(key, keyLength, dateKey);
+
         // The amount is the transaction's signed amount and, with no
-        // adjustment, its signed total: an edit later starts from it.
-        cells[Trans::Amount] = amount;
-        cells[Trans::Total] = amount;
-        cells[Trans::DateKey] = Dates::dateKey(*date);
-        result.rows.push_back(ListModel::makeRow(cells));
+        // adjustment, its signed total: an edit later starts from it. Room
+        // is left for the amounts' standard form, which the next
+        // computation writes.
+        static_assert(Trans::kColumns == 12);
+        ListModel::Row row = ListModel::rowOfCells({QStringView(), account, shortDate, description, QStringView(),
+                                                    amount, QStringView(), amount, QStringView(dateKey, keyLength),
+                                                    QStringView(), QStringView(), QStringView()},
+                                                   16);
+        result.rows.push_back(std::move(row));
         ++rep.imported;
     }
     return result;

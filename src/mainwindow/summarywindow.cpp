@@ -93,6 +93,17 @@ void SummaryWindow::calcAll()
     balText->setText(totals.balText);
 }
 
+void SummaryWindow::calcAllUnsaved()
+{
+    if (LedgerList->listIndex() < 0 || accountsBox->rowCount() == 0 || theLedger.isEmpty())
+        return;
+    Balances::Totals totals{taxText->text(), balText->text()};
+    Balances::compute(*accountsBox->list(), *transBox->list(), !RadioButton1->isChecked(), totals);
+    Balances::addSpaces(*accountsBox->list(), *transBox->list());
+    taxText->setText(totals.taxText);
+    balText->setText(totals.balText);
+}
+
 void SummaryWindow::formatAllAmounts()
 {
     Balances::Totals totals{taxText->text(), balText->text()};

@@ -100,6 +100,9 @@ public:
 
     // --- services ----------------------------------------------------------
     void calcAll();
+    // calcAll without its own saves, for a caller that saves both lists
+    // right after it (the files end the same, written once).
+    void calcAllUnsaved();
     void formatAllAmounts();
     void addSpaces();
     void doCheckboxes();

@@ -7,12 +7,10 @@
 #include "editors/transactionwindow.h"
 #include "widgets/toolbar1.h"
 #include "ledger/cells.h"
-#include "ledger/ledgerfiles.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/locklayout.h"
 #include "platform/gui/pagesetuptext.h"
 #include "platform/textcase.h"
-#include "store/listboxmanager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,15 +43,15 @@ void SummaryWindow::Toolbar11_Action(const QString& itemName)
         if (answer != QLatin1String("Delete"))
             return;
         const QString name = accountsBox->cell(row, Acc::Name);
-        transBox->list()->beginBatch();
-        for (int r = transBox->lastIndex(); r >= 0; --r) {
+        std::vector<int> rows;
+        for (int r = 0; r < transBox->rowCount(); ++r) {
             if (ci::equals(transBox->list()->cellView(r, Trans::Account), name))
-                transBox->removeRow(r);
+                rows.push_back(r);
         }
-        transBox->list()->endBatch();
+        transBox->removeRows(rows);
         accountsBox->removeRow(row);
-        if (ledgerSelected() && !theLedger.isEmpty())
-            ListboxManager::saveListBox(*accountsBox->list(), LedgerFiles::accountFile(theLedger));
+        // calcAll saves both lists whenever a ledger is open (the base
+        // account always stays), so the accounts file is written once.
         calcAll();
     } else if (is(u"Edit")) {
         editAccount();

@@ -258,9 +258,9 @@ void SummaryWindow::deltransbtn_Action()
                                               {QStringLiteral("Delete"), QStringLiteral("Cancel")}, this);
     if (answer != QLatin1String("Delete"))
         return;
-    for (int i = rows.size() - 1; i >= 0; --i)
-        transBox->removeRow(rows[i]);
-    calcAll();
+    transBox->removeRows(std::vector<int>(rows.begin(), rows.end()));
+    // Recomputed, then both lists saved once, display spaces included.
+    calcAllUnsaved();
     if (ledgerSelected())
         saveLists();
 }

@@ -1,5 +1,6 @@
 #include "platform/dates.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -28,10 +29,20 @@ QString shortDate(const QDate& d)
 {
     if (!d.isValid())
         return QString();
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    char buf[40];
+    char* p = std::to_chars(buf, buf + 4, m).ptr;
+    *p++ = '/';
+    p = std::to_chars(p, p + 4, day).ptr;
+    *p++ = '/';
     // The year always has four digits (0965, not 965), so the text reads back.
-    const int y = d.year();
-    const QString year = y >= 0 ? QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0')) : QString::number(y);
-    return QString::number(d.month()) + QLatin1Char('/') + QString::number(d.day()) + QLatin1Char('/') + year;
+    char year[16];
+    const char* yearEnd = std::to_chars(year, year + sizeof year, y).ptr;
+    for (qsizetype n = yearEnd - year; y >= 0 && n < 4; ++n)
+        *p++ = '0';
+    p = std::copy(static_cast<const char*>(year), yearEnd, p);
+    return QString::fromLatin1(buf, p - buf);
 }
 
 std::optional<QDate> parse(QStringView text)

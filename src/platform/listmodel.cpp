@@ -116,6 +116,26 @@ ListModel::Row ListModel::makeRow(const QStringList& cells)
     return r;
 }
 
+ListModel::Row ListModel::rowOfCells(std::initializer_list<QStringView> cells, qsizetype spare)
+{
+    Row r;
+    qsizetype total = 0;
+    for (const QStringView c : cells)
+        total += c.size();
+    r.text.reserve(total + spare);
+    r.text.resize(total);
+    r.ends.resize(qsizetype(cells.size()));
+    QChar* const d = r.text.data();
+    qsizetype at = 0;
+    qsizetype i = 0;
+    for (const QStringView c : cells) {
+        std::copy_n(c.data(), c.size(), d + at);
+        at += c.size();
+        r.ends[i++] = quint32(at);
+    }
+    return r;
+}
+
 ListModel::Row ListModel::makeRowFromFields(QStringView line, QStringView separator, int columns)
 {
     Row r;
@@ -167,19 +187,68 @@ void ListModel::appendRows(std::vector<Row>&& rows)
         return;
     const int first = rowCount();
     beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
-    m_rows.reserve(m_rows.size() + rows.size());
-    for (Row& r : rows)
-        m_rows.push_back(std::move(r));
+    if (m_rows.empty()) {
+        m_rows = std::move(rows); // taken over whole, without a copy of the rows
+    } else {
+        m_rows.reserve(m_rows.size() + rows.size());
+        for (Row& r : rows)
+            m_rows.push_back(std::move(r));
+    }
     endInsertRows();
 }
 
 void ListModel::removeRow(int row)
 {
-    if (!validRow(row))
-        return;
-    beginRemoveRows(QModelIndex(), row, row);
-    m_rows.erase(m_rows.begin() + row);
-    endRemoveRows();
+    removeRows({row});
+}
+
+int ListModel::removeRows(std::vector<int> rows)
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    rows.erase(rows.begin(), std::lower_bound(rows.begin(), rows.end(), 0));
+    rows.erase(std::lower_bound(rows.begin(), rows.end(), rowCount()), rows.end());
+    if (rows.empty())
+        return 0;
+    const int first = rows.front();
+    const int last = rows.back();
+    const int removed = int(rows.size());
+    if (last - first + 1 == removed) {
+        beginRemoveRows(QModelIndex(), first, last);
+        m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
+        endRemoveRows();
+        return removed;
+    }
+    // Scattered rows: one pass that closes the gaps, and the rows that stay
+    // keep their persistent indices (the view's selection among them).
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> newRow(m_rows.size());
+    size_t next = 0; // index into rows
+    int kept = first;
+    for (int r = 0; r < first; ++r)
+        newRow[size_t(r)] = r;
+    for (int r = first; r < int(m_rows.size()); ++r) {
+        if (next < rows.size() && rows[next] == r) {
+            newRow[size_t(r)] = -1;
+            ++next;
+            continue;
+        }
+        newRow[size_t(r)] = kept;
+        if (kept != r)
+            m_rows[size_t(kept)] = std::move(m_rows[size_t(r)]);
+        ++kept;
+    }
+    m_rows.resize(size_t(kept));
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& idx : from) {
+        const int r = newRow[size_t(idx.row())];
+        to.append(r < 0 ? QModelIndex() : index(r, idx.column()));
+    }
+    changePersistentIndexList(from, to);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    return removed;
 }
 
 void ListModel::deleteAllRows()

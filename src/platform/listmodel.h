@@ -13,6 +13,7 @@
 #include <QStringView>
 #include <QVarLengthArray>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class ListModel : public QAbstractTableModel {
@@ -44,6 +45,12 @@ public:
     // Appends a row with all its cells at once.
     void addRowCells(const QStringList& cells);
     void removeRow(int row);
+    // Removes many rows in one pass, whatever their order; repeated and
+    // out-of-range indices are ignored. One run of neighbouring rows is
+    // signalled as a removal; scattered rows as one layout change in which
+    // every other row keeps its selection and persistent indices. Returns
+    // the number of rows removed.
+    int removeRows(std::vector<int> rows);
     void deleteAllRows();
     void moveRow(int from, int to);
 
@@ -81,6 +88,9 @@ public:
         bool checked = false;
     };
     static Row makeRow(const QStringList& cells);
+    // The same from views, in one allocation, with room for `spare` more
+    // characters (for text a later recomputation writes).
+    static Row rowOfCells(std::initializer_list<QStringView> cells, qsizetype spare = 0);
     // Builds a row from a line split at a separator, keeping `columns` cells.
     static Row makeRowFromFields(QStringView line, QStringView separator, int columns);
     // All the cells of a row as one text, and where each cell ends in it

@@ -248,18 +248,15 @@ bool ledgerWindow::build(bool byYear)
     } else {
         view.month = std::max(0, PopupMenu1->currentIndex());
     }
-    const LedgerSummary::Report report = LedgerSummary::build(*main->accountsBox->list(), *main->transBox->list(), view);
+    LedgerSummary::Report report = LedgerSummary::build(*main->accountsBox->list(), *main->transBox->list(), view);
 
     ListModel& list = *ledgerbox->list();
     list.deleteAllRows();
     ledgerbox->clearCellBold();
-    std::vector<ListModel::Row> rows;
-    rows.reserve(report.rows.size());
-    for (const LedgerSummary::Row& r : report.rows)
-        rows.push_back(ListModel::makeRow(r.cells));
-    list.appendRows(std::move(rows));
-    for (int i = 0; i < int(report.rows.size()); ++i) {
-        const unsigned bold = report.rows[size_t(i)].bold;
+    const std::vector<unsigned> bolds = std::move(report.bold);
+    list.appendRows(std::move(report.rows));
+    for (int i = 0; i < int(bolds.size()); ++i) {
+        const unsigned bold = bolds[size_t(i)];
         for (int c = 0; bold && c < LedgerSummary::kCells; ++c) {
             if (bold & (1u << c))
                 ledgerbox->setCellBold(i, c, true);

@@ -91,8 +91,15 @@ void widenAscii(const char* s, qsizetype n, char16_t* out)
 }
 } // namespace
 
+bool isStorable(QStringView text)
+{
+    return !needsCleaning(text);
+}
+
 QString storableCell(QStringView text)
 {
+    if (!needsCleaning(text))
+        return text.toString();
     QString s = text.toString();
     s.replace(QLatin1String("\r\n"), QLatin1String(" "));
     s.replace(QLatin1Char('\r'), QLatin1Char(' '));

@@ -35,6 +35,8 @@ void loadListBox(ListModel& list, const QString& name);
 // separator nor a trailing "@#" (which would merge with the separator
 // after it) survives, so the saved file always reads back cell for cell.
 QString storableCell(QStringView text);
+// True when storableCell would give the text back unchanged.
+bool isStorable(QStringView text);
 
 // Row-file bytes of a list, and rows from row-file text (used by the two
 // operations above, and by tools that read ledgers directly).

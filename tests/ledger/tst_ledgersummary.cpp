@@ -34,8 +34,8 @@ void fixture(ListModel& a, ListModel& t)
 QStringList column(const Report& r, int c)
 {
     QStringList out;
-    for (const Row& row : r.rows)
-        out.append(row.cells[c]);
+    for (size_t row = 0; row < r.rows.size(); ++row)
+        out.append(r.cell(row, c));
     return out;
 }
 } // namespace
@@ -53,21 +53,21 @@ private Q_SLOTS:
                                                "3/1/2024", " ", "   ", " "}));
         QCOMPARE(column(r, Name), QStringList({"Bank", "", "Sales", "s1", "s2", "", "Rent", "r1", "r2", "", "Empty", ""}));
         // Base row: opening, totals of what is listed, the base balance.
-        QCOMPARE(r.rows[0].cells[Opening], QString("1000.00"));
-        QCOMPARE(r.rows[0].cells[Withdrawal], QString("-19.75"));
-        QCOMPARE(r.rows[0].cells[Deposit], QString("100.00"));
-        QCOMPARE(r.rows[0].cells[Balance], QString("880.25 "));
-        QVERIFY(r.rows[0].isBold(Date) && r.rows[0].isBold(Name) && !r.rows[0].isBold(Balance));
+        QCOMPARE(r.cell(0, Opening), QString("1000.00"));
+        QCOMPARE(r.cell(0, Withdrawal), QString("-19.75"));
+        QCOMPARE(r.cell(0, Deposit), QString("100.00"));
+        QCOMPARE(r.cell(0, Balance), QString("880.25 "));
+        QVERIFY(r.isBold(0, Date) && r.isBold(0, Name) && !r.isBold(0, Balance));
         // Listed amounts keep their text; zero is a deposit.
-        QCOMPARE(r.rows[7].cells[Withdrawal], QString("-12.50 "));
-        QCOMPARE(r.rows[4].cells[Deposit], QString("0.00 "));
-        QCOMPARE(r.rows[4].cells[Withdrawal], QString());
+        QCOMPARE(r.cell(7, Withdrawal), QString("-12.50 "));
+        QCOMPARE(r.cell(4, Deposit), QString("0.00 "));
+        QCOMPARE(r.cell(4, Withdrawal), QString());
         // Closing rows: the balance (bold) and the type in the hidden cell.
-        QCOMPARE(r.rows[9].cells[Balance], QString("-19.75 "));
-        QCOMPARE(r.rows[9].cells[Type], QString("Expense"));
-        QVERIFY(r.rows[9].isBold(Balance));
-        QVERIFY(r.rows[6].isBold(Name));
-        QCOMPARE(r.rows[6].cells[Opening], QString("50.00"));
+        QCOMPARE(r.cell(9, Balance), QString("-19.75 "));
+        QCOMPARE(r.cell(9, Type), QString("Expense"));
+        QVERIFY(r.isBold(9, Balance));
+        QVERIFY(r.isBold(6, Name));
+        QCOMPARE(r.cell(6, Opening), QString("50.00"));
     }
 
     void monthViewReadsTheNumberBeforeTheFirstSlash()
@@ -76,9 +76,9 @@ private Q_SLOTS:
         fixture(a, t);
         const Report dec = build(a, t, View{12, false, {}});
         QCOMPARE(column(dec, Name), QStringList({"Bank", "", "Sales", "s1", "", "Rent", "r1", "", "Empty", ""}));
-        QCOMPARE(dec.rows[0].cells[Withdrawal], QString("-12.50"));
-        QCOMPARE(dec.rows[0].cells[Deposit], QString("100.00"));
-        QCOMPARE(dec.rows[0].cells[Balance], QString("880.25 ")); // not recomputed for the view
+        QCOMPARE(dec.cell(0, Withdrawal), QString("-12.50"));
+        QCOMPARE(dec.cell(0, Deposit), QString("100.00"));
+        QCOMPARE(dec.cell(0, Balance), QString("880.25 ")); // not recomputed for the view
 
         const Report may = build(a, t, View{5, false, {}});
         QVERIFY(!may.found);
@@ -93,8 +93,8 @@ private Q_SLOTS:
         QVERIFY(y.found);
         // "2024-12-31" is left out; Rent, Empty and their closing rows follow.
         QCOMPARE(column(y, Name), QStringList({"Bank", "", "Sales", "s1", "", "Rent", "r2", "", "Empty", ""}));
-        QCOMPARE(y.rows[0].cells[Withdrawal], QString("-7.25"));
-        QCOMPARE(y.rows[0].cells[Deposit], QString("100.00"));
+        QCOMPARE(y.cell(0, Withdrawal), QString("-7.25"));
+        QCOMPARE(y.cell(0, Deposit), QString("100.00"));
 
         QVERIFY(!build(a, t, View{0, true, " 2024"}).found);
         QVERIFY(!build(a, t, View{0, true, "1999"}).found);

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPageSize>
+#include <QSignalSpy>
 
 namespace {
 void makeHome()
@@ -111,9 +112,15 @@ private slots:
         QCOMPARE(w->transBox->rowCount(), 5);
 
         TestSeam::seam().askAnswers.enqueue("Delete");
+        w->transBox->setSelected(4, true); // a transaction that stays keeps its selection
+        QSignalSpy removed(w->transBox->list(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy relaid(w->transBox->list(), &QAbstractItemModel::layoutChanged);
         w->Toolbar11_Action("Delete");
         QCOMPARE(TestSeam::seam().shown.last(),
                  QStringLiteral("Are you sure you want to delete the account and all of its transactions?"));
+        // Rows 1 and 3 went in one batch, not one notice per row.
+        QCOMPARE(removed.size() + relaid.size(), 1);
+        QCOMPARE(w->transBox->selectedRows(), QList<int>{2});
         QCOMPARE(w->accountsBox->rowCount(), 2);
         QCOMPARE(w->accountsBox->cell(1, Acc::Name), QStringLiteral("Sales"));
         QStringList left;

@@ -8,6 +8,8 @@
 #include "datafiles.h"
 #include "testsupport.h"
 
+#include <QSignalSpy>
+
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -214,11 +216,22 @@ private slots:
         QCOMPARE(descriptions(w), all);
 
         TestSeam::seam().askAnswers.enqueue("Delete");
+        QSignalSpy removed(w->transBox->list(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy relaid(w->transBox->list(), &QAbstractItemModel::layoutChanged);
         QTest::mouseClick(w->deltransbtn, Qt::LeftButton);
         QCOMPARE(TestSeam::seam().shown.last(), QStringLiteral("Are you sure you want to delete the selected transaction(s)?"));
         QCOMPARE(descriptions(w), (QStringList{"t0", "t1", "t3", "t4", "t6", "t7", "t8"}));
+        // The scattered rows went in one batch, not one notice per row.
+        QCOMPARE(removed.size() + relaid.size(), 1);
+        QCOMPARE(w->transBox->selectedRows(), QList<int>());
         const QByteArray file = readFile("  HomeTransData");
         QVERIFY(!file.contains("t2") && !file.contains("t5") && !file.contains("t9") && file.contains("t8"));
+        // Saved after the recomputation's display spaces, as a save outside it does
+        // (split at every "@", cell 7 is piece 14).
+        for (const QByteArray& line : file.split('\n')) {
+            if (!line.isEmpty())
+                QVERIFY2(line.split('@').value(7 * 2).endsWith(' '), line.constData());
+        }
         QVERIFY(readFile("  HomeAccountData").contains("Sales@#@Revenue@#@0.00@#@300.00@#@")); // lost t9
     }
 

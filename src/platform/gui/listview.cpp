@@ -149,6 +149,61 @@ void ListView::setListIndex(int row)
     selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
+int ListView::removeRows(const std::vector<int>& rows)
+{
+    const int current = currentIndex().isValid() ? currentIndex().row() : -1;
+    std::vector<char> gone(size_t(rowCount()), 0);
+    for (int r : rows) {
+        if (r >= 0 && r < rowCount())
+            gone[size_t(r)] = 1;
+    }
+    // Whether a selected row goes (over the selection's ranges, once each).
+    bool selectionHit = false;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        for (int r = range.top(); range.isValid() && r <= range.bottom() && !selectionHit; ++r)
+            selectionHit = gone[size_t(r)];
+    }
+    // Where the current row goes: the last row before it that stays, else
+    // the first one after it; none when no row stays.
+    int successor = -1;
+    if (current >= 0 && gone[size_t(current)]) {
+        for (int r = current - 1; r >= 0 && successor < 0; --r) {
+            if (!gone[size_t(r)])
+                successor = r;
+        }
+        for (int r = current + 1; r < rowCount() && successor < 0; ++r) {
+            if (!gone[size_t(r)])
+                successor = r;
+        }
+        if (successor >= 0) {
+            int below = 0; // removed rows before the successor
+            for (int r = 0; r < successor; ++r)
+                below += gone[size_t(r)];
+            successor -= below;
+        }
+    }
+    int removed;
+    {
+        // The selection of the rows that stay is carried over by the model;
+        // the change is told once, below.
+        const QSignalBlocker block(selectionModel());
+        removed = m_model->removeRows(rows);
+    }
+    if (removed == 0)
+        return 0;
+    if (successor >= 0) {
+        const QModelIndex now = m_model->index(successor, 0);
+        selectionModel()->setCurrentIndex(now, QItemSelectionModel::NoUpdate);
+        // The list shows the new current row, as it does whenever the current row moves.
+        if (isVisible() && hasAutoScroll())
+            scrollTo(now);
+    }
+    viewport()->update();
+    if (selectionHit)
+        Q_EMIT change();
+    return removed;
+}
+
 bool ListView::selected(int row) const
 {
     return row >= 0 && row < rowCount() && selectionModel()->isRowSelected(row, QModelIndex());
@@ -216,6 +271,30 @@ void ListView::selectionChanged(const QItemSelection& selected, const QItemSelec
         return;
     }
     QTreeView::selectionChanged(selected, deselected);
+}
+
+void ListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    // A change of many rows (a recomputation touches every row) is handed
+    // on for the rows on screen only: the tree view would otherwise work
+    // out the rectangle of every cell of the range. Row 0 is always handed
+    // on, since its height is the one every row takes.
+    if (bottomRight.row() - topLeft.row() < 64) {
+        QTreeView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    if (topLeft.row() == 0)
+        QTreeView::dataChanged(m_model->index(0, topLeft.column()), m_model->index(0, bottomRight.column()), roles);
+    // Nothing laid out on screen (hidden, or a layout pending): the next
+    // layout and paint read the rows afresh.
+    const QModelIndex firstShown = indexAt(QPoint(0, 0));
+    const QModelIndex lastShown = indexAt(QPoint(0, viewport()->height() - 1));
+    const int first = std::max(topLeft.row(), firstShown.isValid() ? firstShown.row() : rowCount());
+    const int last = std::min(bottomRight.row(), lastShown.isValid() ? lastShown.row() : rowCount() - 1);
+    if (first <= last)
+        QTreeView::dataChanged(m_model->index(first, topLeft.column()), m_model->index(last, bottomRight.column()),
+                               roles);
+    viewport()->update();
 }
 
 void ListView::setMultipleSelection(bool on)

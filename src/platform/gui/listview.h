@@ -27,6 +27,10 @@ public:
     void addRow(const QString& cell0 = QString()) { m_model->addRow(cell0); }
     void insertRow(int at, const QString& cell0 = QString()) { m_model->insertRow(at, cell0); }
     void removeRow(int r) { m_model->removeRow(r); }
+    // Removes many rows at once (any order; see ListModel::removeRows). The
+    // rows that stay keep their selection, and a current row that goes
+    // hands over to a neighbour that stays, as removing them one by one would.
+    int removeRows(const std::vector<int>& rows);
     void deleteAllRows() { m_model->deleteAllRows(); }
     bool cellCheck(int r) const { return m_model->cellCheck(r); }
     void setCellCheck(int r, bool on) { m_model->setCellCheck(r, on); }
@@ -95,6 +99,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     void startDrag(Qt::DropActions supported) override;
