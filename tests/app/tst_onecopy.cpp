@@ -2,6 +2,7 @@
 // started with another runtime folder (another login, a remote shell) on
 // the same data says so and ends without writing anything; a lock left by
 // a copy that died does not keep the next one out.
+#include "realprogram.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -50,20 +51,16 @@ class TestOneCopy : public QObject {
     QString m_lockFile;
 
     // A copy of the program on the shared data, with its own runtime folder.
-    void start(QProcess& p, const QString& runtime)
+    RealProgram::Folders folders(const char* runtime) const
     {
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), m_root.filePath(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), m_root.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_root.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("TMPDIR"), m_root.filePath(QStringLiteral("tmp")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(env);
-        p.start(qEnvironmentVariable("CW_EXECUTABLE"), {});
-        QVERIFY(p.waitForStarted());
+        return {m_root.filePath(QStringLiteral("home")), m_root.filePath(QStringLiteral("data")),
+                m_root.filePath(QStringLiteral("config")), m_root.filePath(QLatin1String(runtime)),
+                m_root.filePath(QStringLiteral("tmp"))};
+    }
+    static void start(RealProgram& p)
+    {
+        p.start();
+        QVERIFY(p.process.waitForStarted());
     }
 
     QString lockOwner() const
@@ -89,32 +86,32 @@ private Q_SLOTS:
 
     void secondCopyOnTheSameDataEndsWithoutWriting()
     {
-        QProcess first;
-        start(first, m_root.filePath(QStringLiteral("run1")));
-        QVERIFY(waitFor([&] { return lockOwner() == QString::number(first.processId()); }));
+        RealProgram first(folders("run1"));
+        start(first);
+        QVERIFY(waitFor([&] { return lockOwner() == QString::number(first.process.processId()); }));
         const QStringList before = snapshot(m_root.filePath(QStringLiteral("data")))
             + snapshot(m_root.filePath(QStringLiteral("config")));
 
-        QProcess second;
-        start(second, m_root.filePath(QStringLiteral("run2")));
-        QVERIFY(second.waitForFinished(15000));
-        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(second.exitCode(), 1);
-        QVERIFY(second.readAllStandardError().contains("Coinwheel is already running with this data folder."));
+        RealProgram second(folders("run2"));
+        start(second);
+        QVERIFY(second.process.waitForFinished(15000));
+        QCOMPARE(second.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.process.exitCode(), 1);
+        QVERIFY(second.process.readAllStandardError().contains("Coinwheel is already running with this data folder."));
         QCOMPARE(snapshot(m_root.filePath(QStringLiteral("data"))) + snapshot(m_root.filePath(QStringLiteral("config"))),
                  before);
-        QCOMPARE(first.state(), QProcess::Running);
+        QCOMPARE(first.process.state(), QProcess::Running);
 
         // The first copy dies without cleaning up; the next one takes over.
-        first.kill();
-        QVERIFY(first.waitForFinished());
+        first.process.kill();
+        QVERIFY(first.process.waitForFinished());
         QVERIFY(QFileInfo::exists(m_lockFile));
-        QProcess third;
-        start(third, m_root.filePath(QStringLiteral("run2")));
-        QVERIFY(waitFor([&] { return lockOwner() == QString::number(third.processId()); }));
-        QCOMPARE(third.state(), QProcess::Running);
-        third.kill();
-        QVERIFY(third.waitForFinished());
+        RealProgram third(folders("run2"));
+        start(third);
+        QVERIFY(waitFor([&] { return lockOwner() == QString::number(third.process.processId()); }));
+        QCOMPARE(third.process.state(), QProcess::Running);
+        third.process.kill();
+        QVERIFY(third.process.waitForFinished());
     }
 };
 

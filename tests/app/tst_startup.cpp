@@ -6,6 +6,7 @@
 #include "mainwindow/summarywindow.h"
 #include "platform/folders.h"
 #include "store/listboxmanager.h"
+#include "realprogram.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -13,8 +14,6 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 
@@ -32,56 +31,16 @@ void touch(const QString& path, const QByteArray& bytes = "x")
     f.write(bytes);
 }
 
-// The program itself, started in a home of its own on the offscreen
-// platform. Its web traffic goes to a loopback proxy that drops every
-// connection, so the version check fails at once, as on a machine without
-// internet, and nothing leaves the machine.
-class Program : public QObject {
-public:
+// The program itself in a home of its own.
+struct Program {
     QTemporaryDir home;
-    QTcpServer proxy;
-    QProcess process;
-    QElapsedTimer started;
-    int connections = 0; // to the proxy: the version check's
-
+    RealProgram run{RealProgram::under(home.path())};
     Program()
     {
-        proxy.listen(QHostAddress::LocalHost);
-        connect(&proxy, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = proxy.nextPendingConnection()) {
-                ++connections;
-                s->close();
-            }
-        });
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const QString h = home.path();
-        QDir().mkpath(h + QStringLiteral("/run"));
-        QFile::setPermissions(h + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        env.insert(QStringLiteral("HOME"), h);
-        env.insert(QStringLiteral("XDG_DATA_HOME"), h + QStringLiteral("/.local/share"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), h + QStringLiteral("/.config"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), h + QStringLiteral("/run"));
-        env.insert(QStringLiteral("TMPDIR"), h + QStringLiteral("/run"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        const QString proxyUrl = QStringLiteral("http://127.0.0.1:%1").arg(proxy.serverPort());
-        for (const char* name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
-            env.insert(QString::fromLatin1(name), proxyUrl);
-        env.remove(QStringLiteral("no_proxy"));
-        env.remove(QStringLiteral("NO_PROXY"));
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(qEnvironmentVariable("CW_EXECUTABLE"), QStringList());
-        started.start();
-    }
-    ~Program() override
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
+        run.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        run.start();
     }
     QString dataFolder() const { return home.path() + QStringLiteral("/.local/share/Application Support/Coinwheel/Books"); }
-    void signal(int sig) { ::kill(pid_t(process.processId()), sig); }
 };
 } // namespace
 
@@ -236,14 +195,14 @@ private Q_SLOTS:
     {
         QFETCH(int, sig);
         Program program;
-        QVERIFY(program.process.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(program.connections > 0, 20000); // the splash is up, its check failed
-        while (program.started.elapsed() < 1000)
+        QVERIFY(program.run.process.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(program.run.connections > 0, 20000); // the splash is up, its check failed
+        while (program.run.started.elapsed() < 1000)
             QTest::qWait(20);
-        program.signal(sig);
-        QVERIFY(program.process.waitForFinished(5000));
-        QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.process.exitCode(), 0);
+        program.run.signal(sig);
+        QVERIFY(program.run.process.waitForFinished(5000));
+        QCOMPARE(program.run.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.run.process.exitCode(), 0);
     }
 
     // After the hand-over the main window's close handling runs first: it
@@ -251,14 +210,14 @@ private Q_SLOTS:
     void aQuitAfterTheHandOverClosesTheMainWindowFirst()
     {
         Program program;
-        QVERIFY(program.process.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(program.connections > 0, 20000);
+        QVERIFY(program.run.process.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(program.run.connections > 0, 20000);
         QTest::qWait(5000); // the splash hands over after 3 s
         QVERIFY(!QFileInfo::exists(program.dataFolder() + QStringLiteral("/WindowData")));
-        program.signal(SIGTERM);
-        QVERIFY(program.process.waitForFinished(5000));
-        QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.process.exitCode(), 0);
+        program.run.signal(SIGTERM);
+        QVERIFY(program.run.process.waitForFinished(5000));
+        QCOMPARE(program.run.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.run.process.exitCode(), 0);
         QVERIFY(QFileInfo::exists(program.dataFolder() + QStringLiteral("/WindowData")));
     }
 };

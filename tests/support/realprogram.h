@@ -1,0 +1,32 @@
+#pragma once
+// The program itself (its path comes in CW_EXECUTABLE), started on the
+// offscreen platform in folders of the test's own. Its web traffic goes to
+// a loopback proxy that drops every connection, so the version check fails
+// at once, as on a machine without internet, and nothing leaves the machine.
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTcpServer>
+
+class RealProgram : public QObject {
+public:
+    struct Folders {
+        QString home, data, config, runtime, tmp;
+    };
+    // The usual folders below one home: ~/.local/share, ~/.config, ~/run.
+    static Folders under(const QString& home);
+
+    explicit RealProgram(const Folders& folders);
+    ~RealProgram() override; // kills a program still running
+
+    bool available() const { return !m_executable.isEmpty(); }
+    void start();
+    void signal(int sig);
+
+    QProcess process;
+    QElapsedTimer started;
+    int connections = 0; // to the proxy: the version check's
+
+private:
+    QString m_executable;
+    QTcpServer m_proxy;
+};
