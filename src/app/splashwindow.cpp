@@ -105,6 +105,9 @@ void SplashWindow::Timer1_Action()
     for (QMessageBox* box : findChildren<QMessageBox*>(Qt::FindDirectChildrenOnly)) {
         box->setParent(main, box->windowFlags());
         box->show();
+        // Above the main window, which was made after it and would stack over it.
+        box->raise();
+        box->activateWindow();
     }
     m_closing = true;
     close();
