@@ -205,10 +205,17 @@ public:
         rec.ownedMask.clear();
         const qsizetype start = pos;
         bool unclosed = false;
+        // The characters below 64 that end a plain run, as bits.
+        const char16_t sep = separator.unicode();
+        const quint64 stops = (sep < 64 ? quint64(1) << sep : 0) | (quint64(1) << '\n') | (quint64(1) << '\r');
         const auto plainRun = [&] {
             const qsizetype from = pos;
-            while (pos < n && text[pos] != separator && !isLineEnd(text[pos]))
-                ++pos;
+            const char16_t* const d = text.utf16();
+            for (; pos < n; ++pos) {
+                const char16_t c = d[pos];
+                if (c < 64 ? ((stops >> c) & 1) != 0 : c == sep)
+                    break;
+            }
             return text.mid(from, pos - from);
         };
         for (;;) {
@@ -399,7 +406,10 @@ Result parse(QStringView text, const Settings& s, const QStringList& accountName
 
     RecordReader reader(text, s.tabSeparated ? QChar(u'\t') : QChar(u','), !s.tabSeparated);
     Fields rec;
-    result.rows.reserve(size_t(text.count(u'\n')) + 1);
+    qsizetype lines = 1;
+    for (qsizetype at = text.indexOf(u'\n'); at >= 0; at = text.indexOf(u'\n', at + 1))
+        ++lines;
+    result.rows.reserve(size_t(lines));
     while (reader.next(rec)) {
         if (rec.unclosedQuote) {
             skip(Skip::Quote, rec.line);
