@@ -407,7 +407,7 @@ Result parse(QStringView text, const Settings& s, const QStringList& accountName
     RecordReader reader(text, s.tabSeparated ? QChar(u'\t') : QChar(u','), !s.tabSeparated);
     Fields rec;
     qsizetype lines = 1;
-    for (qsizetype at = text.indexOf(u'\n'); at >= 0; at = text.indexOf(u'\n', at + 1))
+    for (qsizetype at = text.indexOf(QChar(u'\n')); at >= 0; at = text.indexOf(QChar(u'\n'), at + 1))
         ++lines;
     result.rows.reserve(size_t(lines));
     while (reader.next(rec)) {
@@ -463,7 +463,7 @@ Result parse(QStringView text, const Settings& s, const QStringList& accountName
             description = fieldAt(rec, s.descriptionColumn);
             // A plain run of the text holds no line end; without an "@"
             // it is storable as it stands.
-            const bool plain = !rec.owned(s.descriptionColumn - 1) && !description.contains(u'@');
+            const bool plain = !rec.owned(s.descriptionColumn - 1) && !description.contains(QChar(u'@'));
             if (!plain && !ListboxManager::isStorable(description)) {
                 cleaned = ListboxManager::storableCell(description);
                 description = cleaned;
