@@ -222,8 +222,10 @@ public:
             const qsizetype count = rec.views.size();
             if (m_quotes && pos < n && text[pos] == u'"') {
                 ++pos;
+                constexpr quint64 quoteStops = (quint64(1) << '"') | (quint64(1) << '\n') | (quint64(1) << '\r');
+                const char16_t* const d = text.utf16();
                 qsizetype run = pos;
-                while (run < n && text[run] != u'"' && !isLineEnd(text[run]))
+                while (run < n && !(d[run] < 64 && ((quoteStops >> d[run]) & 1)))
                     ++run;
                 const QStringView inner = text.mid(pos, run - pos);
                 if (run < n && text[run] == u'"' && !(run + 1 < n && text[run + 1] == u'"')) {
