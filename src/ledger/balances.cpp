@@ -161,10 +161,25 @@ void compute(ListModel& accounts, ListModel& trans, bool reconcile, Totals& tota
 
     formatAllAmounts(accounts, trans, totals);
 
-    char key[Dates::kDateKeyBuffer];
+    // The date keys. A ledger holds a few thousand date texts at most;
+    // each is read once.
+    struct DateKey {
+        char text[Dates::kDateKeyBuffer];
+        qsizetype length = -1; // -1: the date does not read
+    };
+    std::deque<QString> dateTexts;
+    QHash<QStringView, DateKey> keyOf; // views into `dateTexts`
     for (int t = 0; t < trans.rowCount(); ++t) {
-        if (const auto d = Dates::parse(trans.cellView(t, Trans::Date)))
-            trans.setCell(t, Trans::DateKey, QLatin1StringView(key, Dates::writeDateKey(*d, key)));
+        const QStringView date = trans.cellView(t, Trans::Date);
+        auto it = keyOf.constFind(date);
+        if (it == keyOf.constEnd()) {
+            DateKey k;
+            if (const auto d = Dates::parse(date))
+                k.length = Dates::writeDateKey(*d, k.text);
+            it = keyOf.insert(QStringView(dateTexts.emplace_back(date.toString())), k);
+        }
+        if (it->length >= 0)
+            trans.setCell(t, Trans::DateKey, QLatin1StringView(it->text, it->length));
     }
 }
 

@@ -40,13 +40,6 @@ int digitsValue(QStringView s)
     return v;
 }
 
-QStringView fieldAt(const QStringList& fields, int number)
-{
-    if (number < 1 || number > fields.size())
-        return {};
-    return fields[number - 1];
-}
-
 // Skips the line end at pos (CR, LF or CR LF); returns the position after it.
 qsizetype skipLineEnd(QStringView text, qsizetype pos)
 {
@@ -173,7 +166,20 @@ QString decode(const QByteArray& bytes)
 }
 
 namespace {
-// Reads one record after another, reusing the storage of the fields.
+// One record as the reader hands it out: each field a view, into the text
+// where the field is a plain run of it, else into storage of its own.
+struct Fields {
+    int line = 0;
+    QVarLengthArray<QStringView, 16> views;
+    bool blank = false;
+    bool unclosedQuote = false;
+    // Whether the field was pieced together (quotes doubled, line ends or
+    // text after the closing quote); a plain run never holds a line end.
+    bool owned(qsizetype i) const { return i < ownedMask.size() && ownedMask[i]; }
+    QVarLengthArray<bool, 16> ownedMask;
+};
+
+// Reads one record after another, reusing the storage of pieced fields.
 class RecordReader {
 public:
     RecordReader(QStringView text, QChar separator, bool quotes)
@@ -183,7 +189,7 @@ public:
     {
     }
 
-    bool next(Record& rec)
+    bool next(Fields& rec)
     {
         const QStringView text = m_text;
         const QChar separator = m_separator;
@@ -195,60 +201,59 @@ public:
         rec.line = line;
         rec.blank = false;
         rec.unclosedQuote = false;
-        qsizetype count = 0;
+        rec.views.clear();
+        rec.ownedMask.clear();
         const qsizetype start = pos;
         bool unclosed = false;
+        // The characters below 64 that end a plain run, as bits.
+        const char16_t sep = separator.unicode();
+        const quint64 stops = (sep < 64 ? quint64(1) << sep : 0) | (quint64(1) << '\n') | (quint64(1) << '\r');
+        const auto plainRun = [&] {
+            const qsizetype from = pos;
+            const char16_t* const d = text.utf16();
+            for (; pos < n; ++pos) {
+                const char16_t c = d[pos];
+                if (c < 64 ? ((stops >> c) & 1) != 0 : c == sep)
+                    break;
+            }
+            return text.mid(from, pos - from);
+        };
         for (;;) {
-            if (count == rec.fields.size())
-                rec.fields.append(QString());
-            QString& field = rec.fields[count++];
-            field.resize(0);
+            const qsizetype count = rec.views.size();
             if (m_quotes && pos < n && text[pos] == u'"') {
                 ++pos;
-                bool closed = false;
-                while (pos < n) {
-                    // Plain text up to the next quote or line end in one go.
-                    qsizetype run = pos;
-                    while (run < n && text[run] != u'"' && !isLineEnd(text[run]))
-                        ++run;
-                    if (run > pos) {
-                        field.append(text.mid(pos, run - pos));
-                        pos = run;
-                        continue;
+                constexpr quint64 quoteStops = (quint64(1) << '"') | (quint64(1) << '\n') | (quint64(1) << '\r');
+                const char16_t* const d = text.utf16();
+                qsizetype run = pos;
+                while (run < n && !(d[run] < 64 && ((quoteStops >> d[run]) & 1)))
+                    ++run;
+                const QStringView inner = text.mid(pos, run - pos);
+                if (run < n && text[run] == u'"' && !(run + 1 < n && text[run + 1] == u'"')) {
+                    // The usual quoted field: a view unless text follows the quote.
+                    pos = run + 1;
+                    const QStringView after = plainRun();
+                    if (after.isEmpty()) {
+                        rec.views.append(inner);
+                        rec.ownedMask.append(false);
+                    } else {
+                        QString& field = storage(count);
+                        field.append(inner);
+                        field.append(after);
+                        rec.views.append(field);
+                        rec.ownedMask.append(true);
                     }
-                    const QChar c = text[pos];
-                    if (c == u'"') {
-                        if (pos + 1 < n && text[pos + 1] == u'"') {
-                            field.append(u'"');
-                            pos += 2;
-                            continue;
-                        }
-                        ++pos;
-                        closed = true;
+                } else {
+                    QString& field = storage(count);
+                    if (!pieceQuoted(field, line)) {
+                        unclosed = true;
                         break;
                     }
-                    if (isLineEnd(c)) {
-                        const qsizetype after = skipLineEnd(text, pos);
-                        field.append(text.mid(pos, after - pos));
-                        pos = after;
-                        ++line;
-                        continue;
-                    }
+                    rec.views.append(field);
+                    rec.ownedMask.append(true);
                 }
-                if (!closed) {
-                    unclosed = true;
-                    break;
-                }
-                // Text between the closing quote and the separator stays.
-                const qsizetype from = pos;
-                while (pos < n && text[pos] != separator && !isLineEnd(text[pos]))
-                    ++pos;
-                field.append(text.mid(from, pos - from));
             } else {
-                const qsizetype from = pos;
-                while (pos < n && text[pos] != separator && !isLineEnd(text[pos]))
-                    ++pos;
-                field.append(text.mid(from, pos - from));
+                rec.views.append(plainRun());
+                rec.ownedMask.append(false);
             }
             if (pos < n && text[pos] == separator) {
                 ++pos;
@@ -256,13 +261,13 @@ public:
             }
             break;
         }
-        rec.fields.resize(count);
         if (unclosed) {
             // The record ends with its first line; reading goes on after it.
             pos = start;
             while (pos < n && !isLineEnd(text[pos]))
                 ++pos;
-            rec.fields.clear();
+            rec.views.clear();
+            rec.ownedMask.clear();
             rec.unclosedQuote = true;
             line = rec.line;
         } else {
@@ -276,11 +281,84 @@ public:
     }
 
 private:
+    QString& storage(qsizetype i)
+    {
+        while (qsizetype(m_storage.size()) <= i)
+            m_storage.emplace_back();
+        m_storage[size_t(i)].resize(0);
+        return m_storage[size_t(i)];
+    }
+
+    // A quoted field from just after its opening quote, with doubled
+    // quotes, line ends and text after the closing quote; false when the
+    // quote never closes.
+    bool pieceQuoted(QString& field, int& line)
+    {
+        const QStringView text = m_text;
+        const qsizetype n = text.size();
+        qsizetype& pos = m_pos;
+        bool closed = false;
+        while (pos < n) {
+            // Plain text up to the next quote or line end in one go.
+            qsizetype run = pos;
+            while (run < n && text[run] != u'"' && !isLineEnd(text[run]))
+                ++run;
+            if (run > pos) {
+                field.append(text.mid(pos, run - pos));
+                pos = run;
+                continue;
+            }
+            const QChar c = text[pos];
+            if (c == u'"') {
+                if (pos + 1 < n && text[pos + 1] == u'"') {
+                    field.append(u'"');
+                    pos += 2;
+                    continue;
+                }
+                ++pos;
+                closed = true;
+                break;
+            }
+            if (isLineEnd(c)) {
+                const qsizetype after = skipLineEnd(text, pos);
+                field.append(text.mid(pos, after - pos));
+                pos = after;
+                ++line;
+                continue;
+            }
+        }
+        if (!closed)
+            return false;
+        // Text between the closing quote and the separator stays.
+        const qsizetype from = pos;
+        while (pos < n && text[pos] != m_separator && !isLineEnd(text[pos]))
+            ++pos;
+        field.append(text.mid(from, pos - from));
+        return true;
+    }
+
     QStringView m_text;
     QChar m_separator;
     bool m_quotes;
     qsizetype m_pos = 0;
     int m_line = 1;
+    std::vector<QString> m_storage; // pieced fields, by field number
+};
+
+QStringView fieldAt(const Fields& rec, int number)
+{
+    if (number < 1 || number > rec.views.size())
+        return {};
+    return rec.views[number - 1];
+}
+
+// A date field read once per distinct text: the short date and the date
+// key it gives, or nothing when it does not read.
+struct DateText {
+    bool valid = false;
+    QString shortDate;
+    char16_t key[Dates::kDateKeyBuffer] = {};
+    qsizetype keyLength = 0;
 };
 } // namespace
 
@@ -288,9 +366,16 @@ std::vector<Record> records(QStringView text, QChar separator, bool quotes)
 {
     std::vector<Record> out;
     RecordReader reader(text, separator, quotes);
-    Record rec;
-    while (reader.next(rec))
-        out.push_back(rec);
+    Fields f;
+    while (reader.next(f)) {
+        Record rec;
+        rec.line = f.line;
+        rec.blank = f.blank;
+        rec.unclosedQuote = f.unclosedQuote;
+        for (QStringView v : f.views)
+            rec.fields.append(v.toString());
+        out.push_back(std::move(rec));
+    }
     return out;
 }
 
@@ -316,10 +401,17 @@ Result parse(QStringView text, const Settings& s, const QStringList& accountName
     std::deque<QString> spellings;
     QHash<QStringView, QString> accountOf; // views into `spellings`
 
+    // Dates come in a few thousand texts at most; each is read once.
+    std::deque<QString> dateTexts;
+    std::deque<DateText> dateValues;
+    QHash<QStringView, const DateText*> dateOf; // views into `dateTexts`
+
     RecordReader reader(text, s.tabSeparated ? QChar(u'\t') : QChar(u','), !s.tabSeparated);
-    Record rec;
-    result.rows.reserve(size_t(text.count(u'\n')) + 1);
-    char key[Dates::kDateKeyBuffer];
+    Fields rec;
+    qsizetype lines = 1;
+    for (qsizetype at = text.indexOf(QChar(u'\n')); at >= 0; at = text.indexOf(QChar(u'\n'), at + 1))
+        ++lines;
+    result.rows.reserve(size_t(lines));
     while (reader.next(rec)) {
         if (rec.unclosedQuote) {
             skip(Skip::Quote, rec.line);
@@ -329,22 +421,35 @@ Result parse(QStringView text, const Settings& s, const QStringList& accountName
             skip(Skip::Blank, rec.line);
             continue;
         }
-        const QStringView dateField = fieldAt(rec.fields, s.dateColumn);
-        const std::optional<QDate> date = s.spreadsheetDates ? spreadsheetDate(dateField) : compactDate(dateField);
-        if (!date) {
+        const QStringView dateField = fieldAt(rec, s.dateColumn);
+        auto known = dateOf.constFind(dateField);
+        if (known == dateOf.constEnd()) {
+            DateText& d = dateValues.emplace_back();
+            if (const std::optional<QDate> date =
+                    s.spreadsheetDates ? spreadsheetDate(dateField) : compactDate(dateField)) {
+                d.valid = true;
+                d.shortDate = Dates::shortDate(*date);
+                char key[Dates::kDateKeyBuffer];
+                d.keyLength = Dates::writeDateKey(*date, key);
+                std::copy_n(key, d.keyLength, d.key);
+            }
+            known = dateOf.insert(QStringView(dateTexts.emplace_back(dateField.toString())), &d);
+        }
+        const DateText& date = **known;
+        if (!date.valid) {
             skip(Skip::Date, rec.line);
             continue;
         }
         QStringView amount;
         if (s.amountColumn != 0) {
-            const QStringView a = fieldAt(rec.fields, s.amountColumn);
+            const QStringView a = fieldAt(rec, s.amountColumn);
             if (!Amounts::isPlainNumber(a)) {
                 skip(Skip::Amount, rec.line);
                 continue;
             }
             amount = a.trimmed();
         }
-        const QStringView accountField = fieldAt(rec.fields, s.accountColumn).trimmed();
+        const QStringView accountField = fieldAt(rec, s.accountColumn).trimmed();
         auto found = accountOf.constFind(accountField);
         if (found == accountOf.constEnd()) {
             spellings.push_back(accountField.toString());
@@ -357,25 +462,22 @@ Result parse(QStringView text, const Settings& s, const QStringList& accountName
         QStringView description;
         QString cleaned;
         if (s.descriptionColumn != 0) {
-            description = fieldAt(rec.fields, s.descriptionColumn);
-            if (!ListboxManager::isStorable(description)) {
+            description = fieldAt(rec, s.descriptionColumn);
+            // A plain run of the text holds no line end; without an "@"
+            // it is storable as it stands.
+            const bool plain = !rec.owned(s.descriptionColumn - 1) && !description.contains(QChar(u'@'));
+            if (!plain && !ListboxManager::isStorable(description)) {
                 cleaned = ListboxManager::storableCell(description);
                 description = cleaned;
             }
         }
-        const QString shortDate = Dates::shortDate(*date);
-
-        char16_t dateKey[Dates::kDateKeyBuffer];
-        const qsizetype keyLength = Dates::writeDateKey(*date, key);
-        std::copy_n(key, keyLength, dateKey);
-
         // The amount is the transaction's signed amount and, with no
         // adjustment, its signed total: an edit later starts from it. Room
         // is left for the amounts' standard form, which the next
         // computation writes.
         static_assert(Trans::kColumns == 12);
-        ListModel::Row row = ListModel::rowOfCells({QStringView(), account, shortDate, description, QStringView(),
-                                                    amount, QStringView(), amount, QStringView(dateKey, keyLength),
+        ListModel::Row row = ListModel::rowOfCells({QStringView(), account, date.shortDate, description, QStringView(),
+                                                    amount, QStringView(), amount, QStringView(date.key, date.keyLength),
                                                     QStringView(), QStringView(), QStringView()},
                                                    16);
         result.rows.push_back(std::move(row));

@@ -129,6 +129,10 @@ bool isPlainNumber(QStringView text)
         return false;
     if (consumed != t.size())
         return false;
+    // Twenty characters or fewer read as a finite number, zero only when
+    // no digit but 0 is written.
+    if (t.size() <= 20)
+        return true;
     // "5." is accepted by the reader; as typed input it is fine too. A
     // number too large or too small for a double would read as 0.
     if (leadingNumber(t) == 0.0) {

@@ -70,6 +70,25 @@ private Q_SLOTS:
         QCOMPARE(r.cell(6, Opening), QString("50.00"));
     }
 
+    void accountsOfOneNameEachListItsTransactions()
+    {
+        // Two accounts whose names differ only in case both list the
+        // transactions of that name, in list order, and both count in the
+        // totals; the account between them is not disturbed.
+        ListModel a(7), t(12);
+        fixture(a, t);
+        account(a, "999", "RENT", "Expense", "0.00", "0.00 ");
+        trans(t, "Empty", "1/2/2024", "e1", "3.00 ");
+        const Report r = build(a, t, View{});
+        QCOMPARE(column(r, Name), QStringList({"Bank", "", "Sales", "s1", "s2", "", "Rent", "r1", "r2", "", "Empty",
+                                               "e1", "", "RENT", "r1", "r2", ""}));
+        QCOMPARE(r.cell(14, Withdrawal), QString("-12.50 "));
+        QCOMPARE(r.cell(15, Description), QString("desc r2"));
+        QCOMPARE(r.cell(0, Withdrawal), QString("-39.50"));
+        QCOMPARE(r.cell(0, Deposit), QString("103.00"));
+        QVERIFY(r.isBold(13, Name) && r.isBold(16, Balance) && !r.isBold(14, Name));
+    }
+
     void monthViewReadsTheNumberBeforeTheFirstSlash()
     {
         ListModel a(7), t(12);

@@ -251,6 +251,18 @@ private Q_SLOTS:
         QVERIFY(!desc.contains("@#@"));
         QVERIFY(!desc.contains('\n') && !desc.contains('\r'));
         QCOMPARE(desc, QStringLiteral("a@@b c d"));
+
+        // Unquoted fields are cleaned the same way, and a date text read
+        // once stays good (or bad) for every line that repeats it.
+        const auto plain = TextImport::parse(u"1,Rent,20100215,1,x@#@y\n1,Rent,20100215,2,z@#\n1,Rent,20101315,3,w\n"
+                                             u"1,Rent,20101315,4,v\n1,Rent,20100215,5,u",
+                                             Settings(), kAccounts);
+        QCOMPARE(plain.rows.size(), size_t(3));
+        QCOMPARE(plain.report.skipped[int(TextImport::Skip::Date)], 2);
+        QCOMPARE(cells(plain.rows[0]).at(Trans::Description), QStringLiteral("x@@y"));
+        QCOMPARE(cells(plain.rows[1]).at(Trans::Description), QStringLiteral("z@"));
+        QCOMPARE(cells(plain.rows[2]).mid(Trans::Date, 2), (QStringList{"2/15/2010", "u"}));
+        QCOMPARE(cells(plain.rows[2]).at(Trans::DateKey), cells(plain.rows[0]).at(Trans::DateKey));
     }
 
     void textIsReadInItsEncoding()
