@@ -126,10 +126,10 @@ SummaryWindow* openLedger(qint64 n)
     return w;
 }
 
-double threadCpuSeconds()
+double cpuSeconds(clockid_t clock)
 {
     timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    clock_gettime(clock, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
@@ -146,19 +146,25 @@ template <typename Op, typename Context>
 template <typename SetUp, typename Op>
 void timed(benchmark::State& state, SetUp setUp, Op op)
 {
-    double cpu = 0;
+    double cpu = 0, allCpu = 0;
     for (auto _ : state) {
         auto context = setUp();
         QElapsedTimer t;
-        const double cpuStart = threadCpuSeconds();
+        const double cpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const double allStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         t.start();
         measured(op, context);
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
-        cpu += threadCpuSeconds() - cpuStart;
+        cpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
+        allCpu += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - allStart;
     }
-    // On a loaded machine the processor time of the operation is the
-    // steadier figure; the wall time adds the disk syncs of the saves.
+    // The wall time is what the user waits for; it adds the disk syncs of
+    // the saves and depends on free cores, since the computation, the
+    // saves and the import's reading run on several threads. The processor
+    // time of the window thread (cpu_ms) and of all threads (all_cpu_ms)
+    // tell what the work costs.
     state.counters["cpu_ms"] = cpu * 1000.0 / double(state.iterations());
+    state.counters["all_cpu_ms"] = allCpu * 1000.0 / double(state.iterations());
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     state.counters["peakRSS_MB"] = double(ru.ru_maxrss) / 1024.0;

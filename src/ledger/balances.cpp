@@ -5,10 +5,13 @@
 #include "platform/amounts.h"
 #include "platform/dates.h"
 #include "platform/listmodel.h"
+#include "platform/parallel.h"
 #include "platform/textcase.h"
 #include "store/listboxmanager.h"
 
 #include <QHash>
+#include <atomic>
+#include <optional>
 #include <deque>
 #include <vector>
 
@@ -46,6 +49,115 @@ void reformat(ListModel& m, int r, int c, bool bySign)
     setAmount(m, r, c, v, bySign && v < 0 ? Amounts::kLongNeg : Amounts::kLong);
 }
 const char* shortMask(double v) { return v < 0 ? Amounts::kShortNeg : Amounts::kShort; }
+
+// What reformat() writes for an amount cell, into `out`, and the cell's
+// value as leadingNumber reads it; returns the text's length. `out` holds
+// at least Amounts::kFormatBuffer characters.
+qsizetype standardAmount(QStringView text, bool bySign, char16_t* out, double& value)
+{
+    if (text.isEmpty()) {
+        value = 0.0;
+        std::copy_n(u"0.00", 4, out);
+        return 4;
+    }
+    qsizetype n = Amounts::standardPrefix(text, value);
+    if (n >= 0) {
+        std::copy_n(text.utf16(), n, out);
+        return n;
+    }
+    value = Amounts::leadingNumber(text);
+    char buf[Amounts::kFormatBuffer];
+    n = Amounts::formatTo(value, QLatin1StringView(bySign && value < 0 ? Amounts::kLongNeg : Amounts::kLong), buf);
+    std::copy_n(buf, n, out);
+    return n;
+}
+
+// A transaction's date key from its date text. Rows of one day often
+// stand together, so the last text's key is kept.
+class DateKeys {
+public:
+    // Writes the key into `out` and returns its length, or -1 when the date
+    // does not read.
+    qsizetype keyOf(QStringView date, char16_t* out)
+    {
+        if (m_lastSize < 0 || date != QStringView(m_lastText, m_lastSize)) {
+            m_keyLength = -1;
+            if (const auto d = read(date)) {
+                char text[Dates::kDateKeyBuffer];
+                m_keyLength = Dates::writeDateKey(*d, text);
+                std::copy_n(text, m_keyLength, m_key);
+            }
+            m_lastSize = date.size() <= kKept ? date.size() : -1;
+            std::copy_n(date.utf16(), std::max<qsizetype>(m_lastSize, 0), m_lastText);
+        }
+        std::copy_n(m_key, std::max<qsizetype>(m_keyLength, 0), out);
+        return m_keyLength;
+    }
+
+private:
+    // The usual M/d/yyyy read directly; any other text as Dates::parse reads it.
+    static std::optional<QDate> read(QStringView s)
+    {
+        const char16_t* const p = s.utf16();
+        const qsizetype n = s.size();
+        qsizetype i = 0;
+        int part[3] = {};
+        for (int k = 0; k < 3; ++k) {
+            const qsizetype from = i;
+            while (i < n && i - from < (k == 2 ? 4 : 2) && p[i] >= u'0' && p[i] <= u'9')
+                part[k] = part[k] * 10 + (p[i++] - u'0');
+            const bool ends = k == 2 ? (i == n && i - from == 4) : (i > from && i < n && p[i] == u'/');
+            if (!ends)
+                return Dates::parse(s);
+            ++i;
+        }
+        const QDate d(part[2], part[0], part[1]);
+        if (!d.isValid())
+            return std::nullopt;
+        return d;
+    }
+
+    static constexpr qsizetype kKept = 16;
+    char16_t m_lastText[kKept] = {};
+    qsizetype m_lastSize = -1;
+    char16_t m_key[Dates::kDateKeyBuffer] = {};
+    qsizetype m_keyLength = -1;
+};
+
+// Finds the account slot of a transaction's account name. Transactions
+// name their account in a few spellings; each is folded once and then
+// found by its exact text.
+class SlotFinder {
+public:
+    explicit SlotFinder(const QHash<QString, int>& slotOf)
+        : m_slotOf(slotOf)
+    {
+    }
+    // The slot, or -1 when no account has that name.
+    int slotOf(QStringView name)
+    {
+        if (!m_haveLast || name != m_lastSpelling) {
+            auto it = m_slotOfSpelling.constFind(name);
+            if (it == m_slotOfSpelling.constEnd()) {
+                m_spellings.push_back(name.toString());
+                const auto s = m_slotOf.constFind(m_spellings.back().toCaseFolded());
+                it = m_slotOfSpelling.insert(QStringView(m_spellings.back()), s == m_slotOf.constEnd() ? -1 : *s);
+            }
+            m_lastSpelling = it.key();
+            m_lastSlot = *it;
+            m_haveLast = true;
+        }
+        return m_lastSlot;
+    }
+
+private:
+    const QHash<QString, int>& m_slotOf; // folded name -> slot
+    std::deque<QString> m_spellings;
+    QHash<QStringView, int> m_slotOfSpelling; // views into m_spellings
+    QStringView m_lastSpelling;
+    int m_lastSlot = -1;
+    bool m_haveLast = false;
+};
 
 struct BatchGuard {
     ListModel& m;
@@ -105,37 +217,66 @@ void compute(ListModel& accounts, ListModel& trans, bool reconcile, Totals& tota
         rowsOfSlot[size_t(*it)].push_back(i);
     }
     std::vector<double> nameTotal(rowsOfSlot.size(), 0.0);
+
+    // Each row gets its amounts in their standard form and its date key,
+    // in one edit of the row (cells 5 to 8 stand together), and gives the
+    // amounts as they stood and its account's slot. Rows do not depend on
+    // each other, so this runs on several threads.
+    static_assert(Trans::Adjustment == Trans::Amount + 1 && Trans::Total == Trans::Amount + 2
+                  && Trans::DateKey == Trans::Amount + 3);
+    constexpr int kExcluded = -2; // Reconcile mode, not checked
+    struct RowSum {
+        double adjustment;
+        double total;
+        int slot; // -1: no account of that name
+    };
+    const int nTrans = trans.rowCount();
+    std::vector<RowSum> sums(static_cast<size_t>(nTrans));
+    std::atomic<bool> changed{false};
+    Parallel::forRanges(nTrans, 8192, [&](qsizetype from, qsizetype to) {
+        DateKeys dateKeys;
+        SlotFinder finder(slotOf);
+        char16_t cells[3 * Amounts::kFormatBuffer + Dates::kDateKeyBuffer];
+        bool any = false;
+        for (int t = int(from); t < int(to); ++t) {
+            qsizetype lengths[4];
+            double amount = 0, adjustment = 0, total = 0;
+            char16_t* out = cells;
+            lengths[0] = standardAmount(trans.cellView(t, Trans::Amount), true, out, amount);
+            out += lengths[0];
+            lengths[1] = standardAmount(trans.cellView(t, Trans::Adjustment), false, out, adjustment);
+            out += lengths[1];
+            lengths[2] = standardAmount(trans.cellView(t, Trans::Total), true, out, total);
+            out += lengths[2];
+            // A date that does not read leaves the key as it was.
+            lengths[3] = dateKeys.keyOf(trans.cellView(t, Trans::Date), out);
+            const int count = lengths[3] >= 0 ? 4 : 3;
+            if (count == 4)
+                out += lengths[3];
+            RowSum& sum = sums[size_t(t)];
+            sum.adjustment = adjustment;
+            sum.total = total;
+            sum.slot = reconcile && !trans.cellCheck(t) ? kExcluded
+                : slotOf.isEmpty()                      ? -1
+                                                        : finder.slotOf(trans.cellView(t, Trans::Account));
+            any |= trans.replaceCells(t, Trans::Amount, count, QStringView(cells, out - cells), lengths);
+        }
+        if (any)
+            changed.store(true, std::memory_order_relaxed);
+    });
+    if (changed.load())
+        trans.rowsRewritten();
+
+    // The sums, in list order.
     double taxTotal = 0.0;
     double amountTotal = 0.0;
-    // Transactions name their account in a few spellings; each spelling is
-    // folded once and then found by its exact text.
-    std::deque<QString> spellings;
-    QHash<QStringView, int> slotOfSpelling; // views into `spellings`; -1 = no account
-    int lastSlot = -1;
-    QStringView lastSpelling;
-    bool haveLast = false;
-    for (int t = 0; t < trans.rowCount(); ++t) {
-        if (reconcile && !trans.cellCheck(t))
+    for (const RowSum& sum : sums) {
+        if (sum.slot == kExcluded)
             continue;
-        const double total = num(trans, t, Trans::Total);
-        taxTotal += num(trans, t, Trans::Adjustment);
-        amountTotal += total;
-        if (slotOf.isEmpty())
-            continue;
-        const QStringView name = trans.cellView(t, Trans::Account);
-        if (!haveLast || name != lastSpelling) {
-            auto it = slotOfSpelling.constFind(name);
-            if (it == slotOfSpelling.constEnd()) {
-                spellings.push_back(name.toString());
-                const auto s = slotOf.constFind(spellings.back().toCaseFolded());
-                it = slotOfSpelling.insert(QStringView(spellings.back()), s == slotOf.constEnd() ? -1 : *s);
-            }
-            lastSpelling = it.key();
-            lastSlot = *it;
-            haveLast = true;
-        }
-        if (lastSlot >= 0)
-            nameTotal[size_t(lastSlot)] += total;
+        taxTotal += sum.adjustment;
+        amountTotal += sum.total;
+        if (sum.slot >= 0)
+            nameTotal[size_t(sum.slot)] += sum.total;
     }
     for (size_t s = 0; s < rowsOfSlot.size(); ++s) {
         for (int row : rowsOfSlot[s])
@@ -159,38 +300,21 @@ void compute(ListModel& accounts, ListModel& trans, bool reconcile, Totals& tota
     totals.taxText = Amounts::format(taxTotal, Amounts::kShort);
     totals.balText = Amounts::format(amountTotal, Amounts::kShort);
 
-    formatAllAmounts(accounts, trans, totals);
-
-    // The date keys. A ledger holds a few thousand date texts at most;
-    // each is read once.
-    struct DateKey {
-        char text[Dates::kDateKeyBuffer];
-        qsizetype length = -1; // -1: the date does not read
-    };
-    std::deque<QString> dateTexts;
-    QHash<QStringView, DateKey> keyOf; // views into `dateTexts`
-    for (int t = 0; t < trans.rowCount(); ++t) {
-        const QStringView date = trans.cellView(t, Trans::Date);
-        auto it = keyOf.constFind(date);
-        if (it == keyOf.constEnd()) {
-            DateKey k;
-            if (const auto d = Dates::parse(date))
-                k.length = Dates::writeDateKey(*d, k.text);
-            it = keyOf.insert(QStringView(dateTexts.emplace_back(date.toString())), k);
-        }
-        if (it->length >= 0)
-            trans.setCell(t, Trans::DateKey, QLatin1StringView(it->text, it->length));
+    for (int r = 0; r < nAcc; ++r) {
+        reformat(accounts, r, Acc::Opening, false);
+        reformat(accounts, r, Acc::Total, true);
+        reformat(accounts, r, Acc::Balance, true);
     }
+    totals.taxText = Amounts::formatUnsigned(Amounts::leadingNumber(totals.taxText));
+    totals.balText = Amounts::formatUnsigned(Amounts::leadingNumber(totals.balText));
 }
 
 void addSpaces(ListModel& accounts, ListModel& trans)
 {
     BatchGuard ga(accounts);
     BatchGuard gt(trans);
-    for (int r = 0; r < trans.rowCount(); ++r)
-        trans.appendToCell(r, Trans::Total, QLatin1Char(' '));
-    for (int r = 0; r < accounts.rowCount(); ++r)
-        accounts.appendToCell(r, Acc::Balance, QLatin1Char(' '));
+    trans.appendToCells(Trans::Total, QLatin1Char(' '));
+    accounts.appendToCells(Acc::Balance, QLatin1Char(' '));
 }
 
 void doCheckboxes(ListModel& trans)

@@ -3,11 +3,13 @@
 #include "ledger/cells.h"
 #include "platform/amounts.h"
 #include "platform/dates.h"
+#include "platform/parallel.h"
 #include "platform/textcase.h"
 #include "store/listboxmanager.h"
 
 #include <QHash>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -182,12 +184,19 @@ struct Fields {
 // Reads one record after another, reusing the storage of pieced fields.
 class RecordReader {
 public:
-    RecordReader(QStringView text, QChar separator, bool quotes)
+    // Reads from `start`, which must be where a record starts; line
+    // numbers count from 1 there.
+    RecordReader(QStringView text, QChar separator, bool quotes, qsizetype start = 0)
         : m_text(text)
         , m_separator(separator)
         , m_quotes(quotes)
+        , m_pos(start)
     {
     }
+
+    // Where the next record starts, and the number of line ends read so far.
+    qsizetype position() const { return m_pos; }
+    int lineEndsRead() const { return m_line - 1; }
 
     bool next(Fields& rec)
     {
@@ -352,13 +361,46 @@ QStringView fieldAt(const Fields& rec, int number)
     return rec.views[number - 1];
 }
 
-// A date field read once per distinct text: the short date and the date
-// key it gives, or nothing when it does not read.
-struct DateText {
-    bool valid = false;
-    QString shortDate;
-    char16_t key[Dates::kDateKeyBuffer] = {};
-    qsizetype keyLength = 0;
+// A date field read: the short date and the date key it gives, or nothing
+// when it does not read. Bank files list a day's rows together, so the last
+// field's reading is kept.
+class DateReader {
+public:
+    explicit DateReader(bool spreadsheetDates)
+        : m_spreadsheet(spreadsheetDates)
+    {
+    }
+    // False when the date does not read.
+    bool read(QStringView field)
+    {
+        if (m_lastSize >= 0 && field == QStringView(m_last, m_lastSize))
+            return m_valid;
+        m_lastSize = field.size() <= kKept ? field.size() : -1;
+        std::copy_n(field.utf16(), std::max<qsizetype>(m_lastSize, 0), m_last);
+        const std::optional<QDate> date = m_spreadsheet ? spreadsheetDate(field) : compactDate(field);
+        m_valid = date.has_value();
+        if (m_valid) {
+            char text[std::max(Dates::kShortDateBuffer, Dates::kDateKeyBuffer)];
+            m_shortLength = Dates::writeShortDate(*date, text);
+            std::copy_n(text, m_shortLength, m_short);
+            m_keyLength = Dates::writeDateKey(*date, text);
+            std::copy_n(text, m_keyLength, m_key);
+        }
+        return m_valid;
+    }
+    QStringView shortDate() const { return QStringView(m_short, m_shortLength); }
+    QStringView key() const { return QStringView(m_key, m_keyLength); }
+
+private:
+    static constexpr qsizetype kKept = 32;
+    bool m_spreadsheet;
+    char16_t m_last[kKept] = {};
+    qsizetype m_lastSize = -1;
+    bool m_valid = false;
+    char16_t m_short[Dates::kShortDateBuffer] = {};
+    qsizetype m_shortLength = 0;
+    char16_t m_key[Dates::kDateKeyBuffer] = {};
+    qsizetype m_keyLength = 0;
 };
 } // namespace
 
@@ -379,17 +421,30 @@ std::vector<Record> records(QStringView text, QChar separator, bool quotes)
     return out;
 }
 
-Result parse(QStringView text, const Settings& s, const QStringList& accountNames)
-{
-    Result result;
-    Report& rep = result.report;
-    // Case-folded name -> the name as the accounts list writes it; the
-    // last of equal names wins.
-    QHash<QString, QString> names;
-    names.reserve(accountNames.size());
-    for (const QString& name : accountNames)
-        names.insert(ci::key(name), name);
+namespace {
+// What every piece of a parse shares.
+struct Context {
+    const Settings& s;
+    QHash<QString, QString> names; // case-folded name -> the name as the accounts list writes it
+};
 
+// One piece of the text: the records that start in [start, limit). The
+// last may run past the limit (a quoted field with line ends); `end` is
+// where the next record starts. Line numbers count from 1 at `start`.
+struct Piece {
+    qsizetype start = 0;
+    qsizetype limit = 0;
+    qsizetype end = 0;
+    int lineEnds = 0;
+    Result result;
+};
+
+void parsePiece(const Context& context, QStringView text, Piece& piece)
+{
+    const Settings& s = context.s;
+    Result& result = piece.result;
+    result = Result();
+    Report& rep = result.report;
     auto skip = [&rep](Skip why, int line) {
         const int i = int(why);
         ++rep.skipped[i];
@@ -401,18 +456,18 @@ Result parse(QStringView text, const Settings& s, const QStringList& accountName
     std::deque<QString> spellings;
     QHash<QStringView, QString> accountOf; // views into `spellings`
 
-    // Dates come in a few thousand texts at most; each is read once.
-    std::deque<QString> dateTexts;
-    std::deque<DateText> dateValues;
-    QHash<QStringView, const DateText*> dateOf; // views into `dateTexts`
+    DateReader date(s.spreadsheetDates);
 
-    RecordReader reader(text, s.tabSeparated ? QChar(u'\t') : QChar(u','), !s.tabSeparated);
+    RecordReader reader(text, s.tabSeparated ? QChar(u'\t') : QChar(u','), !s.tabSeparated, piece.start);
     Fields rec;
-    qsizetype lines = 1;
-    for (qsizetype at = text.indexOf(QChar(u'\n')); at >= 0; at = text.indexOf(QChar(u'\n'), at + 1))
-        ++lines;
-    result.rows.reserve(size_t(lines));
-    while (reader.next(rec)) {
+    {
+        const QStringView mine = text.mid(piece.start, piece.limit - piece.start);
+        qsizetype lines = 1;
+        for (qsizetype at = mine.indexOf(QChar(u'\n')); at >= 0; at = mine.indexOf(QChar(u'\n'), at + 1))
+            ++lines;
+        result.rows.reserve(size_t(lines));
+    }
+    while (reader.position() < piece.limit && reader.next(rec)) {
         if (rec.unclosedQuote) {
             skip(Skip::Quote, rec.line);
             continue;
@@ -421,22 +476,7 @@ Result parse(QStringView text, const Settings& s, const QStringList& accountName
             skip(Skip::Blank, rec.line);
             continue;
         }
-        const QStringView dateField = fieldAt(rec, s.dateColumn);
-        auto known = dateOf.constFind(dateField);
-        if (known == dateOf.constEnd()) {
-            DateText& d = dateValues.emplace_back();
-            if (const std::optional<QDate> date =
-                    s.spreadsheetDates ? spreadsheetDate(dateField) : compactDate(dateField)) {
-                d.valid = true;
-                d.shortDate = Dates::shortDate(*date);
-                char key[Dates::kDateKeyBuffer];
-                d.keyLength = Dates::writeDateKey(*date, key);
-                std::copy_n(key, d.keyLength, d.key);
-            }
-            known = dateOf.insert(QStringView(dateTexts.emplace_back(dateField.toString())), &d);
-        }
-        const DateText& date = **known;
-        if (!date.valid) {
+        if (!date.read(fieldAt(rec, s.dateColumn))) {
             skip(Skip::Date, rec.line);
             continue;
         }
@@ -453,7 +493,7 @@ Result parse(QStringView text, const Settings& s, const QStringList& accountName
         auto found = accountOf.constFind(accountField);
         if (found == accountOf.constEnd()) {
             spellings.push_back(accountField.toString());
-            const QString account = accountField.isEmpty() ? QString() : names.value(ci::key(accountField));
+            const QString account = accountField.isEmpty() ? QString() : context.names.value(ci::key(accountField));
             found = accountOf.insert(QStringView(spellings.back()), ListboxManager::storableCell(account));
         }
         const QString& account = *found;
@@ -476,14 +516,113 @@ Result parse(QStringView text, const Settings& s, const QStringList& accountName
         // is left for the amounts' standard form, which the next
         // computation writes.
         static_assert(Trans::kColumns == 12);
-        ListModel::Row row = ListModel::rowOfCells({QStringView(), account, date.shortDate, description, QStringView(),
-                                                    amount, QStringView(), amount, QStringView(date.key, date.keyLength),
+        ListModel::Row row = ListModel::rowOfCells({QStringView(), account, date.shortDate(), description, QStringView(),
+                                                    amount, QStringView(), amount, date.key(),
                                                     QStringView(), QStringView(), QStringView()},
                                                    16);
         result.rows.push_back(std::move(row));
         ++rep.imported;
     }
+    piece.end = reader.position();
+    piece.lineEnds = reader.lineEndsRead();
+}
+
+// Where the line after `pos` starts (after its CR, LF or CR LF), or the
+// text's end.
+qsizetype nextLineStart(QStringView text, qsizetype pos)
+{
+    const char16_t* const d = text.utf16();
+    const qsizetype n = text.size();
+    while (pos < n && d[pos] != u'\n' && d[pos] != u'\r')
+        ++pos;
+    return skipLineEnd(text, pos);
+}
+} // namespace
+
+namespace {
+// Reads the text in pieces of about `pieceChars` characters, on several
+// threads, each piece from a line start. A piece is right when the one
+// before it ended where it starts; else a quoted field ran across the
+// line, and the piece is read again from where the one before really
+// ended. Hands out each piece's rows, in order.
+Report readPieces(QStringView text, const Settings& s, const QStringList& accountNames, qsizetype pieceChars,
+                  std::vector<std::vector<ListModel::Row>>& rows)
+{
+    Context context{s, {}};
+    context.names.reserve(accountNames.size());
+    // The last of equal names wins.
+    for (const QString& name : accountNames)
+        context.names.insert(ci::key(name), name);
+
+    const qsizetype n = text.size();
+    const qsizetype wanted = std::clamp<qsizetype>(n / std::max<qsizetype>(pieceChars, 1), 1,
+                                                   qsizetype(Parallel::threads()) * 4);
+    std::vector<Piece> pieces;
+    for (qsizetype i = 1, start = 0; i <= wanted && start < n; ++i) {
+        const qsizetype limit = i == wanted ? n : nextLineStart(text, std::max(start, n / wanted * i));
+        Piece& p = pieces.emplace_back();
+        p.start = start;
+        p.limit = limit;
+        start = limit;
+    }
+    Parallel::forRanges(qsizetype(pieces.size()), 1, [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i)
+            parsePiece(context, text, pieces[size_t(i)]);
+    });
+
+    Report rep;
+    rows.clear();
+    rows.reserve(pieces.size());
+    qsizetype expected = 0;
+    int lineOffset = 0;
+    for (Piece& p : pieces) {
+        if (p.start != expected) {
+            if (expected >= p.limit)
+                continue; // the piece before read past all of this one
+            p.start = expected;
+            parsePiece(context, text, p);
+        }
+        expected = p.end;
+        const Report& part = p.result.report;
+        rep.imported += part.imported;
+        rep.withoutAccount += part.withoutAccount;
+        for (int i = 0; i < kSkipReasons; ++i) {
+            rep.skipped[i] += part.skipped[i];
+            for (int line : part.lines[i]) {
+                if (rep.lines[i].size() < kLinesListed)
+                    rep.lines[i].append(line + lineOffset);
+            }
+        }
+        lineOffset += p.lineEnds;
+        rows.push_back(std::move(p.result.rows));
+    }
+    return rep;
+}
+
+// A piece size that gives every core a few pieces of a big file.
+constexpr qsizetype kPieceChars = 128 * 1024;
+} // namespace
+
+Result parse(QStringView text, const Settings& s, const QStringList& accountNames, qsizetype pieceChars)
+{
+    std::vector<std::vector<ListModel::Row>> pieces;
+    Result result;
+    result.report = readPieces(text, s, accountNames, pieceChars, pieces);
+    size_t count = 0;
+    for (const auto& piece : pieces)
+        count += piece.size();
+    result.rows.reserve(count);
+    for (auto& piece : pieces) {
+        for (ListModel::Row& row : piece)
+            result.rows.push_back(std::move(row));
+        piece = {};
+    }
     return result;
+}
+
+Result parse(QStringView text, const Settings& s, const QStringList& accountNames)
+{
+    return parse(text, s, accountNames, kPieceChars);
 }
 
 Report importInto(ListModel& trans, const ListModel& accounts, QStringView text, const Settings& settings)
@@ -492,9 +631,10 @@ Report importInto(ListModel& trans, const ListModel& accounts, QStringView text,
     names.reserve(accounts.rowCount());
     for (int r = 0; r < accounts.rowCount(); ++r)
         names.append(accounts.cell(r, Acc::Name));
-    Result result = parse(text, settings, names);
-    trans.appendRows(std::move(result.rows));
-    return result.report;
+    std::vector<std::vector<ListModel::Row>> pieces;
+    const Report report = readPieces(text, settings, names, kPieceChars, pieces);
+    trans.appendRows(std::move(pieces));
+    return report;
 }
 
 int fuzzOne(const std::uint8_t* data, std::size_t size)
@@ -512,9 +652,22 @@ int fuzzOne(const std::uint8_t* data, std::size_t size)
     s.accountColumn = 1 + ((flags >> 4) & 3);
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     const QString text = decode(bytes);
-    const Result r = parse(text, s, {QStringLiteral("Base"), QStringLiteral("Rent"), QStringLiteral("Sales")});
+    const QStringList names = {QStringLiteral("Base"), QStringLiteral("Rent"), QStringLiteral("Sales")};
+    const Result r = parse(text, s, names, std::numeric_limits<qsizetype>::max());
     if (r.report.imported != int(r.rows.size()))
         std::abort();
+    // Read in small pieces, the text gives the same rows and report.
+    const Result pieces = parse(text, s, names, 16);
+    if (pieces.rows.size() != r.rows.size() || pieces.report.withoutAccount != r.report.withoutAccount)
+        std::abort();
+    for (int i = 0; i < kSkipReasons; ++i) {
+        if (pieces.report.skipped[i] != r.report.skipped[i] || pieces.report.lines[i] != r.report.lines[i])
+            std::abort();
+    }
+    for (size_t i = 0; i < r.rows.size(); ++i) {
+        if (pieces.rows[i].text != r.rows[i].text || pieces.rows[i].ends != r.rows[i].ends)
+            std::abort();
+    }
     for (const ListModel::Row& row : r.rows) {
         if (row.ends.size() != Trans::kColumns)
             std::abort();

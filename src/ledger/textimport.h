@@ -73,6 +73,9 @@ struct Result {
 };
 // `accountNames`: cell 1 of the accounts list, in row order.
 Result parse(QStringView text, const Settings& settings, const QStringList& accountNames);
+// The same, reading a big text in pieces of about `pieceChars` characters
+// on several threads (the result is the same whatever the size).
+Result parse(QStringView text, const Settings& settings, const QStringList& accountNames, qsizetype pieceChars);
 
 // Parses and appends the rows to the transactions list in one change.
 Report importInto(ListModel& trans, const ListModel& accounts, QStringView text, const Settings& settings);

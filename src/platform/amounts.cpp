@@ -370,7 +370,7 @@ QString format(double value, QLatin1StringView mask)
     return QString::fromLatin1(out, n);
 }
 
-qsizetype standardPrefix(QStringView text)
+qsizetype standardPrefix(QStringView text, double& value)
 {
     const char16_t* const b = text.utf16();
     const char16_t* const e = b + text.size();
@@ -379,19 +379,31 @@ qsizetype standardPrefix(QStringView text)
     if (negative)
         ++p;
     const char16_t* const intStart = p;
+    quint64 cents = 0;
     while (p < e && *p >= u'0' && *p <= u'9')
-        ++p;
+        cents = cents * 10 + quint64(*p++ - u'0');
     const qsizetype intLen = p - intStart;
     if (intLen == 0 || intLen > 13 || (intLen > 1 && *intStart == u'0'))
         return -1;
     if (e - p < 3 || p[0] != u'.' || p[1] < u'0' || p[1] > u'9' || p[2] < u'0' || p[2] > u'9')
         return -1;
+    cents = cents * 100 + quint64(p[1] - u'0') * 10 + quint64(p[2] - u'0');
     p += 3;
     if (p < e && *p >= u'0' && *p <= u'9')
         return -1;
-    if (negative && intLen == 1 && *intStart == u'0' && p[-2] == u'0' && p[-1] == u'0')
+    if (negative && cents == 0)
         return -1; // "-0.00" is written as "0.00"
+    // At most 15 digits: an exact integer, and its quotient by 100 is the
+    // correctly rounded value, as leadingNumber reads it.
+    const double v = double(cents) / 100.0;
+    value = negative ? -v : v;
     return p - b;
+}
+
+qsizetype standardPrefix(QStringView text)
+{
+    double ignored = 0;
+    return standardPrefix(text, ignored);
 }
 
 QString formatLong(double value)

@@ -46,6 +46,9 @@ inline QString format(double value, const char* mask) { return format(value, QLa
 // Returns -1 otherwise. Lets the reformatting of a whole ledger skip
 // amounts that are already standard.
 qsizetype standardPrefix(QStringView text);
+// The same, also giving the amount's value (what leadingNumber reads from
+// the text) when the text begins with a standard amount.
+qsizetype standardPrefix(QStringView text, double& value);
 
 // Formats by sign with the long pair ("-########0.00" / "########0.00").
 QString formatLong(double value);

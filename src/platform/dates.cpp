@@ -25,14 +25,13 @@ int readNumber(QStringView s, qsizetype& pos, int& digits)
 }
 } // namespace
 
-QString shortDate(const QDate& d)
+qsizetype writeShortDate(const QDate& d, char* out)
 {
     if (!d.isValid())
-        return QString();
+        return 0;
     int y = 0, m = 0, day = 0;
     d.getDate(&y, &m, &day);
-    char buf[40];
-    char* p = std::to_chars(buf, buf + 4, m).ptr;
+    char* p = std::to_chars(out, out + 4, m).ptr;
     *p++ = '/';
     p = std::to_chars(p, p + 4, day).ptr;
     *p++ = '/';
@@ -42,7 +41,13 @@ QString shortDate(const QDate& d)
     for (qsizetype n = yearEnd - year; y >= 0 && n < 4; ++n)
         *p++ = '0';
     p = std::copy(static_cast<const char*>(year), yearEnd, p);
-    return QString::fromLatin1(buf, p - buf);
+    return p - out;
+}
+
+QString shortDate(const QDate& d)
+{
+    char buf[kShortDateBuffer];
+    return QString::fromLatin1(buf, writeShortDate(d, buf));
 }
 
 std::optional<QDate> parse(QStringView text)

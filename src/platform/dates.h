@@ -12,6 +12,10 @@
 namespace Dates {
 
 QString shortDate(const QDate& d);
+// The same text written into `out` (at least kShortDateBuffer chars);
+// returns its length (0 for an invalid date).
+inline constexpr int kShortDateBuffer = 40;
+qsizetype writeShortDate(const QDate& d, char* out);
 
 // Parses M/d/yyyy or M/d/yy (00-68 -> 2000-2068, 69-99 -> 1969-1999), with
 // optional blanks around; nothing else. Returns no value for an invalid day.

@@ -1,8 +1,10 @@
 #include "platform/listmodel.h"
 
 #include "platform/displaytext.h"
+#include "platform/parallel.h"
 
 #include <algorithm>
+#include <cstring>
 
 ListModel::ListModel(int columns, QObject* parent)
     : QAbstractTableModel(parent)
@@ -54,17 +56,81 @@ void ListModel::replaceCell(int row, int column, const QChar* text, qsizetype si
     cellChanged(row, column);
 }
 
+namespace {
+// Grown in place: a recomputation takes the display space off and puts it
+// back on every row, which must not cost an allocation each time.
+void appendInRow(ListModel::Row& r, int column, QChar c)
+{
+    while (r.ends.size() <= column)
+        r.ends.append(r.ends.isEmpty() ? 0 : r.ends.last());
+    const qsizetype at = r.ends[column];
+    const qsizetype size = r.text.size();
+    r.text.resize(size + 1);
+    QChar* const d = r.text.data();
+    std::memmove(d + at + 1, d + at, size_t(size - at) * sizeof(QChar));
+    d[at] = c;
+    for (qsizetype i = column; i < r.ends.size(); ++i)
+        ++r.ends[i];
+}
+} // namespace
+
 void ListModel::appendToCell(int row, int column, QChar c)
 {
     if (!validRow(row) || column < 0)
         return;
-    Row& r = m_rows[size_t(row)];
-    while (r.ends.size() <= column)
-        r.ends.append(r.ends.isEmpty() ? 0 : r.ends.last());
-    r.text.insert(r.ends[column], c);
-    for (qsizetype i = column; i < r.ends.size(); ++i)
-        ++r.ends[i];
+    appendInRow(m_rows[size_t(row)], column, c);
     cellChanged(row, column);
+}
+
+void ListModel::appendToCells(int column, QChar c)
+{
+    if (column < 0 || m_rows.empty())
+        return;
+    Parallel::forRanges(qsizetype(m_rows.size()), 16384, [&](qsizetype from, qsizetype to) {
+        for (qsizetype r = from; r < to; ++r)
+            appendInRow(m_rows[size_t(r)], column, c);
+    });
+    rowsRewritten();
+}
+
+bool ListModel::replaceCells(int row, int first, int count, QStringView text, const qsizetype* lengths)
+{
+    if (!validRow(row) || first < 0 || count <= 0)
+        return false;
+    Row& r = m_rows[size_t(row)];
+    while (r.ends.size() < first + count)
+        r.ends.append(r.ends.isEmpty() ? 0 : r.ends.last());
+    const quint32 start = first == 0 ? 0 : r.ends[first - 1];
+    const quint32 end = r.ends[first + count - 1];
+    bool same = QStringView(r.text).mid(start, end - start) == text;
+    for (int i = 0, at = int(start); same && i < count; ++i) {
+        at += int(lengths[i]);
+        same = r.ends[first + i] == quint32(at);
+    }
+    if (same)
+        return false;
+    r.text.replace(start, end - start, text.data(), text.size());
+    quint32 at = start;
+    for (int i = 0; i < count; ++i) {
+        at += quint32(lengths[i]);
+        r.ends[first + i] = at;
+    }
+    const qint64 delta = qint64(text.size()) - qint64(end - start);
+    if (delta != 0) {
+        for (qsizetype c = first + count; c < r.ends.size(); ++c)
+            r.ends[c] = quint32(qint64(r.ends[c]) + delta);
+    }
+    return true;
+}
+
+void ListModel::rowsRewritten()
+{
+    if (m_batch > 0) {
+        m_batchDirty = true;
+        return;
+    }
+    if (!m_rows.empty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, m_columns - 1));
 }
 
 void ListModel::truncateCell(int row, int column, qsizetype length)
@@ -193,6 +259,24 @@ void ListModel::appendRows(std::vector<Row>&& rows)
         m_rows.reserve(m_rows.size() + rows.size());
         for (Row& r : rows)
             m_rows.push_back(std::move(r));
+    }
+    endInsertRows();
+}
+
+void ListModel::appendRows(std::vector<std::vector<Row>>&& parts)
+{
+    size_t count = 0;
+    for (const std::vector<Row>& part : parts)
+        count += part.size();
+    if (count == 0)
+        return;
+    const int first = rowCount();
+    beginInsertRows(QModelIndex(), first, first + int(count) - 1);
+    m_rows.reserve(m_rows.size() + count);
+    for (std::vector<Row>& part : parts) {
+        for (Row& r : part)
+            m_rows.push_back(std::move(r));
+        part = {};
     }
     endInsertRows();
 }

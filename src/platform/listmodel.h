@@ -37,8 +37,21 @@ public:
     void setCell(int row, int column, QLatin1StringView text);
     // Appends one character to a cell.
     void appendToCell(int row, int column, QChar c);
+    // Appends one character to that cell of every row, with one change
+    // notice (at the end of the batch when one is open).
+    void appendToCells(int column, QChar c);
     // Keeps the first `length` characters of a cell.
     void truncateCell(int row, int column, qsizetype length);
+    // Replaces `count` neighbouring cells from `first` on with the texts
+    // laid end to end in `text`, cell i being `lengths[i]` characters long,
+    // in one edit of the row; nothing happens when the row already holds
+    // them. Returns whether the row changed. Sends no change notice, so
+    // writers may edit different rows from several threads at once; they
+    // call rowsRewritten() afterwards, on the model's thread.
+    bool replaceCells(int row, int first, int count, QStringView text, const qsizetype* lengths);
+    // The change notice for edits made with replaceCells: at the end of
+    // the batch when one is open, else at once for every row.
+    void rowsRewritten();
 
     void addRow(const QString& cell0 = QString());
     void insertRow(int at, const QString& cell0 = QString());
@@ -100,6 +113,8 @@ public:
     // End offset of each stored cell in rowText(row); cellCountOf(row) items.
     const quint32* cellEnds(int row) const;
     void appendRows(std::vector<Row>&& rows);
+    // Appends the rows of each part, the parts in order, in one change.
+    void appendRows(std::vector<std::vector<Row>>&& parts);
     quint16 pictureIndex(const QString& name);
 
     // --- QAbstractItemModel --------------------------------------------

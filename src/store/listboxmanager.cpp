@@ -1,6 +1,7 @@
 #include "store/listboxmanager.h"
 
 #include "platform/listmodel.h"
+#include "platform/parallel.h"
 #include "platform/textcase.h"
 #include "store/textfile.h"
 
@@ -120,40 +121,47 @@ namespace {
 void serializeRows(const ListModel& list, int from, int to, QByteArray& out)
 {
     const int cols = list.columnCount();
-    {
-        qsizetype estimate = out.size();
-        for (int r = from; r < to; ++r)
-            estimate += list.rowText(r).size() + cols * kSeparator.size() + 1;
-        out.reserve(estimate);
-    }
+    const qsizetype rowExtra = qsizetype(cols) * kSeparator.size() + 1;
+    // Plain rows take at most their text, the separators and the line end;
+    // the output keeps that much room, and 16 bytes more for the copies
+    // below, which move 16 bytes at a time and may run past a cell's end.
+    constexpr qsizetype kSlack = 16;
+    qsizetype left = 0; // room the rows not yet written may take
+    for (int r = from; r < to; ++r)
+        left += list.rowText(r).size() + rowExtra;
+    qsizetype used = out.size();
+    out.resize(used + left + kSlack);
     QVarLengthArray<char, 1024> narrow;
     for (int r = from; r < to; ++r) {
         // Most rows are plain ASCII with nothing to clean: the row's text
         // is narrowed in one go and its cells copied out with separators.
         // Any other row is written cell by cell, with care, below.
         const QStringView whole = list.rowText(r);
-        narrow.resize(whole.size());
-        const qsizetype rowStart = out.size();
+        left -= whole.size() + rowExtra;
+        narrow.resize(whole.size() + kSlack);
         if (narrowPlain(whole.utf16(), whole.size(), narrow.data())) {
             // Cells past the column count are not written; missing ones
             // are empty.
             const quint32* ends = list.cellEnds(r);
             const int stored = std::min(list.cellCountOf(r), cols);
-            const quint32 textEnd = stored > 0 ? ends[stored - 1] : 0;
-            out.resize(rowStart + textEnd + cols * kSeparator.size() + 1);
-            char* d = out.data() + rowStart;
+            char* const begin = out.data() + used;
+            char* d = begin;
             quint32 start = 0;
             for (int c = 0; c < cols; ++c) {
                 const quint32 end = c < stored ? ends[c] : start;
-                std::memcpy(d, narrow.constData() + start, end - start);
+                const char* from16 = narrow.constData() + start;
+                for (quint32 k = 0; k < end - start; k += 16)
+                    std::memcpy(d + k, from16 + k, 16);
                 d += end - start;
                 std::memcpy(d, "@#@", 3);
                 d += 3;
                 start = end;
             }
-            *d = '\n';
+            *d++ = '\n';
+            used += d - begin;
             continue;
         }
+        out.resize(used);
         for (int c = 0; c < cols; ++c) {
             const QStringView cell = list.cellView(r, c);
             if (needsCleaning(cell))
@@ -163,7 +171,10 @@ void serializeRows(const ListModel& list, int from, int to, QByteArray& out)
             out += "@#@";
         }
         out += '\n';
+        used = out.size();
+        out.resize(used + left + kSlack);
     }
+    out.resize(used);
 }
 } // namespace
 
@@ -179,14 +190,31 @@ bool saveListBox(const ListModel& list, const QString& name)
     const QString path = pathFor(name);
     if (path.isEmpty())
         return false;
-    // Written a few thousand rows at a time.
+    // Written a few thousand rows at a time. A big list's pieces are made
+    // on several threads, a batch at a time, and written in order.
     constexpr int kRowsPerChunk = 4096;
-    int next = 0;
+    const int rows = list.rowCount();
+    std::vector<QByteArray> batch;
+    size_t handed = 0;
+    int next = 0; // the first row not yet in a piece
     return TextFile::writeAtomicChunks(path, [&](QByteArray& chunk) {
-        const int end = std::min(list.rowCount(), next + kRowsPerChunk);
-        serializeRows(list, next, end, chunk);
-        next = end;
-        return next < list.rowCount();
+        if (handed == batch.size()) {
+            const int chunks = std::clamp((rows - next + kRowsPerChunk - 1) / kRowsPerChunk, 1, Parallel::threads());
+            const int first = next;
+            batch.resize(size_t(chunks));
+            Parallel::forRanges(chunks, 1, [&](qsizetype from, qsizetype to) {
+                for (qsizetype i = from; i < to; ++i) {
+                    QByteArray& piece = batch[size_t(i)];
+                    piece.resize(0);
+                    const int start = first + int(i) * kRowsPerChunk;
+                    serializeRows(list, start, std::min(rows, start + kRowsPerChunk), piece);
+                }
+            });
+            next = std::min(rows, first + chunks * kRowsPerChunk);
+            handed = 0;
+        }
+        chunk.swap(batch[handed++]);
+        return next < rows || handed < batch.size();
     });
 }
 

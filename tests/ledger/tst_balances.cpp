@@ -2,11 +2,14 @@
 // Reconcile, and what reaches the ledger files.
 #include "ledger/balances.h"
 #include "ledger/cells.h"
+#include "platform/amounts.h"
+#include "platform/dates.h"
 #include "platform/listmodel.h"
 #include "store/listboxmanager.h"
 #include "testsupport.h"
 
 #include <QFile>
+#include <QHash>
 #include <QTest>
 
 namespace {
@@ -142,6 +145,83 @@ private Q_SLOTS:
         QVERIFY(Balances::calcAndSave(a, t, false, QString(), tot));
         QCOMPARE(t.cell(0, Trans::Total), QStringLiteral("5"));
         QVERIFY(!QFile::exists(ListboxManager::ProgramDataFolder + "/AccountData"));
+    }
+
+    void bigLedgerGivesWhatTheRowByRowReadingGives_data()
+    {
+        QTest::addColumn<bool>("reconcile");
+        QTest::newRow("Regular") << false;
+        QTest::newRow("Reconcile") << true;
+    }
+    void bigLedgerGivesWhatTheRowByRowReadingGives()
+    {
+        // A ledger big enough to be computed on several threads, with odd
+        // cells everywhere: every row must end up as reformatting it cell
+        // by cell leaves it, with its date key, and the sums must be those
+        // of reading the rows one after another in list order.
+        QFETCH(bool, reconcile);
+        const QStringList amounts = {"", "0", "5", "-5", " 7.5", "12.345", "-0.001", "-0.00", "1.005", "abc", "1e5",
+                                     "99999999999999999999.99", "1,234.56", "20.50 ", "-3.10 ", "+4", "5.", ".5",
+                                     "0.1", "-1234567890123.45"};
+        const QStringList dates = {"1/5/2024", "01/05/2024", "1/5/24",    "12/31/1999", "2/29/2023", "13/1/2024",
+                                   "",         " 1/5/2024",  "1/5/2024 ", "1/5/20245",  "1//2024",   "2/29/2024"};
+        const QStringList names = {"Bank", "Food", "food", "FOOD", "Nobody", "", "Rent"};
+        ListModel a(7), t(12), refA(7), refT(12);
+        for (ListModel* m : {&a, &refA}) {
+            account(*m, "Bank", "Initial Balance", "10");
+            account(*m, "Food", "Expense", "0");
+            account(*m, "FOOD", "Expense", "1");
+            account(*m, "Rent", "Expense", "-2.5");
+        }
+        quint64 seed = 7;
+        auto next = [&seed](int n) {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            return int((seed >> 33) % quint64(n));
+        };
+        QHash<QString, double> nameSum;
+        double taxSum = 0, amountSum = 0;
+        for (int r = 0; r < 40000; ++r) {
+            const QString standard = QString::number(next(200000) - 100000) + "." + QString::number(10 + next(90));
+            const QString amount = next(3) ? standard : amounts[next(amounts.size())];
+            const QString adjustment = next(4) ? "0.00" : amounts[next(amounts.size())];
+            const QString total = next(3) ? standard + " " : amounts[next(amounts.size())];
+            const QString date = next(3) ? QString("%1/%2/%3").arg(1 + next(12)).arg(1 + next(28)).arg(1990 + next(40))
+                                         : dates[next(dates.size())];
+            const QString name = names[next(names.size())];
+            QStringList cells = {"", name, date, "d", "", amount, adjustment, total, "old key", "", "", "Never"};
+            if (r % 997 == 5)
+                cells = cells.mid(0, 3); // a row short of cells
+            const bool checked = next(2);
+            for (ListModel* m : {&t, &refT}) {
+                m->addRowCells(cells);
+                m->setCellCheck(r, checked);
+            }
+            if (reconcile && !checked)
+                continue;
+            const double v = Amounts::leadingNumber(cells.value(Trans::Total));
+            taxSum += Amounts::leadingNumber(cells.value(Trans::Adjustment));
+            amountSum += v;
+            nameSum[name.toCaseFolded()] += v;
+        }
+        // The row-by-row reading.
+        Balances::Totals refTotals;
+        Balances::formatAllAmounts(refA, refT, refTotals);
+        for (int r = 0; r < refT.rowCount(); ++r) {
+            if (const auto d = Dates::parse(refT.cellView(r, Trans::Date)))
+                refT.setCell(r, Trans::DateKey, Dates::dateKey(*d));
+        }
+
+        Balances::Totals tot;
+        Balances::compute(a, t, reconcile, tot);
+        for (int r = 0; r < t.rowCount(); ++r) {
+            for (int c = 0; c < Trans::kColumns; ++c)
+                QCOMPARE(t.cell(r, c), refT.cell(r, c));
+        }
+        for (int i = 1; i < a.rowCount(); ++i)
+            QCOMPARE(a.cell(i, Acc::Total), Amounts::formatShort(nameSum.value(a.cell(i, Acc::Name).toCaseFolded())));
+        QCOMPARE(tot.taxText, Amounts::formatUnsigned(Amounts::leadingNumber(Amounts::format(taxSum, Amounts::kShort))));
+        QCOMPARE(tot.balText,
+                 Amounts::formatUnsigned(Amounts::leadingNumber(Amounts::format(amountSum, Amounts::kShort))));
     }
 
     void checkboxesFromCell10()

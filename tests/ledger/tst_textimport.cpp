@@ -5,6 +5,8 @@
 #include "ledger/textimport.h"
 #include "testsupport.h"
 
+#include <limits>
+
 using TextImport::Settings;
 
 namespace {
@@ -79,6 +81,68 @@ private Q_SLOTS:
         QCOMPARE(result.report.skippedTotal(), 1);
         QCOMPARE(cells(result.rows[299]).mid(1, 3), (QStringList{"Sales", "12/20/2011", "item 299"}));
         QCOMPARE(cells(result.rows[0]).at(Trans::Total), QStringLiteral("-2.5"));
+    }
+
+    void aBigFileReadInPiecesGivesWhatItGivesReadWhole_data()
+    {
+        QTest::addColumn<bool>("tabs");
+        QTest::newRow("comma-separated, with quotes") << false;
+        QTest::newRow("tab-separated") << true;
+    }
+    void aBigFileReadInPiecesGivesWhatItGivesReadWhole()
+    {
+        // Pieces start at line starts; quoted fields with line ends, CR LF
+        // and lone CR, blank lines and lines that are skipped fall across
+        // their edges. Rows, counts and the line numbers of the skipped
+        // lines must be those of one reading from the top.
+        QFETCH(bool, tabs);
+        const QString sep = tabs ? "\t" : ",";
+        const char* ends[] = {"\n", "\r\n", "\r"};
+        QString file;
+        for (int i = 0; i < 3000; ++i) {
+            const QString end = QLatin1String(ends[i % 3]);
+            const QString day = QStringLiteral("201002%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+            // Lines skipped for their date or amount come late, so their
+            // numbers count the line ends of every piece before.
+            switch (i < 2000 && (i % 11 == 2 || i % 11 == 3) ? 5 : i % 11) {
+            case 0:
+                file += "1" + sep + "Rent" + sep + day + sep + "-1.50" + sep + "\"two\nlines, \"\"quoted\"\"\r\nthree\"" + end;
+                break;
+            case 1:
+                file += end; // blank
+                break;
+            case 2:
+                file += "1" + sep + "Sales" + sep + "20100231" + sep + "5" + sep + "no such day" + end;
+                break;
+            case 3:
+                file += "1" + sep + "Nobody" + sep + day + sep + "abc" + sep + "bad amount" + end;
+                break;
+            case 4:
+                file += "1" + sep + "\"Bank\"" + sep + day + sep + "2" + sep + "\"ends\rin a CR\"x" + end;
+                break;
+            default:
+                file += "1" + sep + (i % 2 ? "bank" : "Nobody") + sep + day + sep + QString::number(i) + ".25" + sep
+                    + "row " + QString::number(i) + end;
+            }
+        }
+        file += "1" + sep + "Rent" + sep + "20100101" + sep + "1" + sep + "\"never closed\nRent";
+        Settings s;
+        s.tabSeparated = tabs;
+        const auto whole = TextImport::parse(file, s, kAccounts, std::numeric_limits<qsizetype>::max());
+        QVERIFY(whole.report.imported > 1500);
+        for (qsizetype piece : {qsizetype(40), qsizetype(997), qsizetype(8000)}) {
+            const auto pieces = TextImport::parse(file, s, kAccounts, piece);
+            QCOMPARE(pieces.rows.size(), whole.rows.size());
+            for (size_t r = 0; r < whole.rows.size(); ++r)
+                QCOMPARE(cells(pieces.rows[r]), cells(whole.rows[r]));
+            QCOMPARE(pieces.report.message(), whole.report.message());
+            QCOMPARE(pieces.report.withoutAccount, whole.report.withoutAccount);
+            for (int i = 0; i < TextImport::kSkipReasons; ++i) {
+                QCOMPARE(pieces.report.skipped[i], whole.report.skipped[i]);
+                QCOMPARE(pieces.report.lines[i], whole.report.lines[i]);
+            }
+        }
+        QCOMPARE(TextImport::parse(file, s, kAccounts).report.message(), whole.report.message());
     }
 
     void emptyOrBlankFileImportsNothing_data()

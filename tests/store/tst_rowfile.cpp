@@ -90,6 +90,36 @@ private Q_SLOTS:
         QCOMPARE(back.cell(0, 2), QStringLiteral("cr lf"));
     }
 
+    void bigListIsWrittenCellForCellInPiecesOnManyThreads()
+    {
+        // Many pieces, written in order; plain rows and rows that need care
+        // (foreign letters, "@", line ends, missing or surplus cells)
+        // anywhere among them, also at the edges of the pieces.
+        ListModel m(5);
+        QByteArray want;
+        auto line = [](const QStringList& cells) -> QByteArray {
+            QByteArray l;
+            for (int c = 0; c < 5; ++c)
+                l += TextFile::encode(ListboxManager::storableCell(cells.value(c))) + "@#@";
+            return l + '\n';
+        };
+        for (int r = 0; r < 30000; ++r) {
+            QStringList cells = {QString::number(r), "Account " + QString::number(r % 37), "1/2/2024",
+                                 QString(r % 23, QLatin1Char('x')), "-5.00 "};
+            if (r % 4096 == 0 || r % 4096 == 4095 || r % 997 == 3)
+                cells[3] = QStringLiteral("caf\u00e9 @ line\nend \u20ac");
+            if (r % 1999 == 7)
+                cells = {"short"};
+            if (r % 2003 == 11)
+                cells << "surplus" << "cells";
+            m.addRowCells(cells);
+            want += line(cells);
+        }
+        QVERIFY(ListboxManager::saveListBox(m, "  BigTransData"));
+        QCOMPARE(fileBytes("  BigTransData"), want);
+        QCOMPARE(ListboxManager::serialize(m), want);
+    }
+
     void accountPictures()
     {
         writeFile("  PicsAccountData", "@#@Base@#@Initial Balance@#@\n@#@A@#@rEvEnUe@#@\n@#@B@#@Expense@#@\n@#@C@#@@#@\n");

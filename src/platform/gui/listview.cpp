@@ -1,5 +1,7 @@
 #include "platform/gui/listview.h"
 
+#include "platform/parallel.h"
+
 #include <QDropEvent>
 #include <QItemSelection>
 #include <QSignalBlocker>
@@ -8,6 +10,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <array>
+#include <mutex>
 #include <cmath>
 
 namespace {
@@ -345,7 +348,10 @@ void ListView::measureAmounts()
 {
     // A text's width as the sum of its characters' advances (amounts are
     // digits, signs and points, which do not kern), from a table per font:
-    // one pass over the rows without laying out any text.
+    // one pass over the rows without laying out any text. The pass runs on
+    // several threads for the plain-ASCII texts, which need the tables
+    // only; a text with any other character is measured here, with the
+    // font, after the pass.
     struct Advances {
         QFontMetricsF fm;
         std::array<qreal, 128> ascii;
@@ -354,6 +360,17 @@ void ListView::measureAmounts()
         {
             for (int i = 0; i < 128; ++i)
                 ascii[size_t(i)] = fm.horizontalAdvance(QChar(i));
+        }
+        // -1 when the text holds a character outside the table.
+        int asciiWidth(QStringView text) const
+        {
+            qreal w = 0;
+            for (QChar ch : text.left(kMeasuredChars)) {
+                if (ch.unicode() >= 128)
+                    return -1;
+                w += ascii[ch.unicode()];
+            }
+            return int(std::ceil(w));
         }
         int width(QStringView text) const
         {
@@ -367,10 +384,26 @@ void ListView::measureAmounts()
     boldFont.setBold(true);
     const Advances plain(font()), bold(boldFont);
     m_longestAmount.clear();
+    const ListModel& model = *m_model;
     for (int c : m_amountColumns) {
+        std::mutex mutex;
         int widest = 0;
-        for (int r = 0; r < m_model->rowCount(); ++r)
-            widest = std::max(widest, (cellBold(r, c) ? bold : plain).width(m_model->cellView(r, c)));
+        QList<int> others; // rows whose text needs the font
+        Parallel::forRanges(model.rowCount(), 16384, [&](qsizetype from, qsizetype to) {
+            int w = 0;
+            QList<int> mine;
+            for (int r = int(from); r < int(to); ++r) {
+                const int one = (cellBold(r, c) ? bold : plain).asciiWidth(model.cellView(r, c));
+                if (one < 0)
+                    mine.append(r);
+                w = std::max(w, one);
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            widest = std::max(widest, w);
+            others.append(mine);
+        });
+        for (int r : others)
+            widest = std::max(widest, (cellBold(r, c) ? bold : plain).width(model.cellView(r, c)));
         m_longestAmount.insert(c, widest);
     }
 }

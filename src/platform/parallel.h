@@ -1,0 +1,21 @@
+#pragma once
+// Row-by-row work on big lists spread over the processor's cores: the
+// ledger's computation and its saves touch every row, and rows do not
+// depend on each other.
+#include <QtGlobal>
+#include <functional>
+
+namespace Parallel {
+
+// Calls work(from, to) for pieces that together cover [0, count) once,
+// each piece at least `grain` items long (but the last), on the program's
+// worker threads and the calling one; returns when every piece is done.
+// Pieces run in no set order: work must only touch what its own rows own.
+// With one core, or fewer than two pieces' worth of items, everything runs
+// on the calling thread, in order.
+void forRanges(qsizetype count, qsizetype grain, const std::function<void(qsizetype from, qsizetype to)>& work);
+
+// The most pieces forRanges runs at once.
+int threads();
+
+} // namespace Parallel
