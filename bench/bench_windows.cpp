@@ -1,6 +1,6 @@
 // What the user waits for in the real windows, offscreen, on generated
 // ledgers of 10,000 and 100,000 transactions (1,000,000 too when
-// COINWHEEL_BENCH_LARGE=1 is set): deleting a selection of about 3% of the
+// COINWHEEL_BENCH_LARGE=1 is set): opening the ledger, deleting a selection of about 3% of the
 // transactions, deleting the busiest account with its transactions,
 // switching Regular -> Reconcile and back, opening the ledger summary of all
 // transactions, importing a file with as many lines as the ledger has
@@ -170,6 +170,25 @@ void timed(benchmark::State& state, SetUp setUp, Op op)
     state.counters["peakRSS_MB"] = double(ru.ru_maxrss) / 1024.0;
 }
 
+// Choosing the ledger in the list of ledgers: it is read from its files
+// and shown.
+void BM_OpenLedger(benchmark::State& state)
+{
+    timed(
+        state,
+        [&] {
+            SummaryWindow* w = SummaryWindow::instance();
+            w->LedgerList->setListIndex(-1);
+            settle();
+            writeLedger(state.range(0));
+            w->LedgerList->deleteAllRows();
+            w->LedgerList->addRow(ledgerName(state.range(0)));
+            settle();
+            return w;
+        },
+        [](SummaryWindow* w) { w->LedgerList->setListIndex(0); });
+}
+
 void BM_DeleteSelection(benchmark::State& state)
 {
     timed(
@@ -302,6 +321,7 @@ void sizes(benchmark::internal::Benchmark* b)
         b->Arg(1000000);
 }
 
+BENCHMARK(BM_OpenLedger)->Apply(sizes);
 BENCHMARK(BM_DeleteSelection)->Apply(sizes);
 BENCHMARK(BM_DeleteBusiestAccount)->Apply(sizes);
 BENCHMARK(BM_ToReconcile)->Apply(sizes);

@@ -1,19 +1,80 @@
 #include "platform/parallel.h"
 
 #include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace Parallel {
 
 namespace {
-// What the helpers of one call share; a helper the pool starts late, after
-// the call has returned, finds no piece left and only drops its reference.
+// Worker threads started on first use, waiting for tasks; at the end of the
+// program they finish what is queued and stop.
+class Pool {
+public:
+    explicit Pool(int workers)
+    {
+        for (int i = 0; i < workers; ++i)
+            m_threads.emplace_back([this] { loop(); });
+    }
+    ~Pool()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& t : m_threads)
+            t.join();
+    }
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+
+    void post(std::function<void()> task)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_tasks.push_back(std::move(task));
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void loop()
+    {
+        for (;;) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
+            if (m_tasks.empty())
+                return; // stopping, nothing left
+            std::function<void()> task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+            lock.unlock();
+            task();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_tasks;
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+};
+
+Pool& pool()
+{
+    static Pool p(threads() - 1);
+    return p;
+}
+
+// What the helpers of one call share; a helper that starts late, after the
+// call has returned, finds no piece left and only drops its reference.
 struct Job {
     std::function<void(qsizetype, qsizetype)> work;
     qsizetype count = 0;
@@ -64,10 +125,9 @@ void forRanges(qsizetype count, qsizetype grain, const std::function<void(qsizet
     job->pieces = std::min<qsizetype>(qsizetype(n) * 4, count / grain);
     job->pieceSize = (count + job->pieces - 1) / job->pieces;
     job->pieces = (count + job->pieceSize - 1) / job->pieceSize;
-    QThreadPool* pool = QThreadPool::globalInstance();
     const qsizetype helpers = std::min<qsizetype>(n - 1, job->pieces - 1);
     for (qsizetype i = 0; i < helpers; ++i)
-        pool->start([job] { job->run(); });
+        pool().post([job] { job->run(); });
     job->run();
     std::unique_lock<std::mutex> lock(job->mutex);
     job->allDone.wait(lock, [&] { return job->done == job->pieces; });
