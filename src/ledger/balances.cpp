@@ -10,7 +10,9 @@
 #include "store/listboxmanager.h"
 
 #include <QHash>
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <deque>
 #include <vector>
@@ -231,9 +233,14 @@ void compute(ListModel& accounts, ListModel& trans, bool reconcile, Totals& tota
         int slot; // -1: no account of that name
     };
     const int nTrans = trans.rowCount();
-    std::vector<RowSum> sums(static_cast<size_t>(nTrans));
+    // Each piece keeps its rows' amounts in a list of its own (no list of
+    // every row at once), handed over with where the piece starts.
+    std::mutex partsMutex;
+    std::vector<std::pair<qsizetype, std::vector<RowSum>>> parts;
     std::atomic<bool> changed{false};
     Parallel::forRanges(nTrans, 8192, [&](qsizetype from, qsizetype to) {
+        std::vector<RowSum> sums;
+        sums.reserve(size_t(to - from));
         DateKeys dateKeys;
         SlotFinder finder(slotOf);
         char16_t cells[3 * Amounts::kFormatBuffer + Dates::kDateKeyBuffer];
@@ -253,7 +260,7 @@ void compute(ListModel& accounts, ListModel& trans, bool reconcile, Totals& tota
             const int count = lengths[3] >= 0 ? 4 : 3;
             if (count == 4)
                 out += lengths[3];
-            RowSum& sum = sums[size_t(t)];
+            RowSum& sum = sums.emplace_back();
             sum.adjustment = adjustment;
             sum.total = total;
             sum.slot = reconcile && !trans.cellCheck(t) ? kExcluded
@@ -263,20 +270,25 @@ void compute(ListModel& accounts, ListModel& trans, bool reconcile, Totals& tota
         }
         if (any)
             changed.store(true, std::memory_order_relaxed);
+        std::lock_guard<std::mutex> lock(partsMutex);
+        parts.emplace_back(from, std::move(sums));
     });
     if (changed.load())
         trans.rowsRewritten();
 
     // The sums, in list order.
+    std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     double taxTotal = 0.0;
     double amountTotal = 0.0;
-    for (const RowSum& sum : sums) {
-        if (sum.slot == kExcluded)
-            continue;
-        taxTotal += sum.adjustment;
-        amountTotal += sum.total;
-        if (sum.slot >= 0)
-            nameTotal[size_t(sum.slot)] += sum.total;
+    for (const auto& part : parts) {
+        for (const RowSum& sum : part.second) {
+            if (sum.slot == kExcluded)
+                continue;
+            taxTotal += sum.adjustment;
+            amountTotal += sum.total;
+            if (sum.slot >= 0)
+                nameTotal[size_t(sum.slot)] += sum.total;
+        }
     }
     for (size_t s = 0; s < rowsOfSlot.size(); ++s) {
         for (int row : rowsOfSlot[s])
