@@ -32,28 +32,13 @@ void setAmount(ListModel& m, int r, int c, double value, const char* mask)
     const qsizetype n = Amounts::formatTo(value, QLatin1StringView(mask), buf);
     m.setCell(r, c, QLatin1StringView(buf, n));
 }
-// Rewrites an amount cell in its standard form with the long masks (by
-// sign, or the unsigned one). A cell that already begins with a standard
-// amount only loses what follows it (the display space).
-void reformat(ListModel& m, int r, int c, bool bySign)
-{
-    const QStringView text = m.cellView(r, c);
-    if (text.isEmpty()) { // an imported row's amount and adjustment: zero
-        m.setCell(r, c, QLatin1StringView("0.00"));
-        return;
-    }
-    const qsizetype n = Amounts::standardPrefix(text);
-    if (n >= 0) {
-        m.truncateCell(r, c, n);
-        return;
-    }
-    const double v = Amounts::leadingNumber(text);
-    setAmount(m, r, c, v, bySign && v < 0 ? Amounts::kLongNeg : Amounts::kLong);
-}
 const char* shortMask(double v) { return v < 0 ? Amounts::kShortNeg : Amounts::kShort; }
 
-// What reformat() writes for an amount cell, into `out`, and the cell's
-// value as leadingNumber reads it; returns the text's length. `out` holds
+// An amount cell's standard form with the long masks (by sign, or the
+// unsigned one), into `out`, and the cell's value as leadingNumber reads
+// it; returns the text's length. A cell that already begins with a
+// standard amount keeps just that (it loses the display space); an empty
+// one (an imported row's amount and adjustment) reads as zero. `out` holds
 // at least Amounts::kFormatBuffer characters.
 qsizetype standardAmount(QStringView text, bool bySign, char16_t* out, double& value)
 {
@@ -72,6 +57,17 @@ qsizetype standardAmount(QStringView text, bool bySign, char16_t* out, double& v
     n = Amounts::formatTo(value, QLatin1StringView(bySign && value < 0 ? Amounts::kLongNeg : Amounts::kLong), buf);
     std::copy_n(buf, n, out);
     return n;
+}
+
+// Rewrites an amount cell in its standard form.
+void reformat(ListModel& m, int r, int c, bool bySign)
+{
+    char16_t wide[Amounts::kFormatBuffer];
+    double value = 0;
+    const qsizetype n = standardAmount(m.cellView(r, c), bySign, wide, value);
+    char narrow[Amounts::kFormatBuffer]; // amount text is ASCII
+    std::copy_n(wide, n, narrow);
+    m.setCell(r, c, QLatin1StringView(narrow, n));
 }
 
 // A transaction's date key from its date text. Rows of one day often

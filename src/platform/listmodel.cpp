@@ -133,24 +133,6 @@ void ListModel::rowsRewritten()
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, m_columns - 1));
 }
 
-void ListModel::truncateCell(int row, int column, qsizetype length)
-{
-    if (!validRow(row) || column < 0 || length < 0)
-        return;
-    Row& r = m_rows[size_t(row)];
-    if (column >= r.ends.size())
-        return;
-    const quint32 start = column == 0 ? 0 : r.ends[column - 1];
-    const quint32 end = r.ends[column];
-    if (length >= qsizetype(end - start))
-        return;
-    const quint32 cut = end - start - quint32(length);
-    r.text.remove(start + length, cut);
-    for (qsizetype c = column; c < r.ends.size(); ++c)
-        r.ends[c] -= cut;
-    cellChanged(row, column);
-}
-
 QStringView ListModel::rowText(int row) const
 {
     if (!validRow(row))

@@ -40,8 +40,6 @@ public:
     // Appends one character to that cell of every row, with one change
     // notice (at the end of the batch when one is open).
     void appendToCells(int column, QChar c);
-    // Keeps the first `length` characters of a cell.
-    void truncateCell(int row, int column, qsizetype length);
     // Replaces `count` neighbouring cells from `first` on with the texts
     // laid end to end in `text`, cell i being `lengths[i]` characters long,
     // in one edit of the row; nothing happens when the row already holds
