@@ -93,7 +93,7 @@ private Q_SLOTS:
     void bigListIsWrittenCellForCellInPiecesOnManyThreads()
     {
         // Many pieces, written in order; plain rows and rows that need care
-        // (foreign letters, "@", line ends, missing or surplus cells)
+        // (foreign letters, the separator, line ends, missing or surplus cells)
         // anywhere among them, also at the edges of the pieces.
         ListModel m(5);
         QByteArray want;
@@ -108,6 +108,8 @@ private Q_SLOTS:
                                  QString(r % 23, QLatin1Char('x')), "-5.00 "};
             if (r % 4096 == 0 || r % 4096 == 4095 || r % 997 == 3)
                 cells[3] = QStringLiteral("caf\u00e9 @ line\nend \u20ac");
+            if (r % 1013 == 9)
+                cells[1] = QStringLiteral("plain ASCII @#@ ending in @#");
             if (r % 1999 == 7)
                 cells = {"short"};
             if (r % 2003 == 11)
