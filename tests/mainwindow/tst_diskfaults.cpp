@@ -4,10 +4,10 @@
 // transactions the disk did not take; renaming and deleting a ledger leave
 // the old name and files when a step fails, and tell.
 //
-// The faults come from this test's own open, read, rename and unlink, which
-// stand in front of the C library's for the whole process (its windows and
-// Qt included); each passes every call through unless a fault is armed for
-// that file.
+// The faults come from this test's own open, read, close, rename and
+// unlink, which stand in front of the C library's for the whole process
+// (its windows and Qt included); each passes every call through unless a
+// fault is armed for that file. Syncs fail through the writer's own seam.
 #include "editors/accountwindow.h"
 #include "editors/newbookwindow.h"
 #include "editors/transactionwindow.h"
@@ -163,6 +163,15 @@ ssize_t read(int fd, void* buffer, size_t count)
         return -1;
     }
     return call(fd, buffer, count);
+}
+
+int close(int fd)
+{
+    // The number may next be given to a pipe or a socket: it is no longer the file.
+    static auto call = Fault::real<int (*)(int)>("close");
+    int expected = fd;
+    Fault::g_readFd.compare_exchange_strong(expected, -1);
+    return call(fd);
 }
 
 int rename(const char* from, const char* to)
