@@ -72,6 +72,36 @@ QByteArray tempPattern(const QByteArray& target)
     return folder + base + ".XXXXXX";
 }
 
+// The process's file-creation mask. Reading it with umask() sets it too,
+// for a moment in which a file another thread creates would get the wrong
+// permissions; so it is read once, while the program starts (before any
+// thread), from the kernel's status file where there is one.
+mode_t readUmask()
+{
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        QByteArray status;
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
+            status.append(buf, n > 0 ? n : 0);
+        ::close(fd);
+        const qsizetype at = status.indexOf("\nUmask:");
+        if (at >= 0) {
+            const qsizetype end = status.indexOf('\n', at + 1);
+            bool ok = false;
+            const uint mask = status.mid(at + 7, end < 0 ? -1 : end - at - 7).trimmed().toUInt(&ok, 8);
+            if (ok)
+                return mode_t(mask & 0777);
+        }
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+const mode_t g_umask = readUmask();
+
 mode_t newFileMode(const QByteArray& target, bool ownerOnly)
 {
     if (ownerOnly)
@@ -79,13 +109,45 @@ mode_t newFileMode(const QByteArray& target, bool ownerOnly)
     struct stat st {};
     if (::stat(target.constData(), &st) == 0)
         return st.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return 0666 & ~g_umask;
 }
 
-// A symbolic link is followed: the file it points to is replaced, the
-// link stays.
+// The temporary file of a save: closed, and removed unless it was renamed
+// into place, however the save ends (a failed step, or an exception thrown
+// while the content is made).
+struct TempFile {
+    QByteArray path;
+    int fd = -1;
+    bool made = false;
+    bool renamed = false;
+
+    explicit TempFile(QByteArray pattern)
+        : path(std::move(pattern))
+    {
+        fd = ::mkostemp(path.data(), O_CLOEXEC);
+        made = fd >= 0;
+    }
+    ~TempFile() { discard(); }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    bool close()
+    {
+        const int f = fd;
+        fd = -1;
+        return ::close(f) == 0;
+    }
+    void discard()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+        if (made && !renamed)
+            ::unlink(path.constData());
+        made = false;
+    }
+};
+
 QByteArray resolveLink(const QByteArray& target)
 {
     struct stat st {};
@@ -112,28 +174,28 @@ bool write(const QString& path, const ChunkSource& next, bool ownerOnly)
         reportFailure(path);
         return false;
     }
-    QByteArray temp = tempPattern(target);
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
+    TempFile temp(tempPattern(target));
+    if (!temp.made) {
         reportFailure(path);
         return false;
     }
-    bool ok = ::fchmod(fd, newFileMode(target, ownerOnly)) == 0;
+    bool ok = ::fchmod(temp.fd, newFileMode(target, ownerOnly)) == 0;
     QByteArray chunk;
     bool more = true;
     while (ok && more) {
         chunk.resize(0);
         more = next(chunk);
-        ok = writeAll(fd, chunk.constData(), chunk.size());
+        ok = writeAll(temp.fd, chunk.constData(), chunk.size());
     }
-    ok = ok && synced(fd);
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.constData(), target.constData()) == 0;
+    ok = ok && synced(temp.fd);
+    ok = temp.close() && ok;
+    ok = ok && ::rename(temp.path.constData(), target.constData()) == 0;
     if (!ok) {
-        ::unlink(temp.constData());
+        temp.discard();
         reportFailure(path);
         return false;
     }
+    temp.renamed = true;
     // The new file is in place; without the folder's sync its name may not
     // survive a crash, so the save is not done.
     const qsizetype slash = target.lastIndexOf('/');
@@ -156,7 +218,9 @@ bool write(const QString& path, const QByteArray& bytes, bool ownerOnly)
 }
 
 constexpr char16_t kByteBase = 0xF700;
-bool isByteChar(char16_t c) { return c >= kByteBase + 0x80 && c <= kByteBase + 0xFF; }
+// Whether a code point is one of the characters that stand for bytes (a
+// whole code point: U+1F7E2 is not U+F7E2).
+bool isByteChar(char32_t c) { return c >= kByteBase + 0x80u && c <= kByteBase + 0xFFu; }
 
 bool holdsByteChars(QStringView text)
 {
@@ -202,6 +266,11 @@ int sequenceAt(const uchar* p, const uchar* end, char32_t& cp)
 }
 } // namespace
 
+bool standsForByte(char32_t c)
+{
+    return isByteChar(c);
+}
+
 QString decode(QByteArrayView bytes)
 {
     {
@@ -222,7 +291,7 @@ QString decode(QByteArrayView bytes)
         }
         char32_t cp = 0;
         const int len = sequenceAt(p, end, cp);
-        if (len == 0 || isByteChar(char16_t(cp))) {
+        if (len == 0 || isByteChar(cp)) {
             // Kept byte by byte; a valid sequence of one of the byte
             // characters too, so that it is written back unchanged.
             const int n = len == 0 ? 1 : len;

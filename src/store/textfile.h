@@ -44,6 +44,9 @@ QByteArray nativePath(const QString& path);
 // File bytes to text and back, keeping every byte (see above).
 QString decode(QByteArrayView bytes);
 QByteArray encode(QStringView text);
+// Whether a code point is one of the characters that stand for a byte
+// (U+F780..U+F7FF).
+bool standsForByte(char32_t c);
 
 // Splits text at LF, CR LF or a lone CR.
 QList<QStringView> splitLines(QStringView text);
