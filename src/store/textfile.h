@@ -12,6 +12,8 @@
 // writing any file gives back exactly its bytes. Paths are turned into file
 // system names the same way, so a name read from a file opens the file
 // whose name has those very bytes.
+#include "platform/bytetext.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -37,16 +39,13 @@ bool openForReading(QFile& file, const QString& path);
 bool exists(const QString& path);
 bool removeFile(const QString& path);
 bool renameFile(const QString& from, const QString& to);
-// The file-system name of a path; empty for a path holding NUL, which no
-// file can have (the name would be cut short there).
-QByteArray nativePath(const QString& path);
+// The file-system name of a path (platform/bytetext.h).
+using ByteText::nativePath;
 
-// File bytes to text and back, keeping every byte (see above).
-QString decode(QByteArrayView bytes);
-QByteArray encode(QStringView text);
-// Whether a code point is one of the characters that stand for a byte
-// (U+F780..U+F7FF).
-bool standsForByte(char32_t c);
+// File bytes to text and back, keeping every byte (platform/bytetext.h).
+using ByteText::decode;
+using ByteText::encode;
+using ByteText::standsForByte;
 
 // Splits text at LF, CR LF or a lone CR.
 QList<QStringView> splitLines(QStringView text);
