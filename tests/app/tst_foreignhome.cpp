@@ -1,9 +1,9 @@
 // A home folder whose name holds a byte that is not UTF-8 (Latin-1 "é",
 // 0xE9): the program finds its folders under that very name, byte for
 // byte, and makes no folder of another name.
-#include "platform/bytetext.h"
 #include "platform/folders.h"
 #include "realprogram.h"
+#include "store/textfile.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -67,13 +67,13 @@ private Q_SLOTS:
         qputenv("HOME", "/tmp/" + kHomeName);
         qunsetenv("XDG_DATA_HOME");
         qunsetenv("XDG_CONFIG_HOME");
-        QCOMPARE(ByteText::nativePath(Folders::dataFolderPath()),
+        QCOMPARE(TextFile::nativePath(Folders::dataFolderPath()),
                  "/tmp/" + kHomeName + "/.local/share/Application Support/Coinwheel/Books");
-        QCOMPARE(ByteText::nativePath(Folders::preferences()), "/tmp/" + kHomeName + "/.config");
+        QCOMPARE(TextFile::nativePath(Folders::preferences()), "/tmp/" + kHomeName + "/.config");
         qputenv("XDG_DATA_HOME", "/data/" + kHomeName);
         qputenv("XDG_CONFIG_HOME", "/config/" + kHomeName);
-        QCOMPARE(ByteText::nativePath(Folders::library()), "/data/" + kHomeName);
-        QCOMPARE(ByteText::nativePath(Folders::preferences()), "/config/" + kHomeName);
+        QCOMPARE(TextFile::nativePath(Folders::library()), "/data/" + kHomeName);
+        QCOMPARE(TextFile::nativePath(Folders::preferences()), "/config/" + kHomeName);
         qputenv("HOME", savedHome);
         qputenv("XDG_DATA_HOME", savedData);
         qputenv("XDG_CONFIG_HOME", savedConfig);
@@ -99,7 +99,9 @@ private Q_SLOTS:
             QSKIP("the program's path is not given (CW_EXECUTABLE)");
         // An older ledger file that start-up renames: proof that the
         // program read this very folder.
-        QVERIFY(Folders::makePath(ByteText::decode(books)));
+        for (qsizetype at = books.indexOf('/', 1); at >= 0; at = books.indexOf('/', at + 1))
+            ::mkdir(books.left(at).constData(), 0777);
+        QVERIFY(::mkdir(books.constData(), 0777) == 0);
         writeBytes(books + "/HomeTransData", "a@#@\n");
 
         // The program's environment, with the home folder's bytes.
