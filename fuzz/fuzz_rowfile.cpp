@@ -1,7 +1,9 @@
 // The row-file reader on any bytes: every row gets exactly the list's
 // cells, reading in pieces changes nothing, the byte reader agrees with the
-// text reader, any bytes decode and encode back to themselves, and what was
-// read saves and reads back cell for cell (as stored) and byte for byte.
+// text reader, any bytes decode and encode back to themselves, the decoder's
+// byte-by-byte path agrees with plain UTF-8 decoding on every valid UTF-8
+// sequence, and what was read saves and reads back cell for cell (as
+// stored) and byte for byte.
 #include "fuzzcheck.h"
 
 #include "platform/listmodel.h"
@@ -14,6 +16,45 @@
 #include <cstdint>
 
 namespace {
+// What decoding must give, worked out without the decoder: every valid
+// UTF-8 sequence (as Qt's UTF-8 decoder takes it: one code point, read back
+// to the same bytes) is its character, except the characters that stand for
+// bytes, which are kept as their bytes; every other byte b is U+F700 + b.
+QString expectedText(QByteArrayView bytes)
+{
+    QString out;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const uchar b = uchar(bytes[i]);
+        if (b < 0x80) {
+            out += QChar(b);
+            ++i;
+            continue;
+        }
+        qsizetype len = 0;
+        QString one;
+        for (qsizetype n = 2; n <= 4 && i + n <= bytes.size(); ++n) {
+            const QByteArrayView seq = bytes.sliced(i, n);
+            const QString s = QString::fromUtf8(seq);
+            if (s.toUcs4().size() == 1 && s.toUtf8() == seq) {
+                len = n;
+                one = s;
+                break;
+            }
+        }
+        if (len > 0 && !TextFile::standsForByte(one.toUcs4().at(0))) {
+            out += one;
+            i += len;
+            continue;
+        }
+        const qsizetype n = len > 0 ? len : 1;
+        for (qsizetype k = 0; k < n; ++k)
+            out += QChar(char16_t(0xF700 + uchar(bytes[i + k])));
+        i += n;
+    }
+    return out;
+}
+
 bool sameRows(const ListModel& a, const ListModel& b)
 {
     if (a.rowCount() != b.rowCount())
@@ -52,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     FUZZ_CHECK(TextFile::encode(TextFile::decode(bytes)) == bytes);
+    FUZZ_CHECK(TextFile::decode(bytes) == expectedText(bytes));
     {
         QString text = TextFile::decode(bytes);
         if (text.startsWith(QChar(0xFEFF)))

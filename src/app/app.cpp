@@ -90,13 +90,8 @@ void App::openWebPage(const QString& path)
 QString App::makeDataFolders()
 {
     // Library -> Application Support -> Coinwheel -> Books, each made when missing.
-    QDir lib(Folders::library());
-    lib.mkpath(QStringLiteral("."));
-    QString path = lib.absolutePath();
-    for (const QString& part : {QStringLiteral("Application Support"), QStringLiteral("Coinwheel"), QStringLiteral("Books")}) {
-        path += QLatin1Char('/') + part;
-        QDir().mkdir(path);
-    }
+    const QString path = Folders::dataFolderPath();
+    Folders::makePath(path);
     return path;
 }
 
@@ -105,7 +100,7 @@ void App::Event_Open()
     appOpening = true;
     // A fresh account may have no preferences folder yet; the preference
     // and the window geometry are kept there.
-    QDir().mkpath(Folders::preferences());
+    Folders::makePath(Folders::preferences());
     prefsDictionary::getPreferences();
     ListboxManager::ProgramDataFolder = makeDataFolders();
     LedgerFiles::addTwoSpacePrefix(ListboxManager::ProgramDataFolder);

@@ -416,9 +416,12 @@ void chartingPicture::printChart()
         return;
     drawChart();
     PrinterSurface page(printer);
-    if (!page.isActive())
+    if (!page.isActive()) {
+        MsgBox(QStringLiteral("The printout could not be started."));
         return;
+    }
     printOn(page);
+    page.finish();
 }
 
 void chartingPicture::printOn(PageSurface& page) const

@@ -61,7 +61,7 @@ QString cellText(QStringView typed)
             || c == QChar::ParagraphSeparator)
             c = QLatin1Char(' ');
     }
-    return s;
+    return ListboxManager::storableCell(s);
 }
 
 } // namespace Booking

@@ -39,7 +39,8 @@ QString gstTotal(QStringView adjustment);
 // hold the row files' cell separator.
 QString problem(QStringView amount, QStringView adjustment, std::initializer_list<QStringView> texts);
 
-// A typed text as a cell holds it: line ends become spaces.
+// A typed text as a cell holds it: line ends become spaces, and the text
+// is made storable (ListboxManager::storableCell).
 QString cellText(QStringView typed);
 
 } // namespace Booking

@@ -21,4 +21,5 @@ void SummaryWindow::printAll()
         return;
     }
     AccountsReport::draw(surface, *accountsBox->list(), *transBox->list(), printRequest, windowTitle());
+    surface.finish();
 }

@@ -1,36 +1,72 @@
 #include "platform/folders.h"
 
+#include "platform/bytetext.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace Folders {
 
 namespace {
-QString envOr(const char* name, const QString& fallback)
+// A folder named in the environment, its bytes kept as file names keep
+// them (a byte that is not UTF-8 names that very byte, not U+FFFD); empty
+// when unset, empty or not absolute.
+QString envFolder(const char* name)
 {
     const QByteArray v = qgetenv(name);
-    if (!v.isEmpty() && QDir::isAbsolutePath(QString::fromLocal8Bit(v)))
-        return QDir::cleanPath(QString::fromLocal8Bit(v));
-    return fallback;
+    if (v.isEmpty())
+        return QString();
+    const QString path = ByteText::decode(v);
+    return QDir::isAbsolutePath(path) ? QDir::cleanPath(path) : QString();
+}
+
+QString envOr(const char* name, const QString& fallback)
+{
+    const QString v = envFolder(name);
+    return v.isEmpty() ? fallback : v;
 }
 } // namespace
+
+QString home()
+{
+    return envOr("HOME", QDir::homePath());
+}
+
+bool makePath(const QString& path)
+{
+    const QByteArray native = ByteText::nativePath(path);
+    if (native.isEmpty())
+        return false;
+    for (qsizetype at = native.indexOf('/', 1); ; at = native.indexOf('/', at + 1)) {
+        const QByteArray part = at < 0 ? native : native.left(at);
+        if (!part.isEmpty() && ::mkdir(part.constData(), 0777) != 0 && errno != EEXIST)
+            return false;
+        if (at < 0)
+            break;
+    }
+    struct stat st {};
+    return ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 QString library()
 {
 #ifdef Q_OS_MACOS
-    return QDir::homePath() + QStringLiteral("/Library");
+    return home() + QStringLiteral("/Library");
 #else
-    return envOr("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share"));
+    return envOr("XDG_DATA_HOME", home() + QStringLiteral("/.local/share"));
 #endif
 }
 
 QString preferences()
 {
 #ifdef Q_OS_MACOS
-    return QDir::homePath() + QStringLiteral("/Library/Preferences");
+    return home() + QStringLiteral("/Library/Preferences");
 #else
-    return envOr("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config"));
+    return envOr("XDG_CONFIG_HOME", home() + QStringLiteral("/.config"));
 #endif
 }
 

@@ -4,10 +4,16 @@
 //   Preferences  -> $XDG_CONFIG_HOME (default ~/.config)
 // On macOS the real ~/Library and ~/Library/Preferences.
 // Tests redirect them by pointing HOME / XDG_* at temporary folders.
+// Folders named in the environment keep their bytes (platform/bytetext.h):
+// pass these paths to the program's own file functions (TextFile), or to
+// makePath, never to Qt's, which would turn a byte that is not UTF-8 into
+// another name.
 #include <QString>
 
 namespace Folders {
 
+// The home folder: $HOME, or Qt's answer without it.
+QString home();
 QString library();
 QString preferences();
 QString temporary();
@@ -18,5 +24,9 @@ QString resources();
 
 // Library/Application Support/Coinwheel/Books
 QString dataFolderPath();
+
+// Makes a folder and the folders above it that are missing; true when it
+// is there afterwards.
+bool makePath(const QString& path);
 
 } // namespace Folders

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -83,18 +84,28 @@ struct Job {
     std::atomic<qsizetype> next{0};
     std::mutex mutex;
     std::condition_variable allDone;
-    qsizetype done = 0; // guarded by mutex
+    qsizetype done = 0;        // guarded by mutex
+    std::exception_ptr failure; // the first exception of a piece; guarded by mutex
 
-    // Takes pieces until none is left.
-    void run()
+    // Takes pieces until none is left. An exception leaves no piece: it is
+    // kept for the caller, and the piece counts as done, so that the wait
+    // ends only once no thread uses the caller's data any more.
+    void run() noexcept
     {
         for (;;) {
             const qsizetype piece = next.fetch_add(1, std::memory_order_relaxed);
             if (piece >= pieces)
                 return;
             const qsizetype from = piece * pieceSize;
-            work(from, std::min(count, from + pieceSize));
+            std::exception_ptr thrown;
+            try {
+                work(from, std::min(count, from + pieceSize));
+            } catch (...) {
+                thrown = std::current_exception();
+            }
             std::lock_guard<std::mutex> lock(mutex);
+            if (thrown && !failure)
+                failure = thrown;
             if (++done == pieces)
                 allDone.notify_all();
         }
@@ -126,11 +137,24 @@ void forRanges(qsizetype count, qsizetype grain, const std::function<void(qsizet
     job->pieceSize = (count + job->pieces - 1) / job->pieces;
     job->pieces = (count + job->pieceSize - 1) / job->pieceSize;
     const qsizetype helpers = std::min<qsizetype>(n - 1, job->pieces - 1);
-    for (qsizetype i = 0; i < helpers; ++i)
-        pool().post([job] { job->run(); });
+    // A helper that cannot be handed over (no memory for the task, no
+    // thread) leaves its pieces to the threads that run; the calling thread
+    // takes pieces and waits in any case, since helpers already posted use
+    // its data.
+    try {
+        for (qsizetype i = 0; i < helpers; ++i)
+            pool().post([job] { job->run(); });
+    } catch (...) {
+    }
     job->run();
-    std::unique_lock<std::mutex> lock(job->mutex);
-    job->allDone.wait(lock, [&] { return job->done == job->pieces; });
+    std::exception_ptr failure;
+    {
+        std::unique_lock<std::mutex> lock(job->mutex);
+        job->allDone.wait(lock, [&] { return job->done == job->pieces; });
+        failure = job->failure;
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace Parallel

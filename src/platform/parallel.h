@@ -11,6 +11,8 @@ namespace Parallel {
 // each piece at least `grain` items long (but the last), on the program's
 // worker threads and the calling one; returns when every piece is done.
 // Pieces run in no set order: work must only touch what its own rows own.
+// An exception thrown by a piece, on any thread, reaches the caller once
+// every piece is done (the first one thrown, when several pieces throw).
 // With one core, or fewer than two pieces' worth of items, everything runs
 // on the calling thread, in order.
 void forRanges(qsizetype count, qsizetype grain, const std::function<void(qsizetype from, qsizetype to)>& work);

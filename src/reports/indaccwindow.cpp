@@ -283,6 +283,7 @@ void indAccWindow::Canvas4_Action()
         return;
     }
     IndAccPrintout::draw(page, StaticText3->text(), lines, Label3->text());
+    page.finish();
 }
 
 void indAccWindow::BevelButton1_Action()

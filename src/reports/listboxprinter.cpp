@@ -37,6 +37,7 @@ void ListboxPrinter::print(ListView* list, bool fitToPage)
         return;
     }
     printTo(page, list, fitToPage);
+    page.finish();
 }
 
 int ListboxPrinter::columnWidth(int column) const

@@ -72,6 +72,36 @@ QByteArray tempPattern(const QByteArray& target)
     return folder + base + ".XXXXXX";
 }
 
+// The process's file-creation mask. Reading it with umask() sets it too,
+// for a moment in which a file another thread creates would get the wrong
+// permissions; so it is read once, while the program starts (before any
+// thread), from the kernel's status file where there is one.
+mode_t readUmask()
+{
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        QByteArray status;
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
+            status.append(buf, n > 0 ? n : 0);
+        ::close(fd);
+        const qsizetype at = status.indexOf("\nUmask:");
+        if (at >= 0) {
+            const qsizetype end = status.indexOf('\n', at + 1);
+            bool ok = false;
+            const uint mask = status.mid(at + 7, end < 0 ? -1 : end - at - 7).trimmed().toUInt(&ok, 8);
+            if (ok)
+                return mode_t(mask & 0777);
+        }
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+const mode_t g_umask = readUmask();
+
 mode_t newFileMode(const QByteArray& target, bool ownerOnly)
 {
     if (ownerOnly)
@@ -79,13 +109,45 @@ mode_t newFileMode(const QByteArray& target, bool ownerOnly)
     struct stat st {};
     if (::stat(target.constData(), &st) == 0)
         return st.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return 0666 & ~g_umask;
 }
 
-// A symbolic link is followed: the file it points to is replaced, the
-// link stays.
+// The temporary file of a save: closed, and removed unless it was renamed
+// into place, however the save ends (a failed step, or an exception thrown
+// while the content is made).
+struct TempFile {
+    QByteArray path;
+    int fd = -1;
+    bool made = false;
+    bool renamed = false;
+
+    explicit TempFile(QByteArray pattern)
+        : path(std::move(pattern))
+    {
+        fd = ::mkostemp(path.data(), O_CLOEXEC);
+        made = fd >= 0;
+    }
+    ~TempFile() { discard(); }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    bool close()
+    {
+        const int f = fd;
+        fd = -1;
+        return ::close(f) == 0;
+    }
+    void discard()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+        if (made && !renamed)
+            ::unlink(path.constData());
+        made = false;
+    }
+};
+
 QByteArray resolveLink(const QByteArray& target)
 {
     struct stat st {};
@@ -112,28 +174,28 @@ bool write(const QString& path, const ChunkSource& next, bool ownerOnly)
         reportFailure(path);
         return false;
     }
-    QByteArray temp = tempPattern(target);
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
+    TempFile temp(tempPattern(target));
+    if (!temp.made) {
         reportFailure(path);
         return false;
     }
-    bool ok = ::fchmod(fd, newFileMode(target, ownerOnly)) == 0;
+    bool ok = ::fchmod(temp.fd, newFileMode(target, ownerOnly)) == 0;
     QByteArray chunk;
     bool more = true;
     while (ok && more) {
         chunk.resize(0);
         more = next(chunk);
-        ok = writeAll(fd, chunk.constData(), chunk.size());
+        ok = writeAll(temp.fd, chunk.constData(), chunk.size());
     }
-    ok = ok && synced(fd);
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.constData(), target.constData()) == 0;
+    ok = ok && synced(temp.fd);
+    ok = temp.close() && ok;
+    ok = ok && ::rename(temp.path.constData(), target.constData()) == 0;
     if (!ok) {
-        ::unlink(temp.constData());
+        temp.discard();
         reportFailure(path);
         return false;
     }
+    temp.renamed = true;
     // The new file is in place; without the folder's sync its name may not
     // survive a crash, so the save is not done.
     const qsizetype slash = target.lastIndexOf('/');
@@ -155,118 +217,7 @@ bool write(const QString& path, const QByteArray& bytes, bool ownerOnly)
     }, ownerOnly);
 }
 
-constexpr char16_t kByteBase = 0xF700;
-bool isByteChar(char16_t c) { return c >= kByteBase + 0x80 && c <= kByteBase + 0xFF; }
-
-bool holdsByteChars(QStringView text)
-{
-    for (QChar c : text) {
-        if (isByteChar(c.unicode()))
-            return true;
-    }
-    return false;
-}
-
-// Length of the valid UTF-8 sequence at p (0 when there is none), and its
-// code point.
-int sequenceAt(const uchar* p, const uchar* end, char32_t& cp)
-{
-    const uchar b = p[0];
-    int len;
-    char32_t min;
-    if (b >= 0xC2 && b <= 0xDF) {
-        len = 2;
-        cp = b & 0x1F;
-        min = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        len = 3;
-        cp = b & 0x0F;
-        min = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        len = 4;
-        cp = b & 0x07;
-        min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (end - p < len)
-        return 0;
-    for (int i = 1; i < len; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return len;
-}
 } // namespace
-
-QString decode(QByteArrayView bytes)
-{
-    {
-        QString fast = QString::fromUtf8(bytes);
-        // fromUtf8 gives U+FFFD for bad bytes; a real U+FFFD is fine too,
-        // but the two cannot be told apart, so either goes the long way.
-        if (!fast.contains(QChar(0xFFFD)) && !holdsByteChars(fast))
-            return fast;
-    }
-    QString out;
-    out.reserve(bytes.size());
-    const uchar* p = reinterpret_cast<const uchar*>(bytes.data());
-    const uchar* const end = p + bytes.size();
-    while (p < end) {
-        if (*p < 0x80) {
-            out.append(QChar(char16_t(*p++)));
-            continue;
-        }
-        char32_t cp = 0;
-        const int len = sequenceAt(p, end, cp);
-        if (len == 0 || isByteChar(char16_t(cp))) {
-            // Kept byte by byte; a valid sequence of one of the byte
-            // characters too, so that it is written back unchanged.
-            const int n = len == 0 ? 1 : len;
-            for (int i = 0; i < n; ++i)
-                out.append(QChar(char16_t(kByteBase + p[i])));
-            p += n;
-            continue;
-        }
-        if (cp > 0xFFFF) {
-            out.append(QChar(QChar::highSurrogate(cp)));
-            out.append(QChar(QChar::lowSurrogate(cp)));
-        } else {
-            out.append(QChar(char16_t(cp)));
-        }
-        p += len;
-    }
-    return out;
-}
-
-QByteArray encode(QStringView text)
-{
-    if (!holdsByteChars(text))
-        return text.toUtf8();
-    QByteArray out;
-    out.reserve(text.size() + 16);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (!isByteChar(c))
-            continue;
-        out += text.mid(start, i - start).toUtf8();
-        out += char(c - kByteBase);
-        start = i + 1;
-    }
-    out += text.mid(start).toUtf8();
-    return out;
-}
-
-QByteArray nativePath(const QString& path)
-{
-    if (path.contains(QChar(0)))
-        return QByteArray();
-    return encode(path);
-}
 
 bool writeAtomic(const QString& path, const QByteArray& bytes)
 {

@@ -12,6 +12,8 @@
 // writing any file gives back exactly its bytes. Paths are turned into file
 // system names the same way, so a name read from a file opens the file
 // whose name has those very bytes.
+#include "platform/bytetext.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
@@ -76,13 +78,13 @@ bool syncFolder(const QString& folder);
 bool exists(const QString& path);
 bool removeFile(const QString& path);
 bool renameFile(const QString& from, const QString& to);
-// The file-system name of a path; empty for a path holding NUL, which no
-// file can have (the name would be cut short there).
-QByteArray nativePath(const QString& path);
+// The file-system name of a path (platform/bytetext.h).
+using ByteText::nativePath;
 
-// File bytes to text and back, keeping every byte (see above).
-QString decode(QByteArrayView bytes);
-QByteArray encode(QStringView text);
+// File bytes to text and back, keeping every byte (platform/bytetext.h).
+using ByteText::decode;
+using ByteText::encode;
+using ByteText::standsForByte;
 
 // Splits text at LF, CR LF or a lone CR.
 QList<QStringView> splitLines(QStringView text);

@@ -255,16 +255,48 @@ private Q_SLOTS:
                  QStringLiteral("A rather long account name"));
     }
 
+    // A chart smaller than its parts: the picture keeps its size, the bar or
+    // slice is drawn only inside the inner picture, which exists only where
+    // it has room (otherwise the chart is its background, title bar and
+    // frame), and nothing is drawn outside.
+    void tinyChartsDrawWhatFits_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("inner"); // in the own picture; empty when none fits
+        QTest::addColumn<bool>("shows");  // room for the bar and the slice
+        QTest::newRow("nothing") << QSize(0, 0) << QRect() << false;
+        QTest::newRow("no room for the inner picture") << QSize(10, 34) << QRect() << false;
+        QTest::newRow("a sliver") << QSize(20, 40) << QRect(kInnerX, kInnerY, 10, 6) << false;
+        QTest::newRow("small") << QSize(60, 50) << QRect(kInnerX, kInnerY, 50, 16) << false;
+        QTest::newRow("room for both") << QSize(200, 120) << QRect(kInnerX, kInnerY, 190, 86) << true;
+    }
     void tinyChartsDrawWhatFits()
     {
-        for (QSize s : {QSize(0, 0), QSize(10, 34), QSize(20, 40), QSize(60, 50)}) {
-            chartingPicture c(s.width(), s.height(), 32);
-            c.chartType = 1;
+        QFETCH(QSize, size);
+        QFETCH(QRect, inner);
+        QFETCH(bool, shows);
+        for (int type : {1, 2}) {
+            chartingPicture c(size.width(), size.height(), 32);
+            c.chartType = type;
             c.showValues = true;
             c.addColoredValue(5, QString(), kGreen, QStringLiteral("a"));
             c.drawChart();
-            c.chartType = 2;
-            c.drawChart();
+            QCOMPARE(c.size(), size);
+            QCOMPARE(innerSizeOf(c), inner.size());
+            int inside = 0;
+            for (int y = 0; y < c.height(); ++y) {
+                for (int x = 0; x < c.width(); ++x) {
+                    if (!isColor(c, x, y, kGreen))
+                        continue;
+                    QVERIFY2(inner.contains(x, y), qPrintable(QStringLiteral("type %1 at %2,%3").arg(type).arg(x).arg(y)));
+                    ++inside;
+                }
+            }
+            if (shows)
+                QVERIFY2(inside > 0, qPrintable(QString::number(type)));
+            // The title bar is drawn whatever the size.
+            if (!size.isEmpty())
+                QVERIFY(isColor(c, size.width() / 2, 1, QColor(100, 100, 100)));
         }
     }
 

@@ -133,6 +133,31 @@ private Q_SLOTS:
         QCOMPARE(t.cell(0, Trans::Total), QStringLiteral("20.50 "));
     }
 
+    void accountNamedBeyondTheBasicPlaneCountsBesideForeignBytes()
+    {
+        // "\U0001F7E2 Savings" (its low 16 bits are those of a character
+        // that stands for a byte) in files whose transaction line also holds
+        // a byte that is not UTF-8: the name must read the same in both
+        // files, or the account's transactions stop counting.
+        const QString dir = ListboxManager::ProgramDataFolder;
+        const auto write = [&](const QString& name, const QByteArray& bytes) {
+            QFile f(dir + QLatin1Char('/') + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        write("  GreenAccountData", "999@#@Bank@#@Initial Balance@#@0.00@#@@#@@#@@#@\n"
+                                    "999@#@\xf0\x9f\x9f\xa2 Savings@#@Revenue@#@0.00@#@@#@@#@@#@\n");
+        write("  GreenTransData", "@#@\xf0\x9f\x9f\xa2 Savings@#@1/2/2024@#@Caf\xe9@#@@#@100.00@#@0@#@100.00@#@@#@@#@false@#@Never@#@\n");
+        ListModel a(Acc::kColumns), t(Trans::kColumns);
+        ListboxManager::loadListBox(a, "  GreenAccountData");
+        ListboxManager::loadListBox(t, "  GreenTransData");
+        QCOMPARE(t.cell(0, Trans::Account), QStringLiteral("\U0001F7E2 Savings"));
+        QCOMPARE(t.cell(0, Trans::Description), QStringLiteral("Caf\uf7e9"));
+        Balances::Totals tot;
+        Balances::compute(a, t, false, tot);
+        QCOMPARE(a.cell(1, Acc::Total), QStringLiteral("100.00"));
+    }
+
     void emptyAccountsOrNoLedgerChangesNothing()
     {
         ListModel a(7), t(12);

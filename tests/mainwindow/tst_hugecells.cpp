@@ -264,13 +264,15 @@ private Q_SLOTS:
         QCOMPARE(m->transBox->cell(0, Trans::Description), hugeDescription());
         QVERIFY(savedDescription("DescriptionEnd") == hugeDescription().toUtf8());
 
-        // A description typed over it replaces it.
+        // A description typed over it replaces the part that was shown; the
+        // part never shown stays.
         m->transBox->setListIndex(0);
         m->editTransaction();
         editor = TransactionWindow::instance(m);
         editor->EditField3->setText("Fair");
         QTest::mouseClick(editor->PushButton1, Qt::LeftButton);
-        QCOMPARE(m->transBox->cell(0, Trans::Description), QStringLiteral("Fair"));
+        QVERIFY(m->transBox->cell(0, Trans::Description)
+                == QStringLiteral("Fair") + QStringView(hugeDescription()).mid(kDisplayTextLimit));
     }
 };
 

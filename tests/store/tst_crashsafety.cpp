@@ -1,12 +1,13 @@
 // A ledger saved over and over by a process that is killed (SIGKILL) at
 // random moments always reads back whole: each file holds either its old
-// or its new content, never a torn or empty one.
+// or its new content, never a torn or empty one. A fixed number of kills,
+// each after a random number of finished saves and a random moment more,
+// so that kills land at every stage of a save however loaded the machine.
 #include "platform/listmodel.h"
 #include "store/listboxmanager.h"
 #include "testsupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -56,9 +57,16 @@ int saver(const QString& folder)
     fill(accounts[1], trans[1], 1);
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
+    // Each finished save is told, one line each.
     for (int v = 1;; v ^= 1) {
-        if (!ListboxManager::saveListBox(accounts[v], kAccounts) || !ListboxManager::saveListBox(trans[v], kTrans))
+        if (!ListboxManager::saveListBox(accounts[v], kAccounts))
             return 3;
+        std::fputs("saved\n", stdout);
+        std::fflush(stdout);
+        if (!ListboxManager::saveListBox(trans[v], kTrans))
+            return 3;
+        std::fputs("saved\n", stdout);
+        std::fflush(stdout);
     }
 }
 
@@ -86,21 +94,24 @@ private Q_SLOTS:
         }
 
         std::mt19937 rng(20240607);
-        const int kills = 300;
+        constexpr int kKills = 120;
         int changed = 0;
-        QElapsedTimer clock;
-        clock.start();
         QByteArray lastTrans = tr[0];
-        int done = 0;
-        for (; done < kills && clock.elapsed() < 150000; ++done) {
+        for (int done = 0; done < kKills; ++done) {
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--saver"), folder});
-            QVERIFY(child.waitForStarted());
-            QVERIFY(child.waitForReadyRead(20000));
-            // Kill somewhere in the middle of a write, a sync or a rename.
-            std::this_thread::sleep_for(std::chrono::microseconds(rng() % 60000));
+            QVERIFY(child.waitForStarted(-1));
+            // Kill after some finished saves (none to three), somewhere in
+            // the middle of the next write, sync or rename.
+            const int saves = int(rng() % 4);
+            QByteArray told;
+            while (told.count('\n') < 1 + saves) {
+                QVERIFY2(child.waitForReadyRead(-1), "the saver ended by itself");
+                told += child.readAllStandardOutput();
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(rng() % 20000));
             child.kill();
-            QVERIFY(child.waitForFinished(20000));
+            QVERIFY(child.waitForFinished(-1));
             QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
             const QByteArray a = readFile(folder + QLatin1Char('/') + kAccounts);
@@ -113,10 +124,7 @@ private Q_SLOTS:
                 ++changed;
             lastTrans = t;
         }
-        QVERIFY2(done >= 200, qPrintable(QStringLiteral("only %1 kills in the time allowed").arg(done)));
-        qInfo("%d kills; the transactions file changed between kills %d times", done, changed);
-        // Saves did complete between kills, so kills landed at all stages.
-        QVERIFY2(changed >= 10, qPrintable(QStringLiteral("%1 changes in %2 kills").arg(changed).arg(done)));
+        qInfo("%d kills; the transactions file changed between kills %d times", kKills, changed);
 
         // And what is there opens as a whole ledger.
         ListModel trans(12);

@@ -106,6 +106,11 @@ private Q_SLOTS:
         // three bytes, so the file still comes back unchanged.
         QTest::newRow("character of the byte range in valid UTF-8")
             << QByteArray("\xef\x9f\xa9\xe9@#@@#@@#@\n") << QStringLiteral("\uf7ef\uf79f\uf7a9\uf7e9");
+        // Characters beyond U+FFFF whose low 16 bits fall in the range of
+        // the byte characters (U+1F7E2) are characters like any other.
+        QTest::newRow("character beyond the basic plane beside a foreign byte")
+            << QByteArray("\xf0\x9f\x9f\xa2 Savings \xf3\xaf\x9e\x80@#@Caf\xe9@#@@#@\n")
+            << QStringLiteral("\U0001F7E2 Savings \U000EF780");
         QTest::newRow("byte-order mark inside the file")
             << QByteArray("a@#@@#@@#@\n\xef\xbb\xbf\xff@#@@#@@#@\n") << QStringLiteral("a");
     }
@@ -130,6 +135,36 @@ private Q_SLOTS:
             ListboxManager::appendFromFile(pieces, buf, false, piece);
             QCOMPARE(ListboxManager::serialize(pieces), bytes);
         }
+    }
+
+    // Characters of the byte range typed by the user: each reads back as
+    // typed, unless it would join those after it into another character
+    // (typed U+F7C3 U+F7A9 would be written as the bytes of "\u00e9"); such
+    // a one is not stored, in the editors (which make cells storable) or by
+    // the writer.
+    void typedByteCharactersReadBackOrAreNotStored_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("alone") << QStringLiteral("a\uf7e9b") << QStringLiteral("a\uf7e9b");
+        QTest::newRow("beside UTF-8") << QStringLiteral("\u00e9\uf7a9\uf7c3\u00a9") << QStringLiteral("\u00e9\uf7a9\uf7c3\u00a9");
+        QTest::newRow("a pair that would join") << QStringLiteral("x\uf7c3\uf7a9y") << QStringLiteral("x\ufffd\uf7a9y");
+        QTest::newRow("four that would join") << QStringLiteral("\uf7f0\uf79f\uf79f\uf7a2") << QStringLiteral("\ufffd\uf79f\uf79f\uf7a2");
+        QTest::newRow("the bytes of a byte character") << QStringLiteral("\uf7ef\uf79f\uf7a9") << QStringLiteral("\uf7ef\uf79f\uf7a9");
+    }
+    void typedByteCharactersReadBackOrAreNotStored()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QCOMPARE(ListboxManager::storableCell(typed), stored);
+        QCOMPARE(ListboxManager::isStorable(typed), typed == stored);
+        ListModel m(3);
+        m.addRowCells({typed, QStringLiteral("plain"), typed});
+        const QString name = QStringLiteral("  TypedTransData");
+        QVERIFY(ListboxManager::saveListBox(m, name));
+        ListModel back(3);
+        ListboxManager::loadListBox(back, name);
+        QCOMPARE(rowsOf(back), (QList<QStringList>{{stored, QStringLiteral("plain"), stored}}));
     }
 
     void hugeLineAndJunkFileOpen()

@@ -27,10 +27,16 @@ QString CellFields::text(const QPlainTextEdit* field) const
     return resolve(field, field->toPlainText());
 }
 
+void CellFields::forget(const QObject* field)
+{
+    m_long.remove(field);
+}
+
 void CellFields::remember(const QObject* field, const QString& shown, const QString& cell)
 {
-    if (shown.size() < cell.size())
-        m_long.insert(field, {shown, cell});
+    const qsizetype hiddenFrom = displayText(cell).size();
+    if (hiddenFrom < cell.size())
+        m_long.insert(field, Long{shown, cell, hiddenFrom});
     else
         m_long.remove(field);
 }
@@ -38,7 +44,9 @@ void CellFields::remember(const QObject* field, const QString& shown, const QStr
 QString CellFields::resolve(const QObject* field, const QString& now) const
 {
     const auto it = m_long.constFind(field);
-    if (it != m_long.cend() && now == it->first)
-        return it->second;
-    return now;
+    if (it == m_long.cend())
+        return now;
+    if (now == it->shown)
+        return it->whole;
+    return now + QStringView(it->whole).mid(it->hiddenFrom);
 }

@@ -1,6 +1,10 @@
 #include "platform/gui/desktopevents.h"
 
+#include "platform/bytetext.h"
+#include "platform/folders.h"
+
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -45,6 +49,9 @@ DesktopEvents::~DesktopEvents()
     }
     if (m_server)
         m_server->close();
+    m_folderLock.reset(); // (unlocked while its folder is still reachable)
+    if (m_folderFd >= 0)
+        ::close(m_folderFd);
 }
 
 bool DesktopEvents::watchSignals()
@@ -139,8 +146,19 @@ bool DesktopEvents::claimSingleInstance(const QString& key)
 
 bool DesktopEvents::lockFolder(const QString& folder)
 {
-    QDir().mkpath(folder);
-    m_folderLock = std::make_unique<QLockFile>(folder + QStringLiteral("/Coinwheel.lock"));
+    Folders::makePath(folder);
+    // The lock file takes a name that Qt turns into bytes as UTF-8. A folder
+    // whose name holds bytes that are not UTF-8 is reached through a
+    // descriptor of the folder itself, held while the program runs.
+    QString lockFolder = folder;
+    const QByteArray native = ByteText::nativePath(folder);
+    if (native != QFile::encodeName(folder)) {
+        if (m_folderFd < 0)
+            m_folderFd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_folderFd >= 0)
+            lockFolder = QStringLiteral("/proc/self/fd/%1").arg(m_folderFd);
+    }
+    m_folderLock = std::make_unique<QLockFile>(lockFolder + QStringLiteral("/Coinwheel.lock"));
     // Held for as long as the program runs: only a dead owner makes it stale.
     m_folderLock->setStaleLockTime(0);
     if (m_folderLock->tryLock(100))

@@ -53,4 +53,5 @@ private:
     QLocalServer* m_server = nullptr;
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<QLockFile> m_folderLock;
+    int m_folderFd = -1; // the locked folder, when its name is not UTF-8
 };

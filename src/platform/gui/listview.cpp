@@ -1,9 +1,11 @@
 #include "platform/gui/listview.h"
 
+#include "platform/gui/cellfields.h"
 #include "platform/parallel.h"
 
 #include <QDropEvent>
 #include <QItemSelection>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -83,8 +85,35 @@ public:
         return s;
     }
 
+    // An in-place edit shows a bounded part of a long cell, as the editors
+    // do, and keeps the part it does not show.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (editor)
+            QObject::connect(editor, &QObject::destroyed, this, [this, editor] { m_cells.forget(editor); });
+        return editor;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            m_cells.fill(line, index.data(Qt::EditRole).toString());
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (const auto* line = qobject_cast<QLineEdit*>(editor)) {
+            model->setData(index, m_cells.text(line), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
 private:
     ListView* m_view;
+    mutable CellFields m_cells;
 };
 
 } // namespace

@@ -1,19 +1,103 @@
 #include "platform/gui/pagesurface.h"
 
+#include "platform/gui/dialogs.h"
 #include "platform/gui/wrappedtext.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
+#include <QTemporaryFile>
 #include <QTextLayout>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+// Whether `pdf` is a whole PDF file as the printer writes one: it ends with
+// the end-of-file mark after the cross-reference table, and every object the
+// table lists stands at its offset. A write that failed, lost or cut short
+// anywhere leaves objects away from where the table, counted while writing,
+// puts them.
+bool wholePdf(QByteArrayView pdf)
+{
+    const QByteArrayView end = QByteArrayView(pdf).trimmed();
+    if (!pdf.startsWith("%PDF-") || !end.endsWith("%%EOF"))
+        return false;
+    const qsizetype start = pdf.lastIndexOf(QByteArrayView("startxref"));
+    if (start < 0)
+        return false;
+    bool ok = false;
+    const qsizetype xref = pdf.sliced(start + 9).toByteArray().trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
+    if (!ok || xref <= 0 || xref >= pdf.size() || !pdf.sliced(xref).startsWith("xref"))
+        return false;
+    // "xref", then sections of "first count" followed by 20-byte entries.
+    qsizetype at = xref + 4;
+    const auto skipBlanks = [&] {
+        while (at < pdf.size() && (pdf[at] == '\n' || pdf[at] == '\r' || pdf[at] == ' '))
+            ++at;
+    };
+    skipBlanks();
+    while (at < pdf.size() && !pdf.sliced(at).startsWith("trailer")) {
+        const qsizetype lineEnd = pdf.indexOf('\n', at);
+        if (lineEnd < 0)
+            return false;
+        const QList<QByteArray> head = pdf.sliced(at, lineEnd - at).toByteArray().simplified().split(' ');
+        bool okFirst = false, okCount = false;
+        const qint64 first = head.value(0).toLongLong(&okFirst);
+        const qint64 count = head.value(1).toLongLong(&okCount);
+        if (head.size() != 2 || !okFirst || !okCount || count < 0)
+            return false;
+        at = lineEnd + 1;
+        for (qint64 i = 0; i < count; ++i, at += 20) {
+            if (at + 20 > pdf.size())
+                return false;
+            const QByteArrayView entry = pdf.sliced(at, 20);
+            if (entry[17] != 'n')
+                continue; // a free entry
+            bool okOffset = false;
+            const qint64 offset = entry.first(10).toLongLong(&okOffset);
+            const QByteArray object = QByteArray::number(first + i) + " 0 obj";
+            if (!okOffset || offset >= pdf.size() || !pdf.sliced(offset).startsWith(object))
+                return false;
+        }
+        skipBlanks();
+    }
+    return at < pdf.size();
+}
+
+// Flushes a file's content, and then its folder's entries, to the disk.
+bool syncPath(const QString& path, bool folder)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return ok;
+}
+} // namespace
 
 PrinterSurface::PrinterSurface(QPrinter& printer)
     : m_printer(printer)
     , m_painter(std::make_unique<QPainter>())
 {
     m_printer.setResolution(72);
+    if (m_printer.outputFormat() == QPrinter::PdfFormat && !m_printer.outputFileName().isEmpty()) {
+        m_target = m_printer.outputFileName();
+        QTemporaryFile temp(m_target + QStringLiteral(".XXXXXX"));
+        temp.setAutoRemove(false);
+        if (temp.open()) {
+            m_temporary = temp.fileName();
+            temp.close();
+            m_printer.setOutputFileName(m_temporary);
+        }
+    }
     m_painter->begin(&m_printer);
+    if (!m_painter->isActive())
+        dropTemporary();
     m_font = QFont(QStringLiteral("Helvetica"));
     m_font.setPointSizeF(12);
     applyFont();
@@ -23,6 +107,50 @@ PrinterSurface::~PrinterSurface()
 {
     if (m_painter->isActive())
         m_painter->end();
+    if (!m_finished)
+        dropTemporary();
+    if (!m_target.isEmpty())
+        m_printer.setOutputFileName(m_target);
+}
+
+void PrinterSurface::dropTemporary()
+{
+    if (!m_temporary.isEmpty())
+        QFile::remove(m_temporary);
+    m_temporary.clear();
+}
+
+bool PrinterSurface::finish()
+{
+    if (m_finished)
+        return true;
+    m_finished = true;
+    const bool ended = m_painter->isActive() && m_painter->end();
+    if (m_temporary.isEmpty())
+        return ended; // a printer, or a file that could not even be started
+    bool ok = ended;
+    if (ok) {
+        QFile written(m_temporary);
+        ok = written.open(QIODevice::ReadOnly);
+        if (ok && written.size() > 0) {
+            const uchar* bytes = written.map(0, written.size());
+            ok = bytes && wholePdf(QByteArrayView(bytes, written.size()));
+        } else {
+            ok = false;
+        }
+    }
+    ok = ok && syncPath(m_temporary, false);
+    ok = ok && ::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) == 0;
+    if (!ok) {
+        dropTemporary();
+        MsgBox(QStringLiteral("The printout could not be written to the file \"%1\". No file was made or changed.")
+                   .arg(QFileInfo(m_target).fileName()));
+        return false;
+    }
+    m_temporary.clear();
+    // In place; the folder's sync makes its name last.
+    syncPath(QFileInfo(m_target).absolutePath(), true);
+    return true;
 }
 
 bool PrinterSurface::isActive() const

@@ -58,11 +58,18 @@ protected:
 };
 
 // A QPainter on a QPrinter at 72 dpi. Begins painting on construction.
+// A printout to a file (PDF) is written to a temporary file beside it and
+// put in place by finish() only once it is whole on the disk, so no partial
+// file ever claims to be the printout.
 class PrinterSurface final : public PageSurface {
 public:
     explicit PrinterSurface(QPrinter& printer);
-    ~PrinterSurface() override;
+    ~PrinterSurface() override; // without finish(): the printout is dropped
     bool isActive() const;
+    // Ends the printout. A file that could not be written whole is not
+    // made (an older file of that name stays) and the user is told which
+    // file, through the dialog seam. False when the printout failed.
+    bool finish();
 
     void setFontName(const QString& family) override;
     void setTextSize(double points) override;
@@ -86,8 +93,12 @@ protected:
 
 private:
     void applyFont();
+    void dropTemporary();
     QPrinter& m_printer;
     std::unique_ptr<QPainter> m_painter;
+    QString m_target;    // the file the printout goes to (empty: a printer)
+    QString m_temporary; // where it is written until it is whole
+    bool m_finished = false;
     QFont m_font;
     QColor m_color = Qt::black;
 };
