@@ -149,7 +149,10 @@ void SummaryWindow::removeFiles(const QString& ledger)
 
 void SummaryWindow::CheckRepeats()
 {
-    Repeats::checkRepeats(*transBox->list(), Clock::now());
+    // Occurrences booked here count at once: the totals shown and stored
+    // include every row the list shows.
+    if (Repeats::checkRepeats(*transBox->list(), Clock::now()) > 0)
+        calcAll();
 }
 
 void SummaryWindow::saveLists()

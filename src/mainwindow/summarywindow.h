@@ -112,6 +112,8 @@ public:
     void getNotes();
     void saveNotes();
     void saveWindowData();
+    // Books the due occurrences of repeating transactions; when it adds
+    // any, the ledger is computed and saved so that they count at once.
     void CheckRepeats();
     // Saves both lists of the open ledger as they stand (no recomputation).
     void saveLists();
