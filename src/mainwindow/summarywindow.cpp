@@ -17,6 +17,7 @@
 #include "platform/gui/locklayout.h"
 #include <QFile>
 #include <QFileInfo>
+#include <limits>
 
 QPointer<SummaryWindow> SummaryWindow::s_instance;
 
@@ -38,8 +39,13 @@ SummaryWindow::SummaryWindow()
 {
     setAttribute(Qt::WA_DeleteOnClose);
     mainScreenHeight = [this] {
+        // Down to the bottom of the screen's free area: a panel along the
+        // bottom edge is not room for the window.
         const QScreen* s = QGuiApplication::primaryScreen();
-        return s ? s->geometry().height() : contentHeight();
+        if (!s)
+            return std::numeric_limits<int>::max() / 2; // no screen to keep to
+        const QRect avail = s->availableGeometry();
+        return avail.top() + avail.height();
     };
     Layout();
     CreateControls();

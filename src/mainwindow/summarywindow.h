@@ -93,7 +93,8 @@ public:
     // Height of the content area, and setting it (the window follows).
     int contentHeight() const;
     void setContentHeight(int h);
-    // Height of the main screen (tests may replace it).
+    // Height of the main screen down to the bottom of its free area, in the
+    // coordinates of window positions (tests may replace it).
     std::function<int()> mainScreenHeight;
 
     bool ledgerSelected() const { return LedgerList->listIndex() >= 0; }
