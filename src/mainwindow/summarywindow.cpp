@@ -38,7 +38,7 @@ bool SummaryWindow::exists()
 SummaryWindow::SummaryWindow()
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    mainScreenHeight = [this] {
+    mainScreenHeight = [] {
         // Down to the bottom of the screen's free area: a panel along the
         // bottom edge is not room for the window.
         const QScreen* s = QGuiApplication::primaryScreen();
