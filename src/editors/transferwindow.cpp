@@ -184,6 +184,11 @@ void transferWindow::Timer1_Action()
 
 void transferWindow::listChange(ListView* list, double& amount, int& row, double& orig)
 {
+    // Execute books only what the lists show: a preview belongs to the rows
+    // it was made for, so another row puts the previewed balances back, and
+    // Execute waits for the amount to be entered again.
+    undoPreview();
+    transBtn->disableMe();
     const int sel = list->listIndex();
     if (sel >= 0) {
         amount = Amounts::leadingNumber(list->list()->cellView(sel, 1));
@@ -193,9 +198,6 @@ void transferWindow::listChange(ListView* list, double& amount, int& row, double
         }
     }
     EditField1->setEnabled(ListBox1->listIndex() >= 0 && ListBox2->listIndex() >= 0);
-    // Execute books only an amount that passes for the rows now selected.
-    if (transBtn->isEnabled() && !amountPasses(false))
-        transBtn->disableMe();
 }
 
 void transferWindow::ListBox1_Change()
@@ -244,10 +246,35 @@ void transferWindow::preview(double amount)
         return;
     const QString newDest = Amounts::formatLong(destAmount + amount);
     const QString newSource = Amounts::formatLong(sourceAmount - amount);
+    undoPreview();
+    const std::pair<ListView*, int> cells[] = {{ListBox2, d}, {ListBox1, s}, {ListBox1, d}, {ListBox2, s}};
+    for (const auto& [list, row] : cells)
+        m_previewed.append({list, row, list->cell(row, 1)});
     ListBox2->setCell(d, 1, newDest);
     ListBox1->setCell(s, 1, newSource);
     ListBox1->setCell(d, 1, newDest);
     ListBox2->setCell(s, 1, newSource);
+}
+
+void transferWindow::undoPreview()
+{
+    // Last written first, so a row written twice gets its first text back.
+    for (auto it = m_previewed.crbegin(); it != m_previewed.crend(); ++it)
+        it->list->setCell(it->row, 1, it->text);
+    m_previewed.clear();
+}
+
+void transferWindow::showLedgerBalances()
+{
+    m_previewed.clear();
+    if (!myParent)
+        return;
+    const ListView* accounts = myParent->accountsBox;
+    for (ListView* l : {ListBox1, ListBox2}) {
+        const int rows = std::min(l->rowCount(), accounts->rowCount());
+        for (int i = 0; i < rows; ++i)
+            l->setCell(i, 1, accounts->cell(i, Acc::Balance));
+    }
 }
 
 void transferWindow::EditField1_TextChange()
@@ -286,6 +313,7 @@ void transferWindow::resetBtn_Action()
 
 void transferWindow::resetAccounts()
 {
+    undoPreview();
     const int s = ListBox1->listIndex();
     if (s >= 0) {
         const QString t = Amounts::formatLong(origSourceAmount);
@@ -315,6 +343,11 @@ void transferWindow::transBtn_Action()
     Timer2->start();
     transBtn->disableMe();
     resetBtn->disableMe();
+    // The lists show what the ledger holds now, and the selected rows'
+    // balances are taken afresh from them.
+    showLedgerBalances();
+    ListBox1_Change();
+    ListBox2_Change();
     EditField1->setFocus();
 }
 

@@ -81,8 +81,20 @@ private:
     // True when the amount text passes every check and may be booked.
     bool amountPasses(bool showMessages);
     void preview(double amount);
+    // Puts back the texts a preview wrote over; the lists show balances again.
+    void undoPreview();
+    // Column 1 of every row shows the balance the main window's accounts
+    // list holds now.
+    void showLedgerBalances();
     void finish();
 
     static QPointer<transferWindow> s_instance;
     bool m_closed = false;
+    // The cells the shown preview has written over, with their texts before it.
+    struct Overwritten {
+        ListView* list;
+        int row;
+        QString text;
+    };
+    QList<Overwritten> m_previewed;
 };

@@ -18,6 +18,7 @@
 #include "platform/gui/locklayout.h"
 #include <QFile>
 #include <QFileInfo>
+#include <limits>
 
 QPointer<SummaryWindow> SummaryWindow::s_instance;
 
@@ -38,9 +39,14 @@ bool SummaryWindow::exists()
 SummaryWindow::SummaryWindow()
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    mainScreenHeight = [this] {
+    mainScreenHeight = [] {
+        // Down to the bottom of the screen's free area: a panel along the
+        // bottom edge is not room for the window.
         const QScreen* s = QGuiApplication::primaryScreen();
-        return s ? s->geometry().height() : contentHeight();
+        if (!s)
+            return std::numeric_limits<int>::max() / 2; // no screen to keep to
+        const QRect avail = s->availableGeometry();
+        return avail.top() + avail.height();
     };
     Layout();
     CreateControls();
@@ -179,7 +185,10 @@ QStringList SummaryWindow::removeFiles(const QString& ledger)
 
 void SummaryWindow::CheckRepeats()
 {
-    Repeats::checkRepeats(*transBox->list(), Clock::now());
+    // Occurrences booked here count at once: the totals shown and stored
+    // include every row the list shows.
+    if (Repeats::checkRepeats(*transBox->list(), Clock::now()) > 0)
+        calcAll();
 }
 
 bool SummaryWindow::saveLists()

@@ -94,7 +94,8 @@ public:
     // Height of the content area, and setting it (the window follows).
     int contentHeight() const;
     void setContentHeight(int h);
-    // Height of the main screen (tests may replace it).
+    // Height of the main screen down to the bottom of its free area, in the
+    // coordinates of window positions (tests may replace it).
     std::function<int()> mainScreenHeight;
 
     bool ledgerSelected() const { return LedgerList->listIndex() >= 0; }
@@ -120,6 +121,8 @@ public:
     // False when the notes could not be written.
     bool saveNotes();
     void saveWindowData();
+    // Books the due occurrences of repeating transactions; when it adds
+    // any, the ledger is computed and saved so that they count at once.
     void CheckRepeats();
     // Saves both lists of the open ledger as they stand (no recomputation),
     // the transactions first. False when a file could not be saved (the

@@ -110,12 +110,14 @@ void SummaryWindow::toggleNotes()
         closeNotesPane();
     }
     // A window that would reach below the screen is moved up and shortened.
+    // The rule is the whole window's, frame, menu bar and toolbar included,
+    // so that all of it stays on the screen.
     const int screen = mainScreenHeight();
-    if (screen < geometry().top() + contentHeight() + 110) {
-        QRect g = geometry();
-        g.moveTop(100);
-        setGeometry(g);
-        setContentHeight(screen - 110);
+    const QRect frame = frameGeometry();
+    if (screen < frame.top() + frame.height() + 110) {
+        const int around = frame.height() - contentHeight();
+        move(frame.left(), 100);
+        setContentHeight(screen - 110 - around);
     }
 }
 

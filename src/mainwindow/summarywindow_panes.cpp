@@ -210,8 +210,8 @@ void SummaryWindow::transBox_ConstructContextualMenu(QMenu* menu)
 {
     for (int i = 1; i < accountsBox->rowCount(); ++i) {
         const ListModel& accounts = *accountsBox->list();
-        QAction* a = menu->addAction(displayString(accounts.cellView(i, Acc::Number)) + QLatin1Char('-')
-                                     + displayString(accounts.cellView(i, Acc::Name)));
+        QAction* a = menu->addAction(menuItemText(accounts.cellView(i, Acc::Number)) + QLatin1Char('-')
+                                     + menuItemText(accounts.cellView(i, Acc::Name)));
         a->setProperty(kAccountRowProperty, i);
     }
 }

@@ -32,3 +32,13 @@ inline QString displayString(const QString& text)
 {
     return text.size() <= kDisplayTextLimit ? text : displayText(text).toString();
 }
+
+// The text of a menu item that shows user text (an account or ledger name)
+// as typed: a menu takes a single "&" as the marker of its shortcut letter,
+// so every "&" is doubled. Bounded like every other displayed cell.
+inline QString menuItemText(QStringView text)
+{
+    QString shown = displayText(text).toString();
+    shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return shown;
+}

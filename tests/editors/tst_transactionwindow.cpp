@@ -5,6 +5,7 @@
 // repeats booked at the end of a booking.
 #include "app/globals.h"
 #include "editors/transactionwindow.h"
+#include "editors/transferwindow.h"
 #include "ledger/cells.h"
 #include "ledger/ledgerfiles.h"
 #include "mainwindow/summarywindow.h"
@@ -475,8 +476,58 @@ private Q_SLOTS:
         QCOMPARE(trans()->cell(0, Trans::Repeat), QStringLiteral("never"));
         QCOMPARE(trans()->cell(1, Trans::Date), QStringLiteral("4/30/2024"));
         QCOMPARE(trans()->cell(1, Trans::Repeat), QStringLiteral("Monthly"));
-        // The occurrence waits for the next computation to reach the files.
-        QCOMPARE(fileLines(LedgerFiles::transFile(kLedger)).size(), 1);
+        QCOMPARE(fileLines(LedgerFiles::transFile(kLedger)).size(), 2);
+    }
+
+    // A monthly deposit of 3000.00 on Sales whose next occurrence falls due
+    // (today is 6/15/2024), booked each way the program books repeats.
+    void bookedRepeatsCountInTheShownAndStoredTotals_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("booking in the editor") << "editor";
+        QTest::newRow("opening the ledger") << "open";
+        QTest::newRow("closing the transfer window") << "transfer";
+    }
+    void bookedRepeatsCountInTheShownAndStoredTotals()
+    {
+        QFETCH(QString, way);
+        const QString monthly = QStringLiteral("@#@Sales@#@%1@#@Pay@#@@#@3000.00@#@0.00@#@3000.00@#@@#@@#@false@#@Monthly@#@\n");
+        int rows = 2;
+        if (way == QLatin1String("editor")) {
+            TransactionWindow* w = openEditor();
+            w->CalendarControl1->setSelectedDate(QDate(2024, 5, 1));
+            w->PopupMenu1->setCurrentIndex(1);
+            w->RadioButton1->setChecked(true);
+            typeInto(w->EditField1, "3000.00");
+            w->PopupMenu2->setCurrentIndex(1);
+            w->PushButton1->click();
+            QVERIFY(!TransactionWindow::exists());
+        } else if (way == QLatin1String("open")) {
+            openLedger(monthly.arg("5/1/2024"));
+        } else {
+            // Two months behind: opening books May, closing the transfer window June.
+            openLedger(monthly.arg("4/1/2024"));
+            QCOMPARE(trans()->rowCount(), 2);
+            main->calcAll();
+            main->showTransferWindow();
+            transferWindow::instance()->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(!transferWindow::exists());
+            rows = 3;
+        }
+        QCOMPARE(trans()->rowCount(), rows);
+        QCOMPARE(trans()->cell(rows - 1, Trans::Date), QStringLiteral("6/1/2024"));
+        const QString total = QString::number(3000 * rows) + QStringLiteral(".00");
+        // Shown: the account's total and balance, the base account's roll-up.
+        QCOMPARE(accounts()->cell(1, Acc::Total), total);
+        QCOMPARE(accounts()->cell(1, Acc::Balance), total + ' ');
+        QCOMPARE(accounts()->cell(0, Acc::Total), total);
+        QCOMPARE(main->balText->text(), total);
+        // Stored: every row and the totals over them.
+        QCOMPARE(fileLines(LedgerFiles::transFile(kLedger)).size(), rows);
+        const QStringList stored = fileLines(LedgerFiles::accountFile(kLedger)).value(1).split("@#@");
+        QCOMPARE(stored.value(Acc::Total), total);
+        QCOMPARE(stored.value(Acc::Balance), total);
     }
 
     void perAccountWindowFollowsAddAndEdit()

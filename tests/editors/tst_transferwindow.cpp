@@ -6,6 +6,7 @@
 #include "ledger/cells.h"
 #include "ledger/ledgerfiles.h"
 #include "mainwindow/summarywindow.h"
+#include "platform/amounts.h"
 #include "platform/clock.h"
 #include "store/listboxmanager.h"
 #include "ledgerfixture.h"
@@ -63,6 +64,44 @@ class TestTransferWindow : public QObject {
     {
         w->ListBox1->setListIndex(from);
         w->ListBox2->setListIndex(to);
+    }
+
+    // Amount texts as numbers to the cent, whatever their form.
+    static QStringList amounts(const QStringList& texts)
+    {
+        QStringList out;
+        for (const QString& t : texts)
+            out << QString::number(Amounts::leadingNumber(t), 'f', 2);
+        return out;
+    }
+
+    // True when both lists show the main window's balances, changed by the
+    // amount in the field on the selected rows exactly when Execute is enabled.
+    bool showsWhatExecuteBooks(transferWindow* w)
+    {
+        const int s = w->ListBox1->listIndex();
+        const int d = w->ListBox2->listIndex();
+        const double amount = w->transBtn->isEnabled() ? Amounts::leadingNumber(w->EditField1->text()) : 0;
+        if (amount > 0 && (s < 0 || d < 0 || s == d))
+            return false;
+        QStringList expected;
+        for (int i = 0; i < main->accountsBox->rowCount(); ++i) {
+            double balance = Amounts::leadingNumber(main->accountsBox->cell(i, Acc::Balance));
+            if (i == s)
+                balance -= amount;
+            if (i == d)
+                balance += amount;
+            expected << QString::number(balance, 'f', 2);
+        }
+        bool same = true;
+        for (const ListView* l : {w->ListBox1, w->ListBox2}) {
+            const QStringList shown = amounts(column(l, 1));
+            if (shown != expected) {
+                qWarning() << "shown" << shown << "expected" << expected;
+                same = false;
+            }
+        }
+        return same;
     }
 
 private Q_SLOTS:
@@ -242,7 +281,90 @@ private Q_SLOTS:
         QCOMPARE(w->ListBox2->listIndex(), -1);
         QVERIFY(!w->EditField1->isEnabled());
         QCOMPARE(w->EditField1->text(), QStringLiteral("125.50"));
-        QCOMPARE(w->ListBox1->cell(1, 1), QStringLiteral("374.50"));
+        QCOMPARE(w->ListBox1->cell(1, 1), QStringLiteral("374.50 "));
+    }
+
+    // Sales 500.00, Rent -200.00, Cash 300.00: a preview, then a change of
+    // the selection or Reset, maybe the amount entered again, then Execute.
+    // Whenever Execute can be pressed the lists show exactly what it books,
+    // and after it they show what the ledger holds.
+    void executeBooksWhatTheListsShow_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<int>("newFrom"); // -2: left as it is
+        QTest::addColumn<int>("newTo");
+        QTest::addColumn<bool>("reset");
+        QTest::addColumn<bool>("retype");
+        QTest::addColumn<QString>("bookedFrom"); // empty: nothing booked
+        QTest::addColumn<QString>("bookedTo");
+        QTest::newRow("preview, then Execute") << 1 << 3 << "400" << -2 << -2 << false << false << "Sales" << "Cash";
+        QTest::newRow("destination changed") << 1 << 3 << "400" << -2 << 2 << false << false << "" << "";
+        QTest::newRow("destination changed, amount entered again")
+            << 1 << 3 << "400" << -2 << 2 << false << true << "Sales" << "Rent";
+        QTest::newRow("source changed") << 1 << 2 << "250" << 3 << -2 << false << false << "" << "";
+        QTest::newRow("source changed, amount entered again")
+            << 1 << 2 << "250" << 3 << -2 << false << true << "Cash" << "Rent";
+        QTest::newRow("source changed to one without the funds")
+            << 1 << 2 << "400" << 3 << -2 << false << true << "" << "";
+        QTest::newRow("destination cleared") << 1 << 3 << "400" << -2 << -1 << false << false << "" << "";
+        QTest::newRow("Reset") << 1 << 3 << "400" << -2 << -2 << true << false << "" << "";
+    }
+    void executeBooksWhatTheListsShow()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, amount);
+        QFETCH(int, newFrom);
+        QFETCH(int, newTo);
+        QFETCH(bool, reset);
+        QFETCH(bool, retype);
+        QFETCH(QString, bookedFrom);
+        QFETCH(QString, bookedTo);
+        openLedger("@#@Cash@#@6/1/2024@#@In@#@@#@300.00@#@0.00@#@300.00@#@@#@@#@false@#@Never@#@\n");
+        const QStringList before = column(main->accountsBox, Acc::Balance);
+        QCOMPARE(before, QStringList({"1300.00 ", "500.00 ", "-200.00 ", "300.00 "}));
+        transferWindow* w = openWindow();
+        select(w, from, to);
+        w->EditField1->setText(amount);
+        QVERIFY(w->transBtn->isEnabled());
+
+        if (reset)
+            QTest::mouseClick(w->resetBtn, Qt::LeftButton);
+        if (newFrom != -2)
+            w->ListBox1->setListIndex(newFrom);
+        if (newTo != -2)
+            w->ListBox2->setListIndex(newTo);
+        QVERIFY2(showsWhatExecuteBooks(w), "after the change");
+        if (retype) {
+            w->EditField1->clear();
+            w->EditField1->setText(amount);
+            QVERIFY2(showsWhatExecuteBooks(w), "after the amount was entered again");
+        }
+        QTest::mouseClick(w->transBtn, Qt::LeftButton);
+
+        const ListView* t = main->transBox;
+        if (bookedFrom.isEmpty()) {
+            QCOMPARE(t->rowCount(), 1);
+            QCOMPARE(column(main->accountsBox, Acc::Balance), before);
+        } else {
+            QCOMPARE(t->rowCount(), 3);
+            QCOMPARE(t->cell(1, Trans::Account), bookedFrom);
+            QCOMPARE(t->cell(1, Trans::Total), "-" + QString::number(amount.toDouble(), 'f', 2) + " ");
+            QCOMPARE(t->cell(2, Trans::Account), bookedTo);
+        }
+        // Both lists show the balances the ledger holds, before and after the
+        // selections are cleared.
+        const QStringList ledger = column(main->accountsBox, Acc::Balance);
+        for (const ListView* l : {w->ListBox1, w->ListBox2})
+            QCOMPARE(amounts(column(l, 1)), amounts(ledger));
+        if (!bookedFrom.isEmpty()) {
+            QTRY_COMPARE(w->ListBox1->listIndex(), -1);
+            QCOMPARE(w->ListBox2->listIndex(), -1);
+            for (const ListView* l : {w->ListBox1, w->ListBox2})
+                QCOMPARE(column(l, 1), ledger);
+        }
     }
 
     void resetShowsTheCapturedBalancesAndClearsEverything()

@@ -202,8 +202,8 @@ private slots:
         QFETCH(QString, way);
         QFETCH(bool, reconcile);
         // Home: three payments of 10.00 from 100.00, one reconciled, one
-        // monthly whose next occurrence falls due when the ledger opens (and
-        // is neither computed nor saved then). Its stored totals are stale.
+        // monthly whose next occurrence falls due when the ledger opens. Its
+        // stored totals are stale until then.
         makeLedger(QStringLiteral("  Home"), 0);
         writeFile(dataPath(LedgerFiles::transFile(QStringLiteral("  Home"))),
                   "@#@Rent@#@5/1/2024@#@r0@#@@#@-10.00@#@@#@-10.00@#@@#@@#@true@#@Never@#@\n"

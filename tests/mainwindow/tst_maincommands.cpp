@@ -173,14 +173,13 @@ private slots:
         w->Toolbar11_Action("Notes");
         QCOMPARE(w->contentHeight(), 500);
 
+        // The screen rule holds for the whole window, frame, menu bar and toolbar included.
         w->mainScreenHeight = [] { return 1050; };
         w->setContentHeight(712);
-        QRect g = w->geometry();
-        g.moveTop(400);
-        w->setGeometry(g);
+        w->move(w->frameGeometry().left(), 400);
         w->Toolbar11_Action("Notes");
-        QCOMPARE(w->geometry().top(), 100);
-        QCOMPARE(w->contentHeight(), 940);
+        QCOMPARE(w->frameGeometry().top(), 100);
+        QCOMPARE(w->frameGeometry().height(), 940);
     }
 
     void printMenuSetsWhatToPrint()

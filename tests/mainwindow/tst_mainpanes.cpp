@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QMenu>
 #include <QTimer>
 
@@ -317,6 +318,55 @@ private slots:
         QCOMPARE(w->transBox->cell(3, Trans::Account), QStringLiteral("Rent"));
         QCOMPARE(w->accountsBox->cell(1, Acc::Total).trimmed(), QStringLiteral("-30.00"));
         QVERIFY(readFile("  HomeTransData").startsWith("21@#@Car-Fuel@#@"));
+    }
+
+    // A menu reads a single "&" as the marker of its shortcut letter and
+    // "&&" as one "&"; what it shows of an item's text is this.
+    static QString shownInMenu(const QString& itemText)
+    {
+        QString shown;
+        for (qsizetype i = 0; i < itemText.size(); ++i) {
+            if (itemText[i] == QLatin1Char('&')) {
+                if (++i >= itemText.size())
+                    break;
+            }
+            shown += itemText[i];
+        }
+        return shown;
+    }
+
+    void moveMenuShowsAccountNamesAsTyped_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("ampersand between words") << "Food & Drink";
+        QTest::newRow("two ampersands") << "&&";
+        QTest::newRow("ampersand at the end") << "a&";
+        QTest::newRow("ampersand alone") << "&";
+        QTest::newRow("ampersand before a letter") << "&Rent";
+    }
+    void moveMenuShowsAccountNamesAsTyped()
+    {
+        QFETCH(QString, name);
+        w->accountsBox->setCell(2, Acc::Name, name);
+        w->accountsBox->setCell(2, Acc::Number, "2&2");
+        QMenu menu;
+        w->transBox_ConstructContextualMenu(&menu);
+        QCOMPARE(menu.actions().size(), 3);
+        QAction* item = menu.actions().at(1);
+        QCOMPARE(shownInMenu(item->text()), "2&2-" + name);
+        QVERIFY(QKeySequence::mnemonic(item->text()).isEmpty()); // no shortcut letter taken from the name
+
+        // Chosen, it moves the transaction to the account as named.
+        w->transBox->setListIndex(1);
+        w->transBox_ContextualMenuAction(item);
+        QCOMPARE(w->transBox->cell(1, Trans::Account), name);
+        QCOMPARE(w->transBox->cell(1, Trans::Number), QStringLiteral("2&2"));
+
+        // The transaction editor's account menu shows it as typed too.
+        w->showTransactionEditor();
+        TransactionWindow* editor = TransactionWindow::instance();
+        QCOMPARE(editor->PopupMenu1->itemText(2), name);
+        editor->close();
     }
 
     void rightClickOpensTheMoveMenu()
