@@ -153,6 +153,7 @@ void chartingWindow::CreateControls()
     });
     connect(m_close, &QPushButton::clicked, this, &chartingWindow::BevelButton1_Action);
     TextFit::fitAll(this);
+    TextFit::shareOneSize({m_radio2, m_radio1, m_radio3});
     // Escape ends the window as the close box does.
     connect(this, &QDialog::finished, this, [this] {
         if (s_instance == this)

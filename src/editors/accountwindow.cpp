@@ -114,6 +114,9 @@ AccountWindow::AccountWindow(QWidget* parent)
     connect(PushButton1, &QPushButton::clicked, this, &AccountWindow::PushButton1_Action);
     connect(PushButton2, &QPushButton::clicked, this, &AccountWindow::PushButton2_Action);
     TextFit::fitAll(this);
+    TextFit::shareOneSize({RadioButton1, RadioButton2});
+    // The captions of the fields read as one column.
+    TextFit::shareOneSize({StaticText1, StaticText3, StaticText4, StaticText9});
     Labels::letClicksThrough(this); // "$" lies over the opening amount's edge
     EditField1->setFocus();
 }

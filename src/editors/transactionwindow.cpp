@@ -148,6 +148,7 @@ void TransactionWindow::CreateControls()
     connect(PushButton2, &QPushButton::clicked, this, &TransactionWindow::PushButton2_Action);
     connect(Canvas1, &AutoButton::Action, this, &TransactionWindow::Canvas1_Action);
     TextFit::fitAll(this);
+    TextFit::shareOneSize({RadioButton1, RadioButton2});
 }
 
 void TransactionWindow::Event_Open()

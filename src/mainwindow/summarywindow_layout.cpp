@@ -105,6 +105,8 @@ void SummaryWindow::CreateControls()
     _CreateControls0();
     _CreateControls1();
     TextFit::fitAll(m_content);
+    // The words of the two balance types, one choice.
+    TextFit::shareOneSize({StaticText15, StaticText16});
 }
 
 void SummaryWindow::_CreateControls0()

@@ -113,6 +113,9 @@ void CustomImportWindow::CreateControls()
     connect(PushButton1, &QPushButton::clicked, this, &CustomImportWindow::PushButton1_Action);
     connect(PushButton2, &QPushButton::clicked, this, &CustomImportWindow::PushButton2_Action);
     TextFit::fitAll(this);
+    // The column headings read as one row, the two separators as one choice.
+    TextFit::shareOneSize({StaticText5, StaticText3, StaticText2, StaticText6, StaticText4});
+    TextFit::shareOneSize({RadioButton2, RadioButton1});
 }
 
 void CustomImportWindow::Open()

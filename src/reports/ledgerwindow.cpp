@@ -94,10 +94,13 @@ void ledgerWindow::CreateControls()
     ledgerbox = new ListView(LedgerSummary::kColumns, this);
     ledgerbox->list()->setHeadings(LedgerSummary::headings());
     QFont lf = ledgerbox->font();
-    // The designed 11 points at 72 dpi, so a date fits its column.
-    lf.setPixelSize(11);
+    lf.setPointSize(11);
     ledgerbox->setFont(lf);
     ledgerbox->setColumnWidths(LedgerSummary::kWidths);
+    // Dates and amounts are shown whole at this size; the name and
+    // description columns give way.
+    ledgerbox->setAmountColumns({LedgerSummary::Date, LedgerSummary::Opening, LedgerSummary::Withdrawal,
+                                 LedgerSummary::Deposit, LedgerSummary::Balance});
     ledgerbox->header()->setSectionResizeMode(QHeaderView::Fixed);
     ledgerbox->header()->setSectionsClickable(false);
     ledgerbox->setEditTriggers(QAbstractItemView::NoEditTriggers);

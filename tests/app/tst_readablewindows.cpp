@@ -18,6 +18,7 @@
 #include "testsupport.h"
 
 #include <QFile>
+#include <QFontInfo>
 #include <functional>
 
 namespace {
@@ -58,6 +59,80 @@ void setDesktopFont(int points)
     QFont f = QApplication::font();
     f.setPointSize(points);
     QApplication::setFont(f);
+}
+
+void setDesktopFont(const QString& family, int points)
+{
+    QApplication::setFont(QFont(family, points));
+}
+
+// How far apart two captions must stand, and captions from the window's
+// edges: a few pixels, so that no text runs into another or an edge.
+constexpr int kApart = 3;
+constexpr int kFromEdge = 5;
+
+// Captions of `w` that overlap or nearly touch another on the same line,
+// or (when `edges`) lie within a few pixels of the window's edges.
+QStringList crowdedCaptions(const QWidget* w, bool edges)
+{
+    QStringList crowded;
+    const QList<ShownCaption> captions = shownCaptions(w);
+    for (qsizetype i = 0; i < captions.size(); ++i) {
+        const QRect a = captions[i].area;
+        for (qsizetype j = i + 1; j < captions.size(); ++j) {
+            const QRect b = captions[j].area;
+            if (a.bottom() < b.top() || b.bottom() < a.top())
+                continue; // not on one line
+            const int apart = std::max(b.left() - a.right(), a.left() - b.right()) - 1;
+            if (apart < kApart)
+                crowded.append(QStringLiteral("\"%1\" and \"%2\" %3 px apart")
+                                   .arg(captions[i].text, captions[j].text)
+                                   .arg(apart));
+        }
+        const QRect room = w->window()->rect().adjusted(kFromEdge, kFromEdge, -kFromEdge, -kFromEdge);
+        if (edges && !room.contains(a))
+            crowded.append(QStringLiteral("\"%1\" at %2,%3 %4x%5 by the edge of %6x%7")
+                               .arg(captions[i].text)
+                               .arg(a.x())
+                               .arg(a.y())
+                               .arg(a.width())
+                               .arg(a.height())
+                               .arg(w->window()->width())
+                               .arg(w->window()->height()));
+    }
+    return crowded;
+}
+
+// Controls of one choice, or one row of headings, whose text sizes differ.
+QStringList mixedSizes(const QList<QWidget*>& together)
+{
+    QStringList sizes;
+    for (const QWidget* c : together) {
+        const auto* l = qobject_cast<const QLabel*>(c);
+        const QString text = l ? l->text() : static_cast<const QAbstractButton*>(c)->text();
+        sizes.append(QStringLiteral("\"%1\" %2 px").arg(text).arg(QFontInfo(c->font()).pixelSize()));
+    }
+    for (const QWidget* c : together) {
+        if (QFontInfo(c->font()).pixelSize() != QFontInfo(together.first()->font()).pixelSize())
+            return {QStringLiteral("one choice in mixed sizes: ") + sizes.join(QStringLiteral(", "))};
+    }
+    return {};
+}
+
+// The pixels between the rightmost text of a list's column and the
+// list's right edge, over its shown rows.
+int rightMargin(const ListView* list, int column)
+{
+    const QImage img = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int right = -1;
+    for (int r = 0; r < list->rowCount(); ++r) {
+        const QRect cell = list->visualRect(list->list()->index(r, column)) & img.rect();
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                if (qGray(img.pixel(x, y)) < 160)
+                    right = std::max(right, x);
+    }
+    return right < 0 ? -1 : img.width() - 1 - right;
 }
 
 // The cells of the given columns that a list shows cut.
@@ -161,6 +236,103 @@ private Q_SLOTS:
             sum += m->transBox->isColumnHidden(c) ? 0 : m->transBox->columnWidth(c);
         QVERIFY(sum <= viewport * 101 / 100);
         QVERIFY(m->transBox->columnWidth(Trans::Description) > 0);
+    }
+
+    // At DejaVu Sans 12 every caption of the import sheet, the account
+    // editor, the ledger summary and the main window shows whole, apart
+    // from its neighbours and (in the windows that leave room) clear of
+    // the edges; the captions of one choice share one size.
+    void captionsStandApartAndClearOfTheEdgesAt12Points_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char* w : {"import sheet", "account editor", "new account", "ledger summary", "main window",
+                              "main window at its minimum size"})
+            QTest::newRow(w) << QString::fromLatin1(w);
+    }
+
+    void captionsStandApartAndClearOfTheEdgesAt12Points()
+    {
+        QFETCH(QString, window);
+        setDesktopFont(QStringLiteral("DejaVu Sans"), 12);
+        SummaryWindow* m = openLedger();
+        QWidget* w = nullptr;
+        QList<QList<QWidget*>> choices;
+        bool edges = true;
+        if (window == QLatin1String("import sheet")) {
+            m->showImport();
+            auto* sheet = CustomImportWindow::instance();
+            w = sheet;
+            choices = {{sheet->RadioButton2, sheet->RadioButton1},
+                       {sheet->StaticText5, sheet->StaticText3, sheet->StaticText2, sheet->StaticText6,
+                        sheet->StaticText4}};
+        } else if (window.startsWith(QLatin1String("account editor")) || window == QLatin1String("new account")) {
+            m->accountsBox->setListIndex(1);
+            if (window == QLatin1String("new account"))
+                m->showAccountEditorForNew();
+            else
+                m->editAccount();
+            AccountWindow* editor = AccountWindow::current();
+            w = editor;
+            choices = {{editor->RadioButton1, editor->RadioButton2}};
+        } else if (window == QLatin1String("ledger summary")) {
+            m->showLedgerSummary();
+            w = ledgerWindow::instance();
+        } else {
+            w = m;
+            edges = false; // the ledgers' heading is designed at the top edge
+            choices = {{m->StaticText15, m->StaticText16}};
+            if (window.endsWith(QLatin1String("minimum size")))
+                resizeContent(m, QSize(710, 500));
+        }
+        QVERIFY(w);
+        w->show();
+        QCoreApplication::processEvents();
+        QStringList faults = cutTexts(w) + crowdedCaptions(w, edges);
+        for (const QList<QWidget*>& choice : std::as_const(choices))
+            faults += mixedSizes(choice);
+        if (w != m)
+            closeWindow(w);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The summary's list is set at the design's 11 points, like every other
+    // designed size; its dates and amounts show whole, and no list's
+    // right-aligned last column runs into the list's right edge.
+    void summaryListAt11PointsKeepsItsFiguresOffTheEdge_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::newRow("9 pt") << 9;
+        QTest::newRow("12 pt") << 12;
+    }
+
+    void summaryListAt11PointsKeepsItsFiguresOffTheEdge()
+    {
+        QFETCH(int, points);
+        setDesktopFont(QStringLiteral("DejaVu Sans"), points);
+        SummaryWindow* m = openLedger();
+        m->showLedgerSummary();
+        ledgerWindow* w = ledgerWindow::instance();
+        w->show();
+        QCoreApplication::processEvents();
+        const ListView* summary = w->ledgerbox;
+        QCOMPARE(summary->font().pointSize(), 11);
+        QStringList faults;
+        for (int r = 0; r < summary->rowCount(); ++r)
+            for (int c : {0, 3, 4, 5, 6})
+                if (!summary->cell(r, c).trimmed().isEmpty() && !cellShownWhole(summary, r, c))
+                    faults.append(QStringLiteral("\"%1\" cut").arg(summary->cell(r, c)));
+        const std::pair<const char*, std::pair<const ListView*, int>> lists[] = {
+            {"summary balances", {summary, 6}},
+            {"account balances", {m->accountsBox, Acc::Balance}},
+            {"transaction totals", {m->transBox, Trans::Total}},
+        };
+        for (const auto& [name, list] : lists) {
+            const int margin = rightMargin(list.first, list.second);
+            if (margin < kApart)
+                faults.append(QStringLiteral("%1: %2 px from the list's edge").arg(QLatin1String(name)).arg(margin));
+        }
+        closeWindow(w);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     void perAccountBalanceHoldsASixFigureNegative()

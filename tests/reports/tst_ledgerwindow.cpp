@@ -207,8 +207,8 @@ private Q_SLOTS:
         // A date of the widest form, with the cell's margins on both sides.
         QVERIFY2(fm.horizontalAdvance(QStringLiteral("12/28/2026")) + 8 <= w->ledgerbox->columnWidth(0),
                  qPrintable(QString::number(fm.horizontalAdvance(QStringLiteral("12/28/2026")))));
-        // Printed at the design's size all the same.
-        QCOMPARE(QFontInfo(w->ledgerbox->font()).pixelSize(), 11);
+        // The design's 11 points, on screen as in print.
+        QCOMPARE(w->ledgerbox->font().pointSize(), 11);
     }
 
     void headingPressesNeverReachTheList()

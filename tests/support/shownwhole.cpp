@@ -156,6 +156,41 @@ QStringList cutTexts(const QWidget* root)
     return cut;
 }
 
+QList<ShownCaption> shownCaptions(const QWidget* root)
+{
+    QList<ShownCaption> shown;
+    const QWidget* window = root->window();
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window || !w->isVisible())
+            continue;
+        if (const auto* l = qobject_cast<const QLabel*>(w)) {
+            if (l->text().isEmpty() || !l->pixmap().isNull())
+                continue;
+            const QRect text = textArea(l);
+            shown.append({w, l->text(), QRect(l->parentWidget()->mapTo(window, text.topLeft()), text.size())});
+            continue;
+        }
+        const auto* b = qobject_cast<const QAbstractButton*>(w);
+        const bool check = qobject_cast<const QCheckBox*>(w);
+        if (!b || b->text().isEmpty() || (!check && !qobject_cast<const QRadioButton*>(w)))
+            continue;
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.text = b->text();
+        const QRect contents = b->style()->subElementRect(
+            check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &opt, b);
+        if (contents.width() < b->fontMetrics().averageCharWidth())
+            continue;
+        const QRect indicator = b->style()->subElementRect(
+            check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &opt, b);
+        QRect text = contents;
+        text.setWidth(std::min(contents.width(), b->fontMetrics().horizontalAdvance(b->text())));
+        const QRect area = (indicator | text) & b->rect();
+        shown.append({w, b->text(), QRect(b->mapTo(window, area.topLeft()), area.size())});
+    }
+    return shown;
+}
+
 int inkWidth(const QImage& img)
 {
     int lo = img.width(), hi = -1;

@@ -1,5 +1,7 @@
 #pragma once
 // Checks that text is shown whole, measured the way the controls draw it.
+#include <QList>
+#include <QRect>
 #include <QStringList>
 
 class QImage;
@@ -17,6 +19,18 @@ QStringList cutTexts(const QWidget* root);
 // Whether a list shows the whole text of a cell: the cell painted at its
 // column's width leaves as much ink as the same cell painted very wide.
 bool cellShownWhole(const ListView* view, int row, int column);
+
+// A caption shown in a window and where it lies, in the window's
+// coordinates: a label's glyphs (the line boxes of several lines), or a
+// checkbox's or radio button's indicator with its text.
+struct ShownCaption {
+    const QWidget* control;
+    QString text;
+    QRect area;
+};
+// Every caption shown inside `root`'s window, buttons without room for
+// a caption left out as in cutTexts.
+QList<ShownCaption> shownCaptions(const QWidget* root);
 
 // The width from the leftmost to the rightmost dark pixel of a picture.
 int inkWidth(const QImage& img);

@@ -452,8 +452,13 @@ void ListView::applyWidths()
             widths[c] = int(w * avail);
     }
     // Amount columns take what their amounts need; the other shown columns
-    // give it up, the widest first, so the list keeps its width.
+    // give it up, the widest first, and with it what the widths together
+    // ask beyond the list's width (a design's 101%), so that no column
+    // reaches past the edge and a right-aligned text keeps its margin.
     int owed = 0;
+    for (int w : widths)
+        owed += w;
+    owed = std::max(0, owed - avail);
     for (int c : m_amountColumns) {
         const int need = c < columnCount() ? std::min(amountWidth(c), avail) : 0;
         if (widths[c] > 0 && need > widths[c]) {

@@ -52,6 +52,8 @@ public:
     void setMultipleSelection(bool on);
 
     // --- appearance -----------------------------------------------------
+    // Widths that add up to more than the list's width are narrowed, the
+    // widest non-amount columns first, so the last column ends inside it.
     void setColumnWidths(const QString& percentages);
     // Columns of amounts, never shown cut: each is at least as wide as its
     // longest text needs, and the other columns give way, widest first.

@@ -88,9 +88,25 @@ int preferredSide(const QWidget* w, Qt::Orientation o)
     return (a & Qt::AlignTop) ? 1 : 0;
 }
 
+// A label that shows text: its text may reach its box's edge.
+bool showsCaption(const QWidget* w)
+{
+    const auto* l = qobject_cast<const QLabel*>(w);
+    return l && !l->text().isEmpty() && l->pixmap().isNull();
+}
+
+// A label, checkbox or radio button: once grown, its text may end at its
+// box's edge.
+bool endsAtItsEdge(const QWidget* w)
+{
+    return showsCaption(w) || qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w);
+}
+
 // The span [lo, hi) along one axis into which `r` may grow: up to a small
 // gap before the nearest sibling on each side that shares some of r's
-// extent across the axis, and within the container. A sibling reaching over r's whole extent
+// extent across the axis (a wider one between a caption and its
+// neighbour), and a margin inside the container's edges (none where the
+// design already goes past it). A sibling reaching over r's whole extent
 // along the axis lies behind or over it and bounds nothing.
 void freeSpan(const QWidget* w, const QRect& r, Qt::Orientation o, int& minLo, int& maxHi)
 {
@@ -98,12 +114,13 @@ void freeSpan(const QWidget* w, const QRect& r, Qt::Orientation o, int& minLo, i
     const bool across = o == Qt::Horizontal;
     const int rLo = across ? r.left() : r.top();
     const int rHi = across ? r.right() + 1 : r.bottom() + 1;
-    minLo = std::min(0, rLo);
-    maxHi = std::max(across ? parent->width() : parent->height(), rHi);
+    minLo = std::min(TextFit::kEdgeMargin, rLo);
+    maxHi = std::max((across ? parent->width() : parent->height()) - TextFit::kEdgeMargin, rHi);
     for (const QObject* obj : parent->children()) {
         const auto* s = qobject_cast<const QWidget*>(obj);
         if (!s || s == w || s->isWindow())
             continue;
+        const int gap = (endsAtItsEdge(w) || showsCaption(s)) ? TextFit::kCaptionGap : kGap;
         const QRect sr = s->geometry();
         if (sr.isEmpty())
             continue;
@@ -116,9 +133,9 @@ void freeSpan(const QWidget* w, const QRect& r, Qt::Orientation o, int& minLo, i
         if (sLo <= rLo && sHi >= rHi)
             continue;
         if (sLo < rLo)
-            minLo = std::max(minLo, std::min(sHi + kGap, rLo));
+            minLo = std::max(minLo, std::min(sHi + gap, rLo));
         if (sHi > rHi)
-            maxHi = std::min(maxHi, std::max(sLo - kGap, rHi));
+            maxHi = std::min(maxHi, std::max(sLo - gap, rHi));
     }
 }
 
@@ -187,6 +204,36 @@ void uncover(QWidget* w)
         w->setGeometry(r);
 }
 
+const char* const kSizeGroup = "cwTextFitSizeGroup";
+
+int pixelSizeOf(const QWidget* w)
+{
+    return QFontInfo(w->font()).pixelSize();
+}
+
+// Sets every control of `w`'s size group at the smallest size among them.
+void evenOut(const QWidget* w)
+{
+    const QVariant group = w->property(kSizeGroup);
+    if (!group.isValid())
+        return;
+    QList<QWidget*> members;
+    int smallest = pixelSizeOf(w);
+    for (QWidget* m : w->window()->findChildren<QWidget*>()) {
+        if (m->property(kSizeGroup) == group) {
+            members.append(m);
+            smallest = std::min(smallest, pixelSizeOf(m));
+        }
+    }
+    for (QWidget* m : members) {
+        if (pixelSizeOf(m) > smallest) {
+            QFont f = m->font();
+            f.setPixelSize(smallest);
+            m->setFont(f);
+        }
+    }
+}
+
 bool isTextControl(const QObject* o)
 {
     return qobject_cast<const QLabel*>(o) || qobject_cast<const QPushButton*>(o) || qobject_cast<const QCheckBox*>(o)
@@ -208,14 +255,15 @@ void fit(QWidget* w)
     n = needOf(w);
     if (n.height > w->height())
         grow(w, Qt::Vertical, n.height);
-    if (fits(w))
-        return;
-    QFont f = w->font();
-    int px = QFontInfo(f).pixelSize();
-    while (!fits(w) && px > kSmallestPixels) {
-        f.setPixelSize(--px);
-        w->setFont(f);
+    if (!fits(w)) {
+        QFont f = w->font();
+        int px = QFontInfo(f).pixelSize();
+        while (!fits(w) && px > kSmallestPixels) {
+            f.setPixelSize(--px);
+            w->setFont(f);
+        }
     }
+    evenOut(w);
 }
 
 void fitAll(QWidget* window)
@@ -225,6 +273,16 @@ void fitAll(QWidget* window)
         if (w->window() == window->window())
             fit(w);
     }
+}
+
+void shareOneSize(const QList<QWidget*>& controls)
+{
+    static int groups = 0;
+    const int group = ++groups;
+    for (QWidget* w : controls)
+        w->setProperty(kSizeGroup, group);
+    if (!controls.isEmpty())
+        evenOut(controls.first());
 }
 
 } // namespace TextFit

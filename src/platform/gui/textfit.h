@@ -5,8 +5,14 @@
 // grows into the free space beside it: away from the side its text is
 // aligned to first, then the other way, never over another control nor
 // past its container; an end of it that a control stacked above covers is
-// given up first. A text that still does not fit is set smaller.
+// given up first. It keeps a small margin from its container's edges and
+// from a caption, so that no text runs into an edge or another text.
+// A text that still does not fit is set smaller; captions that belong
+// together (the choices of one question, one row of headings) are then
+// all set at the one size.
 // Controls placed by a layout are left to that layout.
+#include <QList>
+
 class QWidget;
 
 namespace TextFit {
@@ -16,5 +22,15 @@ void fit(QWidget* control);
 
 // Fits every label and button inside `window`, in creation order.
 void fitAll(QWidget* window);
+
+// Keeps `controls` at one text size from now on: the smallest that any of
+// them has been given to show its text whole.
+void shareOneSize(const QList<QWidget*>& controls);
+
+// The smallest distance a control grows to from its container's edges.
+constexpr int kEdgeMargin = 6;
+// The smallest distance a caption grows to from a neighbour, or a control
+// to a caption's box.
+constexpr int kCaptionGap = 6;
 
 } // namespace TextFit
