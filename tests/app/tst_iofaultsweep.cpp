@@ -29,7 +29,6 @@
 #include "platform/gui/desktopevents.h"
 #include "testsupport.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QEventLoop>
@@ -72,6 +71,15 @@ bool holdsNoWork(const QString& key)
         || key == QLatin1String("data/Books/WindowData");
 }
 
+// A file's content as the shim names it: its FNV-1a hash and size.
+QString contentId(const QByteArray& bytes)
+{
+    quint64 hash = 14695981039346656037ull;
+    for (char c : bytes)
+        hash = (hash ^ uchar(c)) * 1099511628211ull;
+    return QStringLiteral("%1 %2").arg(hash, 16, 16, QLatin1Char('0')).arg(bytes.size());
+}
+
 // --- the child: the session ----------------------------------------------
 
 void (*markFn)(const char*) = nullptr;
@@ -99,9 +107,7 @@ struct Report {
                 files.insert(key, QStringLiteral("unreadable"));
                 return;
             }
-            const QByteArray bytes = f.readAll();
-            files.insert(key, QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex())
-                                  + QLatin1Char(' ') + QString::number(bytes.size()));
+            files.insert(key, contentId(f.readAll()));
         };
         const QString root = dataRoot(home);
         QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
@@ -206,6 +212,7 @@ void runSession(App& app, Report& r, const QString& home)
     r.begin("notes");
     w->Toolbar11_Action(QStringLiteral("Notes"));
     if (w->notesOpen) {
+        QApplication::setActiveWindow(w);
         w->notesfld->setFocus();
         w->notesfld->moveCursor(QTextCursor::End);
         QTest::keyClicks(w->notesfld, QStringLiteral(" and the plumber's number"));
@@ -358,6 +365,11 @@ struct Op {
     bool failed = false;
 };
 
+// A whole version put in place by a rename, during a step.
+struct Written {
+    QString step, key, content;
+};
+
 struct Outcome {
     Case c;
     QString folder;
@@ -365,6 +377,7 @@ struct Outcome {
     bool crashed = false, hung = false;
     QByteArray errors;
     QList<Op> ops;
+    QList<Written> written;
     QMap<QString, QMap<QString, QString>> snapshots; // step -> file -> "hash size"
     QList<QPair<QString, QString>> messages;         // step, text
     QStringList skipped;
@@ -386,6 +399,18 @@ Outcome readOutcome(const Case& c, const QString& folder)
             line.replace(temp, QStringLiteral(".XXXXXX"));
             if (line.startsWith(QLatin1String("mark step "))) {
                 step = line.mid(10);
+                continue;
+            }
+            if (line.startsWith(QLatin1String("wrote "))) {
+                const QStringList tail = line.section(QLatin1Char(' '), -2).split(QLatin1Char(' '));
+                QString key = line.section(QLatin1Char(' '), 1, -3);
+                const QString data = QStringLiteral("~/home/.local/share/Application Support/Coinwheel/");
+                const QString config = QStringLiteral("~/home/.config/");
+                if (key.startsWith(data))
+                    key = QStringLiteral("data/") + key.mid(data.size());
+                else if (key.startsWith(config))
+                    key = QStringLiteral("config/") + key.mid(config.size());
+                o.written.append({step, key, tail.join(QLatin1Char(' '))});
                 continue;
             }
             const int a = line.indexOf(QLatin1Char(' '));
@@ -462,9 +487,52 @@ bool named(const QString& key, const QList<QPair<QString, QString>>& messages)
 
 } // namespace
 
+// A ledger's files through the clean run, in order: when each version of
+// its transactions file was last current, and when each version of its
+// accounts file first was.
+struct Timeline {
+    QHash<QString, int> lastTrans, firstAccounts;
+};
+
+QMap<QString, Timeline> timelines(const Outcome& clean)
+{
+    QMap<QString, Timeline> out;
+    QMap<QString, QString> trans, accounts; // ledger -> current version
+    int k = 0;
+    const auto note = [&] {
+        for (auto i = trans.cbegin(); i != trans.cend(); ++i)
+            out[i.key()].lastTrans[i.value()] = k;
+        for (auto i = accounts.cbegin(); i != accounts.cend(); ++i)
+            if (!out[i.key()].firstAccounts.contains(i.value()))
+                out[i.key()].firstAccounts[i.value()] = k;
+        ++k;
+    };
+    const auto set = [&](const QString& key, const QString& content) {
+        const QString l = lineage(key);
+        if (l.endsWith(QLatin1String(":TransData")))
+            trans[l.section(QLatin1Char(':'), 0, 0)] = content;
+        else if (l.endsWith(QLatin1String(":AccountData")))
+            accounts[l.section(QLatin1Char(':'), 0, 0)] = content;
+    };
+    for (const QString& step : kSteps) {
+        for (const Written& w : clean.written) {
+            if (w.step == step) {
+                set(w.key, w.content);
+                note();
+            }
+        }
+        const auto& snap = clean.snapshots.value(step);
+        for (auto i = snap.cbegin(); i != snap.cend(); ++i)
+            set(i.key(), i.value());
+        note();
+    }
+    return out;
+}
+
 class TestIoFaultSweep : public QObject {
     Q_OBJECT
     QString m_shim;
+    QMap<QString, Timeline> m_timeline;
     QTemporaryDir m_runs{QDir::tempPath() + QStringLiteral("/iofaults-XXXXXX")};
     QString m_folder;
 
@@ -571,7 +639,10 @@ class TestIoFaultSweep : public QObject {
         const QString step = failed->step;
         const QString before = kSteps.value(kSteps.indexOf(step) - 1);
 
-        // Right after the step: each file as before it or as the step meant.
+        // Right after the step: each file as before it or as the step meant
+        // (what stood after the step, or a whole version the step wrote and
+        // then wrote again). A renamed ledger's files count under either
+        // name: a rename that failed leaves them under the old one.
         const auto& was = clean.snapshots.value(before);
         const auto& meant = clean.snapshots.value(step);
         const auto& is = o.snapshots.value(step);
@@ -579,13 +650,50 @@ class TestIoFaultSweep : public QObject {
         for (const auto* m : {&was, &meant, &is})
             for (auto i = m->cbegin(); i != m->cend(); ++i)
                 keys.insert(i.key());
+        const auto kin = [](const QString& a, const QString& b) {
+            return a == b || (!lineage(a).isEmpty() && lineage(a) == lineage(b));
+        };
         for (const QString& key : keys) {
             if (key.contains(QLatin1String("Coinwheel.lock")))
                 continue;
+            QSet<QString> allowed;
+            if (!was.contains(key) || !meant.contains(key))
+                allowed.insert(QStringLiteral("absent"));
+            for (const auto* m : {&was, &meant})
+                for (auto i = m->cbegin(); i != m->cend(); ++i)
+                    if (kin(i.key(), key))
+                        allowed.insert(i.value());
+            for (const Written& w : clean.written)
+                if (w.step == step && kin(w.key, key))
+                    allowed.insert(w.content);
             const QString now = is.value(key, "absent");
-            if (now != was.value(key, "absent") && now != meant.value(key, "absent"))
+            if (!allowed.contains(now))
                 out << QStringLiteral("after the step %1: %2 holds %3 (before the step: %4; the step meant: %5)")
                            .arg(step, key, now, was.value(key, "absent"), meant.value(key, "absent"));
+        }
+
+        // Never totals over transactions older than those they were
+        // computed from: in every state after the failure, a ledger's
+        // accounts file is no newer than its transactions file, measured on
+        // the clean run's timeline.
+        const int from = kSteps.indexOf(step);
+        for (int i = from; i < kSteps.size(); ++i) {
+            const auto& snap = o.snapshots.value(kSteps[i]);
+            for (auto f = snap.cbegin(); f != snap.cend(); ++f) {
+                if (!f.key().endsWith(QLatin1String("TransData")) || lineage(f.key()).isEmpty())
+                    continue;
+                QString accountsKey = f.key();
+                accountsKey.replace(accountsKey.size() - 9, 9, QStringLiteral("AccountData"));
+                if (!snap.contains(accountsKey))
+                    continue;
+                const QString ledger = lineage(f.key()).section(QLatin1Char(':'), 0, 0);
+                const auto& t = m_timeline.value(ledger);
+                const int lastTrans = t.lastTrans.value(f.value(), -1);
+                const int firstAccounts = t.firstAccounts.value(snap.value(accountsKey), -1);
+                if (lastTrans >= 0 && firstAccounts >= 0 && firstAccounts > lastTrans)
+                    out << QStringLiteral("after the step %1: %2 holds totals over transactions it does not hold (%3)")
+                               .arg(kSteps[i], accountsKey, f.key());
+            }
         }
 
         // At the end: ledger files and BookList hold what the clean run had
@@ -665,6 +773,7 @@ private Q_SLOTS:
             second << op.kind + QLatin1Char(' ') + op.path + QLatin1Char(' ') + op.step;
         QCOMPARE(second, first);
 
+        m_timeline = timelines(clean);
         QMap<QString, int> counts;
         for (const Op& op : clean.ops)
             counts[op.kind] = std::max(counts[op.kind], op.n);

@@ -16,6 +16,10 @@
 //                   ("<kind> <n> <path>", with " FAILED" on the failed
 //                   one) and the marks the process sets.
 //
+// After each rename onto a watched file the log gets "wrote <path> <hash>
+// <size>", the FNV-1a hash of what now stands there: the whole versions a
+// session writes, also those a later write in the same step replaces.
+//
 // The process under test finds two functions with dlsym: cw_iofault_mark
 // writes a line of its own to the log (the steps of a session), and
 // cw_iofault_pause stops counting while it reads its own files.
@@ -223,6 +227,36 @@ bool fdFails(Kind kind, int fd)
     return p && fails(kind, p);
 }
 
+// The FNV-1a hash (64 bits) and size of a file, as "<16 hex digits> <size>".
+void logWritten(const char* path)
+{
+    using OpenFn = int (*)(const char*, int, ...);
+    using ReadFn = ssize_t (*)(int, void*, size_t);
+    using CloseFn = int (*)(int);
+    static OpenFn o = real<OpenFn>("open");
+    static ReadFn r = real<ReadFn>("read");
+    static CloseFn c = real<CloseFn>("close");
+    const int fd = o(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    unsigned long long hash = 14695981039346656037ull;
+    long long size = 0;
+    unsigned char buf[65536];
+    for (;;) {
+        const ssize_t n = r(fd, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        for (ssize_t i = 0; i < n; ++i)
+            hash = (hash ^ buf[i]) * 1099511628211ull;
+        size += n;
+    }
+    c(fd);
+    char line[4400];
+    const int len = std::snprintf(line, sizeof line, "wrote %s %016llx %lld\n", path, hash, size);
+    if (len > 0)
+        rawWrite(line, size_t(len) < sizeof line ? size_t(len) : sizeof line - 1);
+}
+
 bool renameFails(const char* from, const char* to)
 {
     if (!watched(from) && !watched(to))
@@ -426,7 +460,10 @@ int rename(const char* from, const char* to)
     static auto r = real<int (*)(const char*, const char*)>("rename");
     if (renameFails(from, to))
         return -1;
-    return r(from, to);
+    const int result = r(from, to);
+    if (result == 0 && watched(to) && !g.paused.load())
+        logWritten(to);
+    return result;
 }
 
 int renameat(int fromDir, const char* from, int toDir, const char* to)
@@ -434,7 +471,10 @@ int renameat(int fromDir, const char* from, int toDir, const char* to)
     static auto r = real<int (*)(int, const char*, int, const char*)>("renameat");
     if (renameFails(atPath(fromDir, from), atPath(toDir, to)))
         return -1;
-    return r(fromDir, from, toDir, to);
+    const int result = r(fromDir, from, toDir, to);
+    if (result == 0 && watched(to) && !g.paused.load())
+        logWritten(to);
+    return result;
 }
 
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags)
@@ -442,7 +482,10 @@ int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned
     static auto r = real<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
     if (renameFails(atPath(fromDir, from), atPath(toDir, to)))
         return -1;
-    return r(fromDir, from, toDir, to, flags);
+    const int result = r(fromDir, from, toDir, to, flags);
+    if (result == 0 && watched(to) && !g.paused.load())
+        logWritten(to);
+    return result;
 }
 
 } // extern "C"
