@@ -225,11 +225,11 @@ void AccountWindow::PushButton1_Action()
         updateAccountIDName();
     }
 
-    // Written only into the open ledger's file: with no ledger selected the
-    // name may still be that of the ledger open before.
-    if (sw->ledgerSelected() && !sw->theLedger.isEmpty())
-        ListboxManager::saveListBox(accounts, LedgerFiles::accountFile(sw->theLedger));
     sw->accountsBox->viewport()->update();
+    // The computation saves the open ledger, the transactions before the
+    // accounts (a new account name has reached its transactions): the
+    // accounts are never written alone over transactions that did not save.
+    // With no ledger selected nothing is written.
     sw->calcAll();
     accept();
 }

@@ -68,6 +68,10 @@ void newBookWindow::PushButton1_Action()
     if (EditField1->text().isEmpty())
         return; // OK is disabled then
     SummaryWindow* sw = SummaryWindow::instance();
+    if (!sw->bookListWritable()) {
+        reject();
+        return;
+    }
     const QString row = QStringLiteral("  ") + EditField1->text();
 
     // The name becomes the prefix of the ledger's file names: it must make

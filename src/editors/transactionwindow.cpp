@@ -389,8 +389,7 @@ bool TransactionWindow::editAddTransaction()
         if (row >= 0)
             write(*list->list(), row);
         perAccount->updateBalance();
-        if (main->ledgerSelected())
-            ListboxManager::saveListBox(trans, LedgerFiles::transFile(main->theLedger));
+        main->saveLists();
     }
 
     main->CheckRepeats();

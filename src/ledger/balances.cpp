@@ -343,8 +343,7 @@ bool calcAndSave(ListModel& accounts, ListModel& trans, bool reconcile, const QS
     // The user's rows first, the totals derived from them second: when the
     // transactions cannot be saved the old pair stays as it was, and when
     // only the accounts fail the next computation writes the totals again.
-    const bool ok = ListboxManager::saveListBox(trans, LedgerFiles::transFile(ledgerName))
-        && ListboxManager::saveListBox(accounts, LedgerFiles::accountFile(ledgerName));
+    const bool ok = LedgerFiles::saveLedger(ledgerName, accounts, trans);
     addSpaces(accounts, trans);
     return ok;
 }

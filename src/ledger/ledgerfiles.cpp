@@ -4,9 +4,13 @@
 #include "store/listboxmanager.h"
 #include "store/textfile.h"
 
+#include "platform/listmodel.h"
+
 #include <QFileInfo>
 
+#include <cerrno>
 #include <dirent.h>
+#include <unistd.h>
 
 namespace LedgerFiles {
 
@@ -55,15 +59,39 @@ QString filePath(const QString& dataFolder, const QString& fileName)
     return dataFolder + QLatin1Char('/') + fileName;
 }
 
-void removeFiles(const QString& dataFolder, const QString& ledger)
+QStringList removeFiles(const QString& dataFolder, const QString& ledger)
 {
+    QStringList failed;
     if (dataFolder.isEmpty() || !nameUsable(ledger))
-        return;
+        return failed;
+    bool removed = false;
     for (const QString& f : {accountFile(ledger), transFile(ledger), notesFile(ledger)}) {
         const QString path = filePath(dataFolder, f);
-        if (TextFile::exists(path))
-            TextFile::removeFile(path);
+        const QByteArray native = TextFile::nativePath(path);
+        if (native.isEmpty())
+            continue;
+        if (::unlink(native.constData()) == 0)
+            removed = true;
+        else if (const int e = errno; e != ENOENT)
+            failed.append(path + QStringLiteral(": ") + TextFile::errorText(e));
     }
+    if (removed && !TextFile::syncFolder(dataFolder)) {
+        const int e = errno;
+        failed.append(dataFolder + QStringLiteral(": ") + TextFile::errorText(e));
+    }
+    return failed;
+}
+
+bool saveLedger(const QString& ledger, const ListModel& accounts, const ListModel& trans, SaveLists what)
+{
+    if (ledger.isEmpty() || !nameUsable(ledger))
+        return true; // no ledger open: nothing of one is written
+    const bool skipEmpty = what == SaveLists::BothWithRows;
+    if (!(skipEmpty && trans.rowCount() == 0) && !ListboxManager::saveListBox(trans, transFile(ledger)))
+        return false;
+    if (skipEmpty && accounts.rowCount() == 0)
+        return true;
+    return ListboxManager::saveListBox(accounts, accountFile(ledger));
 }
 
 QString bookListPath(const QString& dataFolder)
@@ -82,14 +110,16 @@ QStringList parseBookList(QStringView text)
     return out;
 }
 
-QStringList readBookList(const QString& dataFolder)
+TextFile::ReadResult readBookList(const QString& dataFolder, QStringList& ledgers)
 {
+    ledgers.clear();
     if (dataFolder.isEmpty())
-        return {};
+        return {TextFile::ReadResult::Absent, QString()};
     QByteArray bytes;
-    if (!TextFile::readAll(bookListPath(dataFolder), bytes))
-        return {};
-    return parseBookList(TextFile::decode(bytes));
+    const TextFile::ReadResult read = TextFile::readWhole(bookListPath(dataFolder), bytes);
+    if (read.status == TextFile::ReadResult::Whole)
+        ledgers = parseBookList(TextFile::decode(bytes));
+    return read;
 }
 
 bool writeBookList(const QString& dataFolder, const QStringList& ledgers)

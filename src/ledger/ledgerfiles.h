@@ -1,7 +1,11 @@
 #pragma once
 // The ledger's files in the data folder and the ledger list "BookList".
+#include "store/textfile.h"
+
 #include <QString>
 #include <QStringList>
+
+class ListModel;
 
 namespace LedgerFiles {
 
@@ -27,14 +31,29 @@ bool nameUsable(const QString& ledger);
 QString filePath(const QString& dataFolder, const QString& fileName);
 
 // Deletes the ledger's account, transaction and notes files when present
-// (nothing for a name that is not usable).
-void removeFiles(const QString& dataFolder, const QString& ledger);
+// (nothing for a name that is not usable). Returns the files that could not
+// be removed, each as "<path>: <reason>".
+QStringList removeFiles(const QString& dataFolder, const QString& ledger);
+
+// Saves a ledger's two lists, whoever asks: the transactions file first,
+// the accounts file only when the transactions were saved, so the totals
+// never stand over transactions the file does not hold. Returns false at
+// the first failure, which the writer has reported with its file. Nothing
+// is written for an empty (or unusable) ledger name: no ledger is open.
+enum class SaveLists {
+    Both,         // both files, whatever the lists hold
+    BothWithRows, // both, but a list without rows leaves its file as it is
+};
+bool saveLedger(const QString& ledger, const ListModel& accounts, const ListModel& trans,
+                SaveLists what = SaveLists::Both);
 
 // BookList lies in the parent of the data folder: one ledger name per
 // line. Reading skips empty lines and gives a line without the two spaces
-// its prefix.
+// its prefix. A missing BookList is an empty list; one that exists but
+// cannot be read whole gives no names and a failed result (never write
+// BookList after that: it would drop the ledgers that were not read).
 QString bookListPath(const QString& dataFolder);
-QStringList readBookList(const QString& dataFolder);
+TextFile::ReadResult readBookList(const QString& dataFolder, QStringList& ledgers);
 QStringList parseBookList(QStringView text);
 bool writeBookList(const QString& dataFolder, const QStringList& ledgers);
 

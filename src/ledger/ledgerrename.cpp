@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace LedgerRename {
@@ -30,6 +32,21 @@ bool sameFile(const QString& a, const QString& b)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool sameLedgerFiles(const QString& dataFolder, const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    if (dataFolder.isEmpty() || !LedgerFiles::nameUsable(a) || !LedgerFiles::nameUsable(b))
+        return false;
+    const QStringList as = fileNames(a);
+    const QStringList bs = fileNames(b);
+    for (int i = 0; i < as.size(); ++i) {
+        if (sameFile(LedgerFiles::filePath(dataFolder, as[i]), LedgerFiles::filePath(dataFolder, bs[i])))
+            return true;
+    }
+    return false;
+}
+
 bool filesFree(const QString& dataFolder, const QString& oldName, const QString& newName)
 {
     if (dataFolder.isEmpty())
@@ -46,28 +63,46 @@ bool filesFree(const QString& dataFolder, const QString& oldName, const QString&
     return true;
 }
 
-void carryFiles(const QString& dataFolder, const QString& oldName, const QString& newName)
+QString carryFiles(const QString& dataFolder, const QString& oldName, const QString& newName)
 {
     if (dataFolder.isEmpty() || !LedgerFiles::nameUsable(oldName) || !LedgerFiles::nameUsable(newName)
         || oldName == newName)
-        return;
+        return QString();
     const QStringList olds = fileNames(oldName);
     const QStringList news = fileNames(newName);
-    for (int i = 0; i < olds.size(); ++i) {
+    QList<int> moved;
+    QString problem;
+    for (int i = 0; i < olds.size() && problem.isEmpty(); ++i) {
         const QString from = LedgerFiles::filePath(dataFolder, olds[i]);
         const QString to = LedgerFiles::filePath(dataFolder, news[i]);
         if (!TextFile::exists(from))
             continue;
-        if (sameFile(from, to)) {
-            // Only the letter case differs on a file system that ignores it.
-            TextFile::renameFile(from, to);
-            continue;
+        // Only the letter case may differ from a file that is already there
+        // (a file system that ignores it); any other file is not replaced.
+        if (TextFile::exists(to) && !sameFile(from, to)) {
+            problem = to + QStringLiteral(": ") + TextFile::errorText(EEXIST);
+            break;
         }
-        if (TextFile::exists(to))
-            TextFile::removeFile(from);
-        else
-            TextFile::renameFile(from, to);
+        const QByteArray a = TextFile::nativePath(from);
+        const QByteArray b = TextFile::nativePath(to);
+        if (::rename(a.constData(), b.constData()) != 0) {
+            const int e = errno;
+            problem = from + QStringLiteral(": ") + TextFile::errorText(e);
+            break;
+        }
+        moved.append(i);
     }
+    if (problem.isEmpty() && !moved.isEmpty() && !TextFile::syncFolder(dataFolder)) {
+        const int e = errno;
+        problem = dataFolder + QStringLiteral(": ") + TextFile::errorText(e);
+    }
+    if (!problem.isEmpty() && !moved.isEmpty()) {
+        // Back to the old names, as far as the disk allows.
+        for (int i : moved)
+            TextFile::renameFile(LedgerFiles::filePath(dataFolder, news[i]), LedgerFiles::filePath(dataFolder, olds[i]));
+        TextFile::syncFolder(dataFolder);
+    }
+    return problem;
 }
 
 } // namespace LedgerRename

@@ -1,5 +1,6 @@
 #include "mainwindow/summarywindow.h"
 
+#include "platform/gui/dialogs.h"
 #include "platform/gui/labels.h"
 #include "app/app.h"
 #include "app/smartwindow.h"
@@ -122,29 +123,58 @@ void SummaryWindow::doCheckboxes()
     Balances::doCheckboxes(*transBox->list());
 }
 
-void SummaryWindow::openABook(const QString&)
+TextFile::ReadResult SummaryWindow::openABook(const QString&)
 {
     const int sel = LedgerList->listIndex();
     if (sel < 0)
-        return;
+        return {TextFile::ReadResult::Absent, QString()};
     const QString name = LedgerList->cell(sel, 0);
     accountsBox->deleteAllRows();
     transBox->deleteAllRows();
-    ListboxManager::loadListBox(*accountsBox->list(), LedgerFiles::accountFile(name));
-    ListboxManager::loadListBox(*transBox->list(), LedgerFiles::transFile(name));
+    // A file that exists but cannot be read whole leaves the ledger unopened:
+    // part of it must never pass for all of it.
+    TextFile::ReadResult read = ListboxManager::loadListBox(*accountsBox->list(), LedgerFiles::accountFile(name));
+    if (!read.failed())
+        read = ListboxManager::loadListBox(*transBox->list(), LedgerFiles::transFile(name));
+    if (read.failed()) {
+        accountsBox->deleteAllRows();
+        transBox->deleteAllRows();
+        return read;
+    }
+    return {};
 }
 
-void SummaryWindow::saveBooks()
+bool SummaryWindow::saveBooks()
 {
     QStringList names;
     for (int r = 0; r < LedgerList->rowCount(); ++r)
         names.append(LedgerList->cell(r, 0));
-    LedgerFiles::writeBookList(ListboxManager::ProgramDataFolder, names);
+    return writeLedgerList(names);
 }
 
-void SummaryWindow::removeFiles(const QString& ledger)
+bool SummaryWindow::writeLedgerList(const QStringList& names)
 {
-    LedgerFiles::removeFiles(ListboxManager::ProgramDataFolder, ledger);
+    // A BookList that could not be read is never written over: it would
+    // drop every ledger it lists.
+    if (!m_bookListProblem.isEmpty())
+        return false;
+    return LedgerFiles::writeBookList(ListboxManager::ProgramDataFolder, names);
+}
+
+bool SummaryWindow::bookListWritable()
+{
+    if (m_bookListProblem.isEmpty())
+        return true;
+    MsgBox(QStringLiteral("The list of ledgers could not be read when Coinwheel started (%1), so it cannot be "
+                          "changed now. Nothing was changed.")
+               .arg(m_bookListProblem),
+           this);
+    return false;
+}
+
+QStringList SummaryWindow::removeFiles(const QString& ledger)
+{
+    return LedgerFiles::removeFiles(ListboxManager::ProgramDataFolder, ledger);
 }
 
 void SummaryWindow::CheckRepeats()
@@ -152,13 +182,11 @@ void SummaryWindow::CheckRepeats()
     Repeats::checkRepeats(*transBox->list(), Clock::now());
 }
 
-void SummaryWindow::saveLists()
+bool SummaryWindow::saveLists()
 {
     if (theLedger.isEmpty() || !ledgerSelected())
-        return;
-    // The totals are written only over saved transactions.
-    if (ListboxManager::saveListBox(*transBox->list(), LedgerFiles::transFile(theLedger)))
-        ListboxManager::saveListBox(*accountsBox->list(), LedgerFiles::accountFile(theLedger));
+        return true;
+    return LedgerFiles::saveLedger(theLedger, *accountsBox->list(), *transBox->list());
 }
 
 void SummaryWindow::closeEvent(QCloseEvent* e)

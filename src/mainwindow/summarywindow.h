@@ -3,6 +3,7 @@
 // (LedgerList, accountsBox, transBox) and owns the balance computation.
 // Other windows reach the ledger through SummaryWindow::instance().
 #include "ledger/balances.h"
+#include "store/textfile.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/listview.h"
 #include "platform/gui/windowsplitter.h"
@@ -106,15 +107,27 @@ public:
     void formatAllAmounts();
     void addSpaces();
     void doCheckboxes();
-    void openABook(const QString& unused = QString());
-    void saveBooks();
-    void removeFiles(const QString& ledger);
+    // Loads the selected ledger's two files into the lists. When either
+    // exists but cannot be read whole, both lists are left empty and the
+    // result says which file and why.
+    TextFile::ReadResult openABook(const QString& unused = QString());
+    // Writes BookList from the ledger list; false when it was not written
+    // (never after BookList could not be read at start-up).
+    bool saveBooks();
+    // Deletes the ledger's files; returns those that could not be removed.
+    QStringList removeFiles(const QString& ledger);
     void getNotes();
-    void saveNotes();
+    // False when the notes could not be written.
+    bool saveNotes();
     void saveWindowData();
     void CheckRepeats();
-    // Saves both lists of the open ledger as they stand (no recomputation).
-    void saveLists();
+    // Saves both lists of the open ledger as they stand (no recomputation),
+    // the transactions first. False when a file could not be saved (the
+    // writer has told the user which); true when no ledger is open.
+    bool saveLists();
+    // Whether BookList may be written; when it could not be read at
+    // start-up, says so to the user and returns false.
+    bool bookListWritable();
     // Leaves the open ledger, whichever way it is left (another ledger or
     // none chosen, a new ledger, the program's close): Regular mode on, the
     // ledger computed over every transaction and its lists saved, before
@@ -203,7 +216,7 @@ private:
     void redrawShadows();
     void setDeleteLedgerEnabled(bool on);
     void closeNotesPane();
-    void finishRename(int row, const QString& typed);
+    bool writeLedgerList(const QStringList& names);
     AutoButton* makeButton(const QString& face, const QString& tip, std::function<void()> action);
     void Toolbar11_Open();
 
@@ -212,6 +225,12 @@ private:
     QWidget* m_content = nullptr;
     bool m_closeHandled = false;
     bool m_switching = false;
+    // Why BookList could not be read at start-up ("<path>: <reason>"):
+    // it is then never written in this run.
+    QString m_bookListProblem;
+    // The notes shown could not be read: the field stays empty and is
+    // never saved over the file.
+    bool m_notesUnreadable = false;
     Qt::SortOrder m_dateSort = Qt::DescendingOrder; // so the first press sorts ascending
     QHash<int, Qt::SortOrder> m_headingSort;
 };

@@ -86,5 +86,8 @@ void SummaryWindow::makeNewAccount()
 
 void SummaryWindow::showNewLedgerSheet()
 {
+    // A new ledger is written to BookList; one that could not be read is not.
+    if (!bookListWritable())
+        return;
     newBookWindow::instance()->show();
 }

@@ -17,7 +17,6 @@ void SummaryWindow::editTransaction()
     // Withdrawal) and its adjustment, so that OK on an unchanged sheet
     // writes the same transaction back. whichWindow stays the editor.
     editor->fillFromRow(*transBox->list(), r);
-    if (ledgerSelected() && !theLedger.isEmpty())
-        ListboxManager::saveListBox(*transBox->list(), LedgerFiles::transFile(theLedger));
+    saveLists();
     editor->show();
 }

@@ -21,6 +21,16 @@ QString unusableNameMessage(const QString& ledger)
     return QStringLiteral("The ledger \"%1\" cannot be opened: its name cannot be used as a file name.")
         .arg(ledger.trimmed());
 }
+
+QString unreadableMessage(const QString& ledger, const QString& problem)
+{
+    return QStringLiteral("The ledger \"%1\" could not be read: %2. Nothing was changed.").arg(ledger.trimmed(), problem);
+}
+
+QString notRenamedMessage(const QString& ledger, const QString& problem)
+{
+    return QStringLiteral("The ledger \"%1\" could not be renamed: %2. It keeps its name.").arg(ledger.trimmed(), problem);
+}
 } // namespace
 
 // The selected-row gradient shared by the ledger and accounts lists.
@@ -42,7 +52,18 @@ void paintSelectedGradient(QPainter* p, const QRect& r)
 
 void SummaryWindow::LedgerList_Open()
 {
-    for (const QString& name : LedgerFiles::readBookList(ListboxManager::ProgramDataFolder)) {
+    QStringList names;
+    const TextFile::ReadResult read = LedgerFiles::readBookList(ListboxManager::ProgramDataFolder, names);
+    if (read.failed()) {
+        // No ledger is listed, and BookList is never written in this run.
+        // Told once the window stands.
+        m_bookListProblem = read.problem;
+        QTimer::singleShot(0, this, [this] {
+            MsgBox(QStringLiteral("The list of ledgers could not be read: %1. Nothing was changed.").arg(m_bookListProblem),
+                   this);
+        });
+    }
+    for (const QString& name : names) {
         LedgerList->addRow(name);
         LedgerList->setRowPicture(LedgerList->lastIndex(), QStringLiteral("Book_Icon32"));
     }
@@ -84,7 +105,20 @@ void SummaryWindow::LedgerList_Change()
     }
     if (sel >= 0) {
         // 3. The selected ledger is opened as it was stored; nothing is recomputed.
-        openABook(LedgerList->cell(sel, 0));
+        // One whose files cannot be read whole is not opened, so nothing of
+        // it is ever saved over what could not be read.
+        const QString name = LedgerList->cell(sel, 0);
+        const TextFile::ReadResult read = openABook(name);
+        if (read.failed()) {
+            {
+                const QSignalBlocker block(LedgerList);
+                LedgerList->setListIndex(-1);
+            }
+            sel = -1;
+            MsgBox(unreadableMessage(name, read.problem), this);
+        }
+    }
+    if (sel >= 0) {
         theLedger = LedgerList->cell(sel, 0);
         if (notesOpen)
             getNotes();
@@ -127,21 +161,19 @@ void SummaryWindow::leaveLedger()
     oldLedger = theLedger;
     // Computed over every transaction, so the files never keep reconciled-only
     // totals, nor miss a booked repeat; then saved as the rows stand. A list
-    // without rows is not saved: its file keeps what it holds. The totals are
-    // written only over saved transactions.
+    // without rows is not saved: its file keeps what it holds.
     Balances::Totals totals{taxText->text(), balText->text()};
     Balances::compute(*accountsBox->list(), *transBox->list(), false, totals);
     taxText->setText(totals.taxText);
     balText->setText(totals.balText);
-    const bool rowsSaved = transBox->rowCount() == 0
-        || ListboxManager::saveListBox(*transBox->list(), LedgerFiles::transFile(theLedger));
-    if (rowsSaved && accountsBox->rowCount() > 0)
-        ListboxManager::saveListBox(*accountsBox->list(), LedgerFiles::accountFile(theLedger));
+    LedgerFiles::saveLedger(theLedger, *accountsBox->list(), *transBox->list(), LedgerFiles::SaveLists::BothWithRows);
 }
 
 void SummaryWindow::LedgerList_CellLostFocus(int row, const QString& typed)
 {
     if (row < 0 || row >= LedgerList->rowCount())
+        return;
+    if (!bookListWritable())
         return;
     const QString old = LedgerList->cell(row, 0);
     if (!LedgerFiles::nameUsable(old)) {
@@ -161,22 +193,41 @@ void SummaryWindow::LedgerList_CellLostFocus(int row, const QString& typed)
         MsgBox(problem, this);
         return;
     }
+    if (name == old)
+        return; // the same name: nothing to do
     const bool isOpen = row == LedgerList->listIndex() && old == theLedger;
+    if (isOpen) {
+        // The open ledger's lists and notes reach its files first, under the
+        // name they have; the files are then carried whole.
+        if (!LedgerFiles::saveLedger(theLedger, *accountsBox->list(), *transBox->list(),
+                                     LedgerFiles::SaveLists::BothWithRows)
+            || (notesOpen && !saveNotes())) {
+            MsgBox(notRenamedMessage(old, QStringLiteral("its files could not be saved")), this);
+            return;
+        }
+    }
+    // The files go first, BookList after; a step that fails leaves the old
+    // name and the files where they were.
+    const QString carried = LedgerRename::carryFiles(ListboxManager::ProgramDataFolder, old, name);
+    if (!carried.isEmpty()) {
+        MsgBox(notRenamedMessage(old, carried), this);
+        return;
+    }
+    names[row] = name;
+    if (!writeLedgerList(names)) {
+        const QString back = LedgerRename::carryFiles(ListboxManager::ProgramDataFolder, name, old);
+        MsgBox(notRenamedMessage(old, back.isEmpty() ? QStringLiteral("the list of ledgers could not be saved")
+                                                     : QStringLiteral("the list of ledgers could not be saved, and "
+                                                                      "its files could not be given back their "
+                                                                      "name (%1)")
+                                                           .arg(back)),
+               this);
+        return;
+    }
     oldLedger = old;
     LedgerList->setCell(row, 0, name);
-    if (isOpen) {
+    if (isOpen)
         theLedger = name;
-        if (transBox->rowCount() > 0)
-            ListboxManager::saveListBox(*transBox->list(), LedgerFiles::transFile(theLedger));
-        if (accountsBox->rowCount() > 0)
-            ListboxManager::saveListBox(*accountsBox->list(), LedgerFiles::accountFile(theLedger));
-        if (notesOpen)
-            saveNotes();
-    }
-    saveBooks();
-    // The files the lists did not rewrite (a ledger not open, its notes, an
-    // empty list's file) are carried to the new name; the old name's go.
-    LedgerRename::carryFiles(ListboxManager::ProgramDataFolder, oldLedger, name);
 }
 
 void SummaryWindow::addgroupbutton_Action()
@@ -189,13 +240,27 @@ void SummaryWindow::deletegroupbutton_Action()
     const int sel = LedgerList->listIndex();
     if (sel < 0)
         return;
+    if (!bookListWritable())
+        return;
     const QString answer = Dialogs::get().ask(
         QStringLiteral("Are you sure you want to delete the Ledger and all of it's accounts and transactions?"),
         QStringLiteral("This action cannot be undone."), {QStringLiteral("Delete"), QStringLiteral("Cancel")}, this);
     if (answer != QLatin1String("Delete"))
         return;
     const QString doomed = LedgerList->cell(sel, 0);
-    removeFiles(doomed);
+    // BookList first: when it cannot be written the ledger stays listed,
+    // open and whole.
+    QStringList names;
+    bool shared = false; // another entry opens the same files
+    for (int r = 0; r < LedgerList->rowCount(); ++r) {
+        if (r == sel)
+            continue;
+        const QString other = LedgerList->cell(r, 0);
+        names.append(other);
+        shared = shared || LedgerRename::sameLedgerFiles(ListboxManager::ProgramDataFolder, other, doomed);
+    }
+    if (!writeLedgerList(names))
+        return; // the writer has told which file
     // The deleted ledger is no longer open: the switch that follows saves nothing of it.
     if (theLedger == doomed)
         theLedger.clear();
@@ -204,7 +269,11 @@ void SummaryWindow::deletegroupbutton_Action()
         LedgerList->removeRow(sel);
         LedgerList->setListIndex(-1);
     }
-    saveBooks();
+    const QStringList kept = shared ? QStringList() : removeFiles(doomed);
+    if (!kept.isEmpty())
+        MsgBox(QStringLiteral("The ledger \"%1\" was deleted, but some of its files could not be removed: %2.")
+                   .arg(doomed.trimmed(), kept.join(QStringLiteral("; "))),
+               this);
     LedgerList_Change();
 }
 

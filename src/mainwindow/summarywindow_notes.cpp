@@ -3,6 +3,7 @@
 // on close.
 #include "ledger/ledgerfiles.h"
 #include "mainwindow/summarywindow.h"
+#include "platform/gui/dialogs.h"
 #include "store/listboxmanager.h"
 #include "store/textfile.h"
 
@@ -19,24 +20,32 @@ void SummaryWindow::getNotes()
 {
     if (theLedger.isEmpty() || ListboxManager::ProgramDataFolder.isEmpty())
         return;
-    // A ledger without notes, or whose notes cannot be read, shows none.
+    // A ledger without notes shows none. Notes that exist but cannot be read
+    // whole are not shown, and the field is never saved over them.
     QByteArray bytes;
     const QString path = notesPath(theLedger);
-    if (!path.isEmpty() && TextFile::readAll(path, bytes))
-        notesfld->setPlainText(TextFile::decode(bytes));
-    else
-        notesfld->setPlainText(QString());
+    const TextFile::ReadResult read = path.isEmpty() ? TextFile::ReadResult{TextFile::ReadResult::Absent, QString()}
+                                                     : TextFile::readWhole(path, bytes);
+    m_notesUnreadable = read.failed();
+    notesfld->setReadOnly(m_notesUnreadable);
+    notesfld->setPlainText(read.status == TextFile::ReadResult::Whole ? TextFile::decode(bytes) : QString());
+    if (m_notesUnreadable)
+        MsgBox(QStringLiteral("The notes of the ledger \"%1\" could not be read: %2. They are not shown, and "
+                              "nothing was changed.")
+                   .arg(theLedger.trimmed(), read.problem),
+               this);
 }
 
-void SummaryWindow::saveNotes()
+bool SummaryWindow::saveNotes()
 {
     // theLedger can still hold the name of a ledger that is no longer open
-    // (its row deselected or deleted): notes are written for an open ledger only.
-    if (theLedger.isEmpty() || !ledgerSelected() || ListboxManager::ProgramDataFolder.isEmpty())
-        return;
+    // (its row deselected or deleted): notes are written for an open ledger
+    // only, and never over notes that could not be read.
+    if (theLedger.isEmpty() || !ledgerSelected() || ListboxManager::ProgramDataFolder.isEmpty()
+        || m_notesUnreadable)
+        return true;
     const QString path = notesPath(theLedger);
-    if (!path.isEmpty())
-        TextFile::writeAtomic(path, TextFile::encode(notesfld->toPlainText()));
+    return path.isEmpty() || TextFile::writeAtomic(path, TextFile::encode(notesfld->toPlainText()));
 }
 
 void SummaryWindow::saveWindowData()

@@ -49,10 +49,7 @@ void SummaryWindow::bindHandlers()
         return true;
     };
     accountsBox->dropFilter = [this](int from, int to) { return accountsBox_DragReorderRows(from, to); };
-    connect(accountsBox, &ListView::rowDropped, this, [this] {
-        if (!theLedger.isEmpty() && ledgerSelected())
-            ListboxManager::saveListBox(*accountsBox->list(), LedgerFiles::accountFile(theLedger));
-    });
+    connect(accountsBox, &ListView::rowDropped, this, [this] { saveLists(); });
     connect(accountsBox, &ListView::doubleClick, this, &SummaryWindow::accountsBox_DoubleClick);
     connect(accountsBox, &ListView::change, this, [this] { shadowCan1->update(); });
     Canvas5->mouseDownHook = [](const QPoint&) { return true; }; // no heading press reaches the list
@@ -189,8 +186,7 @@ void SummaryWindow::transBox_HeaderPressed(int column)
         // The date key sorts by date; successive presses alternate the direction.
         m_dateSort = m_dateSort == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
         transBox->list()->sortByCell(Trans::DateKey, m_dateSort);
-        if (!theLedger.isEmpty() && ledgerSelected())
-            ListboxManager::saveListBox(*transBox->list(), LedgerFiles::transFile(theLedger));
+        saveLists();
         return;
     }
     // Any other heading sorts on its own text; the order is saved with the next save.
@@ -207,8 +203,7 @@ void SummaryWindow::transBox_CellAction(int row)
                       transBox->cellCheck(row) ? QStringLiteral("true") : QStringLiteral("false"));
     if (RadioButton2->isChecked())
         calcAll();
-    if (!theLedger.isEmpty() && ledgerSelected())
-        ListboxManager::saveListBox(*transBox->list(), LedgerFiles::transFile(theLedger));
+    saveLists();
 }
 
 void SummaryWindow::transBox_ConstructContextualMenu(QMenu* menu)

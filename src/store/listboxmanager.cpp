@@ -427,7 +427,7 @@ void appendFromBytes(ListModel& list, QByteArrayView bytes, bool accountPictures
     reader.finish();
 }
 
-void appendFromFile(ListModel& list, QIODevice& file, bool accountPictures, qsizetype pieceSize)
+bool appendFromFile(ListModel& list, QIODevice& file, bool accountPictures, qsizetype pieceSize)
 {
     // Read a piece at a time, so a big ledger is not held twice in memory.
     RowReader reader(list, accountPictures);
@@ -438,7 +438,9 @@ void appendFromFile(ListModel& list, QIODevice& file, bool accountPictures, qsiz
         if (buf.size() < have + pieceSize)
             buf.resize(have + pieceSize);
         const qint64 n = file.read(buf.data() + have, pieceSize);
-        const bool last = n <= 0; // end of file (a read error ends it too)
+        if (n < 0)
+            return false; // a read error is not the end of the file: no row is taken
+        const bool last = n == 0; // the end of the file
         if (n > 0)
             have += n;
         if (have == 0)
@@ -459,17 +461,21 @@ void appendFromFile(ListModel& list, QIODevice& file, bool accountPictures, qsiz
         have -= used;
     }
     reader.finish();
+    return true;
 }
 
-void loadListBox(ListModel& list, const QString& name)
+TextFile::ReadResult loadListBox(ListModel& list, const QString& name)
 {
     const QString path = pathFor(name);
     if (path.isEmpty())
-        return;
-    QFile file;
-    if (!TextFile::openForReading(file, path))
-        return;
-    appendFromFile(list, file, ci::contains(name, u"AccountData"));
+        return {TextFile::ReadResult::Absent, QString()};
+    TextFile::InputFile file;
+    const TextFile::ReadResult opened = file.open(path);
+    if (opened.status != TextFile::ReadResult::Whole)
+        return opened;
+    if (!appendFromFile(list, file, ci::contains(name, u"AccountData")))
+        return {TextFile::ReadResult::Failed, file.problem()};
+    return {};
 }
 
 } // namespace ListboxManager

@@ -5,6 +5,8 @@
 #include <QIODevice>
 #include <QString>
 
+#include "store/textfile.h"
+
 class ListModel;
 
 namespace ListboxManager {
@@ -29,7 +31,10 @@ bool saveListBox(const ListModel& list, const QString& name);
 // Empty lines add no row. For account files ("AccountData" in the name)
 // every row gets its picture: CWIcon242 for the list's first row,
 // accountPlus9 for "Revenue", accountMinus9 for anything else.
-void loadListBox(ListModel& list, const QString& name);
+// A missing file adds no row. A file that exists but cannot be opened or
+// read to its end adds no row either, and the result says which file and
+// why; the caller must not take the list for the file's rows.
+TextFile::ReadResult loadListBox(ListModel& list, const QString& name);
 
 // The text a cell is stored as: line ends become spaces, and neither the
 // separator nor a trailing "@#" (which would merge with the separator
@@ -46,6 +51,7 @@ void appendFromText(ListModel& list, QStringView text, bool accountPictures);
 // as TextFile::decode keeps them, so a save writes them back unchanged).
 void appendFromBytes(ListModel& list, QByteArrayView bytes, bool accountPictures);
 // The same, reading the file a piece at a time (what loading does).
-void appendFromFile(ListModel& list, QIODevice& file, bool accountPictures, qsizetype pieceSize = 1 << 20);
+// Returns false, adding no row, when a read fails before the end.
+bool appendFromFile(ListModel& list, QIODevice& file, bool accountPictures, qsizetype pieceSize = 1 << 20);
 
 } // namespace ListboxManager

@@ -283,32 +283,6 @@ bool writeAtomicPrivate(const QString& path, const QByteArray& bytes)
     return write(path, bytes, true);
 }
 
-bool openForReading(QFile& file, const QString& path)
-{
-    const QByteArray native = nativePath(path);
-    if (native.isEmpty())
-        return false;
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)
-        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
-}
-
-bool readAll(const QString& path, QByteArray& out)
-{
-    QFile f;
-    if (!openForReading(f, path))
-        return false;
-    out = f.readAll();
-    return f.error() == QFileDevice::NoError;
-}
-
 bool exists(const QString& path)
 {
     const QByteArray native = nativePath(path);
@@ -367,6 +341,12 @@ bool oldFileKept()
 void setSyncFunction(SyncFunction sync)
 {
     syncCall() = sync ? sync : &::fsync;
+}
+
+bool syncFolder(const QString& folder)
+{
+    const QByteArray native = nativePath(folder);
+    return !native.isEmpty() && syncFolder(native);
 }
 
 } // namespace TextFile

@@ -13,10 +13,9 @@
 // system names the same way, so a name read from a file opens the file
 // whose name has those very bytes.
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <functional>
-
-class QFile;
 
 namespace TextFile {
 
@@ -32,8 +31,55 @@ bool writeAtomicPrivate(const QString& path, const QByteArray& bytes);
 
 // Reads the whole file; false when it does not exist or cannot be read.
 bool readAll(const QString& path, QByteArray& out);
-// Opens a file for reading by its file-system name (see above).
-bool openForReading(QFile& file, const QString& path);
+
+// What reading a whole file came to: read to its end, absent (no file of
+// that name: an empty one where the caller says so), or failed (it exists
+// but could not be opened or read to its end; `problem` says which file
+// and why, "<path>: <reason>"). An end of file is the only end of a file.
+struct ReadResult {
+    enum Status { Whole, Absent, Failed };
+    Status status = Whole;
+    QString problem;
+    bool failed() const { return status == Failed; }
+};
+ReadResult readWhole(const QString& path, QByteArray& out);
+
+// A file open for reading, every read checked: read() gives -1 once a read
+// has failed (errorString() says why), 0 only at the end of the file.
+class InputFile : public QIODevice {
+public:
+    InputFile() = default;
+    ~InputFile() override;
+    // Opens the file by its file-system name (see above); never a folder.
+    ReadResult open(const QString& path);
+    void close() override;
+    qint64 size() const override { return m_size; }
+    bool isSequential() const override { return true; }
+    // "<path>: <reason>" for the failure of open or read.
+    QString problem() const;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    int m_fd = -1;
+    qint64 m_size = 0;
+    bool m_failed = false;
+    QString m_path;
+};
+
+// The calls that open a file for reading and read from it (open(2) and
+// read(2) by default), as the system calls: -1 with errno set on failure.
+// nullptr restores the default.
+using OpenFunction = int (*)(const char* path, int flags);
+using ReadFunction = long (*)(int fd, void* buffer, unsigned long count);
+void setReadFunctions(OpenFunction open, ReadFunction read);
+
+// The system's text for an error number ("Input/output error").
+QString errorText(int error);
+// Syncs a folder (after renames or removals in it); false when it fails.
+bool syncFolder(const QString& folder);
 bool exists(const QString& path);
 bool removeFile(const QString& path);
 bool renameFile(const QString& from, const QString& to);

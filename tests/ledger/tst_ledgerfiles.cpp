@@ -21,6 +21,11 @@ class TestLedgerFiles : public QObject {
         f.write("x@#@\n");
     }
     bool exists(const QString& name) const { return QFile::exists(m_data + QLatin1Char('/') + name); }
+    QStringList bookList() const
+    {
+        QStringList names;
+        return LedgerFiles::readBookList(m_data, names).failed() ? QStringList{"<failed>"} : names;
+    }
     QByteArray bookListBytes() const
     {
         QFile f(LedgerFiles::bookListPath(m_data));
@@ -44,11 +49,11 @@ private Q_SLOTS:
     {
         QVERIFY(LedgerFiles::writeBookList(m_data, {"  Home", "  Work", "", "  Home"}));
         QCOMPARE(bookListBytes(), QByteArray("  Home\n  Work\n\n  Home\n"));
-        QCOMPARE(LedgerFiles::readBookList(m_data), QStringList({"  Home", "  Work", "  Home"}));
+        QCOMPARE(bookList(), QStringList({"  Home", "  Work", "  Home"}));
 
         QVERIFY(LedgerFiles::writeBookList(m_data, {}));
         QCOMPARE(bookListBytes(), QByteArray());
-        QCOMPARE(LedgerFiles::readBookList(m_data), QStringList());
+        QCOMPARE(bookList(), QStringList());
     }
 
     void bookListLinesGetThePrefixAndAnyLineEnd_data()
@@ -69,7 +74,7 @@ private Q_SLOTS:
     void missingBookListGivesNoLedgers()
     {
         QFile::remove(LedgerFiles::bookListPath(m_data));
-        QCOMPARE(LedgerFiles::readBookList(m_data), QStringList());
+        QCOMPARE(bookList(), QStringList());
     }
 
     void removeFilesDeletesOnlyThatLedgersThreeFiles()

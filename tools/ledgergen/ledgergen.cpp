@@ -111,12 +111,13 @@ bool write(const QString& dataFolder, const QString& ledgerName, const Options& 
     fill(accounts, trans, o);
     const QString saved = ListboxManager::ProgramDataFolder;
     ListboxManager::ProgramDataFolder = dataFolder;
-    bool ok = ListboxManager::saveListBox(accounts, LedgerFiles::accountFile(ledger))
-        && ListboxManager::saveListBox(trans, LedgerFiles::transFile(ledger));
+    bool ok = LedgerFiles::saveLedger(ledger, accounts, trans);
     ListboxManager::ProgramDataFolder = saved;
     if (ok) {
-        QStringList books = LedgerFiles::readBookList(dataFolder);
-        if (!books.contains(ledger)) {
+        // A BookList that cannot be read is not written over.
+        QStringList books;
+        ok = !LedgerFiles::readBookList(dataFolder, books).failed();
+        if (ok && !books.contains(ledger)) {
             books.append(ledger);
             ok = LedgerFiles::writeBookList(dataFolder, books);
         }

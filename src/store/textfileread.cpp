@@ -1,0 +1,154 @@
+// Reading files whole: every open and read is checked, and a file that
+// exists but cannot be read to its end is told apart from one that is
+// absent.
+#include "store/textfile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace TextFile {
+
+namespace {
+int openDefault(const char* path, int flags)
+{
+    return ::open(path, flags);
+}
+
+long readDefault(int fd, void* buffer, unsigned long count)
+{
+    return long(::read(fd, buffer, size_t(count)));
+}
+
+OpenFunction& openCall()
+{
+    static OpenFunction f = &openDefault;
+    return f;
+}
+
+ReadFunction& readCall()
+{
+    static ReadFunction f = &readDefault;
+    return f;
+}
+
+ReadResult failure(const QString& path, const QString& reason)
+{
+    return {ReadResult::Failed, path + QStringLiteral(": ") + reason};
+}
+} // namespace
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+void setReadFunctions(OpenFunction open, ReadFunction read)
+{
+    openCall() = open ? open : &openDefault;
+    readCall() = read ? read : &readDefault;
+}
+
+InputFile::~InputFile()
+{
+    InputFile::close();
+}
+
+ReadResult InputFile::open(const QString& path)
+{
+    close();
+    m_path = path;
+    m_failed = false;
+    const QByteArray native = nativePath(path);
+    if (native.isEmpty())
+        return {ReadResult::Absent, QString()}; // no file can have that name
+    int fd;
+    do
+        fd = openCall()(native.constData(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        const int e = errno;
+        if (e == ENOENT)
+            return {ReadResult::Absent, QString()};
+        return failure(path, errorText(e));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return failure(path, errorText(e));
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return failure(path, errorText(EISDIR));
+    }
+    m_fd = fd;
+    m_size = S_ISREG(st.st_mode) ? qint64(st.st_size) : 0;
+    QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    return {};
+}
+
+void InputFile::close()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (isOpen())
+        QIODevice::close();
+    m_size = 0;
+}
+
+QString InputFile::problem() const
+{
+    return m_path + QStringLiteral(": ") + errorString();
+}
+
+qint64 InputFile::readData(char* data, qint64 maxSize)
+{
+    if (m_failed || m_fd < 0)
+        return -1;
+    for (;;) {
+        const long n = readCall()(m_fd, data, static_cast<unsigned long>(maxSize));
+        if (n >= 0)
+            return n;
+        if (errno == EINTR)
+            continue;
+        // A read that failed is never taken for the end of the file.
+        m_failed = true;
+        setErrorString(errorText(errno));
+        return -1;
+    }
+}
+
+ReadResult readWhole(const QString& path, QByteArray& out)
+{
+    out.clear();
+    InputFile f;
+    const ReadResult opened = f.open(path);
+    if (opened.status != ReadResult::Whole)
+        return opened;
+    QByteArray bytes;
+    if (f.size() > 0)
+        bytes.reserve(f.size() + 1);
+    char buf[1 << 16];
+    for (;;) {
+        const qint64 n = f.read(buf, sizeof buf);
+        if (n < 0)
+            return {ReadResult::Failed, f.problem()};
+        if (n == 0)
+            break;
+        bytes.append(buf, n);
+    }
+    out = std::move(bytes);
+    return {};
+}
+
+bool readAll(const QString& path, QByteArray& out)
+{
+    return readWhole(path, out).status == ReadResult::Whole;
+}
+
+} // namespace TextFile
