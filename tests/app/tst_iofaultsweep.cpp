@@ -257,8 +257,10 @@ void runSession(App& app, Report& r, const QString& home)
     r.snapshot(home);
 
     r.begin("delete");
-    // Only the new ledger is deleted; when it is not the one selected the
-    // user would not press Delete.
+    // Only the new ledger is deleted: the user selects it (when a failure
+    // left it listed but not open) and presses Delete.
+    if (rowOf(w, "  Club") >= 0 && w->theLedger != QLatin1String("  Club"))
+        selectLedger(w, r, "  Club");
     if (w->LedgerList->listIndex() >= 0 && w->LedgerList->cell(w->LedgerList->listIndex(), 0) == QLatin1String("  Club")) {
         TestSeam::seam().askAnswers.enqueue(QStringLiteral("Delete"));
         QTest::mouseClick(w->deletegroupbutton, Qt::LeftButton);
@@ -466,12 +468,62 @@ QString lineage(const QString& key)
     return ledger + QLatin1Char(':') + m.captured(2);
 }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What identifies the rows (or lines) of a file: a transaction by its
+// account and description, an account by its name, BookList by its lines
+// (Home and Office being one ledger), notes by their text.
+QSet<QByteArray> identities(const QString& key, const QByteArray& bytes)
+{
+    QSet<QByteArray> out;
+    if (key.endsWith(QLatin1String("Notes"))) {
+        out.insert(bytes.trimmed());
+        return out;
+    }
+    for (QByteArray line : bytes.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QStringList c = QString::fromUtf8(line).split(QStringLiteral("@#@"));
+        if (key.endsWith(QLatin1String("TransData")))
+            out.insert((c.value(1) + QLatin1Char('|') + c.value(3)).toUtf8());
+        else if (key.endsWith(QLatin1String("AccountData")))
+            out.insert(c.value(1).toUtf8());
+        else
+            out.insert(line == "  Office" ? QByteArray("  Home") : line);
+    }
+    return out;
+}
+
+// Whether the file of the run under `home` holds every row its ledger's
+// file held before the session (in the fixture, under the old name).
+bool holdsAllItHeld(const QString& key, const QString& home)
+{
+    const QString rel = key.startsWith(QLatin1String("data/")) ? key.mid(5) : key;
+    QString fixtureRel = rel;
+    fixtureRel.replace(QStringLiteral("  Office"), QStringLiteral("  Home"));
+    QTemporaryDir fixture;
+    makeFixture(fixture.path());
+    const QString root = QStringLiteral("/.local/share/Application Support/Coinwheel/");
+    const QSet<QByteArray> before = identities(key, fileBytes(fixture.path() + root + fixtureRel));
+    const QSet<QByteArray> now = identities(key, fileBytes(home + root + rel));
+    if (key.endsWith(QLatin1String("Notes")))
+        return now.values().value(0).contains(before.values().value(0));
+    return now.contains(before);
+}
+
 // The names a message may use for a file: the file, its ledger (under
 // either name), or BookList, through which every ledger is found.
 bool named(const QString& key, const QList<QPair<QString, QString>>& messages)
 {
     QStringList names = {QStringLiteral("BookList"), QFileInfo(key).fileName().trimmed()};
     const QString l = lineage(key);
+    // BookList changes when a ledger is made, renamed or deleted.
+    if (l == QLatin1String("data/BookList"))
+        names << QStringLiteral("Home") << QStringLiteral("Office") << QStringLiteral("Club");
     if (l.startsWith(QLatin1String("Home:")))
         names << QStringLiteral("Home") << QStringLiteral("Office");
     else if (!l.isEmpty() && l.contains(QLatin1Char(':')))
@@ -704,6 +756,9 @@ class TestIoFaultSweep : public QObject {
             for (auto i = snap.cbegin(); i != snap.cend(); ++i)
                 if (!lineage(i.key()).isEmpty())
                     known[lineage(i.key())].insert(i.value());
+        for (const Written& w : clean.written)
+            if (!lineage(w.key).isEmpty())
+                known[lineage(w.key)].insert(w.content);
         QList<QPair<QString, QString>> told;
         for (const auto& m : o.messages)
             if (!m.second.contains(QLatin1String("version check")))
@@ -722,8 +777,13 @@ class TestIoFaultSweep : public QObject {
                 out << QStringLiteral("at the end a file stands that the session never made: %1").arg(key);
                 continue;
             }
-            if (end.contains(key) && !known.value(l).contains(end.value(key)))
-                out << QStringLiteral("at the end %1 holds %2, which it never held in the clean run (clean end: %3)")
+            // A version the clean run never had comes from a session that
+            // went another way after the failure (a ledger that could not be
+            // read was not edited); it must still hold everything the
+            // file held before the session.
+            if (end.contains(key) && !known.value(l).contains(end.value(key))
+                && !holdsAllItHeld(key, o.folder + QStringLiteral("/home")))
+                out << QStringLiteral("at the end %1 holds %2, less than it held before the session (clean end: %3)")
                            .arg(key, end.value(key), cleanEnd.value(key, "absent"));
             if (!named(key, told))
                 out << QStringLiteral("at the end %1 holds %2, not the clean run's %3, and no message named it")
