@@ -69,13 +69,6 @@ private:
     QString m_path;
 };
 
-// The calls that open a file for reading and read from it (open(2) and
-// read(2) by default), as the system calls: -1 with errno set on failure.
-// nullptr restores the default.
-using OpenFunction = int (*)(const char* path, int flags);
-using ReadFunction = long (*)(int fd, void* buffer, unsigned long count);
-void setReadFunctions(OpenFunction open, ReadFunction read);
-
 // The system's text for an error number ("Input/output error").
 QString errorText(int error);
 // Syncs a folder (after renames or removals in it); false when it fails.

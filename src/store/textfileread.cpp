@@ -12,28 +12,6 @@
 namespace TextFile {
 
 namespace {
-int openDefault(const char* path, int flags)
-{
-    return ::open(path, flags);
-}
-
-long readDefault(int fd, void* buffer, unsigned long count)
-{
-    return long(::read(fd, buffer, size_t(count)));
-}
-
-OpenFunction& openCall()
-{
-    static OpenFunction f = &openDefault;
-    return f;
-}
-
-ReadFunction& readCall()
-{
-    static ReadFunction f = &readDefault;
-    return f;
-}
-
 ReadResult failure(const QString& path, const QString& reason)
 {
     return {ReadResult::Failed, path + QStringLiteral(": ") + reason};
@@ -43,12 +21,6 @@ ReadResult failure(const QString& path, const QString& reason)
 QString errorText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
-}
-
-void setReadFunctions(OpenFunction open, ReadFunction read)
-{
-    openCall() = open ? open : &openDefault;
-    readCall() = read ? read : &readDefault;
 }
 
 InputFile::~InputFile()
@@ -66,7 +38,7 @@ ReadResult InputFile::open(const QString& path)
         return {ReadResult::Absent, QString()}; // no file can have that name
     int fd;
     do
-        fd = openCall()(native.constData(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         const int e = errno;
@@ -111,7 +83,7 @@ qint64 InputFile::readData(char* data, qint64 maxSize)
     if (m_failed || m_fd < 0)
         return -1;
     for (;;) {
-        const long n = readCall()(m_fd, data, static_cast<unsigned long>(maxSize));
+        const ssize_t n = ::read(m_fd, data, size_t(maxSize));
         if (n >= 0)
             return n;
         if (errno == EINTR)
