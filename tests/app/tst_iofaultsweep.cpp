@@ -43,6 +43,7 @@
 #include <QTimer>
 
 #include <dlfcn.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -437,9 +438,6 @@ Outcome readOutcome(const Case& c, const QString& folder)
             const QString line = QString::fromUtf8(raw);
             if (line.startsWith(QLatin1String("snapshot "))) {
                 step = line.mid(9);
-                // The last snapshot is taken after quitting.
-                if (o.snapshots.contains(step))
-                    step = QStringLiteral("quit");
                 o.snapshots[step];
             } else if (line.startsWith(QLatin1String("file "))) {
                 const int tab = line.indexOf(QLatin1Char('\t'));
@@ -621,8 +619,9 @@ class TestIoFaultSweep : public QObject {
         p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--session"), folder + QStringLiteral("/report.txt")});
     }
 
-    // Runs the cases, several at a time.
-    QList<Outcome> run(const QList<Case>& cases)
+    // Runs the cases, several at a time. Each finished run is handed to
+    // `judge` (when given) and its folder removed then, while others run.
+    QList<Outcome> run(const QList<Case>& cases, const std::function<void(const Outcome&)>& judge = {})
     {
         QList<Outcome> outcomes(cases.size());
         const int width = std::max(2, std::min(8, QThread::idealThreadCount()));
@@ -649,6 +648,11 @@ class TestIoFaultSweep : public QObject {
                     p->deleteLater();
                     --running;
                     launch();
+                    if (judge) {
+                        judge(outcomes[i]);
+                        if (m_folder == m_runs.path())
+                            QDir(folder).removeRecursively();
+                    }
                     if (running == 0 && next == cases.size())
                         loop.quit();
                 });
@@ -795,6 +799,11 @@ class TestIoFaultSweep : public QObject {
             && !(failed->kind == QLatin1String("open") && !failed->path.endsWith(QLatin1String("XXXXXX")));
         if (save && !failed->path.contains(QLatin1String("Coinwheel.lock")) && told.isEmpty())
             out << QStringLiteral("the failed save was not told");
+        // Each problem says which operation failed, on which file, in which step.
+        const QString where = QStringLiteral("[%1 of %2, step %3] ")
+                                  .arg(failed->kind, QFileInfo(failed->path.section(QStringLiteral(" -> "), 0, 0)).fileName(), step);
+        for (QString& p : out)
+            p.prepend(where);
         return out;
     }
 
@@ -847,13 +856,12 @@ private Q_SLOTS:
         qInfo("%lld faulted runs (open %d, read %d, write %d, sync %d, rename %d, each with EIO and ENOSPC)",
               qlonglong(cases.size()), counts["open"], counts["read"], counts["write"], counts["sync"], counts["rename"]);
 
-        const QList<Outcome> outcomes = run(cases);
         QStringList failures;
-        for (const Outcome& o : outcomes) {
-            const QStringList p = problems(o, clean);
-            for (const QString& text : p)
+        run(cases, [&](const Outcome& o) {
+            for (const QString& text : problems(o, clean))
                 failures << o.c.id() + QLatin1String(": ") + text;
-        }
+        });
+        failures.sort();
         for (const QString& f : failures)
             qWarning("%s", qPrintable(f));
         QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 problems in %2 runs").arg(failures.size()).arg(cases.size())));
