@@ -88,15 +88,22 @@ void newBookWindow::PushButton1_Action()
 
     // The ledger open until now is saved before its lists are emptied.
     sw->leaveLedger();
-    sw->accountsBox->deleteAllRows();
-    sw->transBox->deleteAllRows();
     sw->LedgerList->addRow(row);
     sw->LedgerList->setRowPicture(sw->LedgerList->lastIndex(), QStringLiteral("Book_Icon32"));
+    // BookList takes the new ledger first: a ledger it does not list would
+    // be lost at the next start. When it cannot be written (the writer has
+    // told which file), no ledger is made and the sheet stays.
+    if (!sw->saveBooks()) {
+        sw->LedgerList->removeRow(sw->LedgerList->lastIndex());
+        EditField1->setFocus();
+        return;
+    }
+    sw->accountsBox->deleteAllRows();
+    sw->transBox->deleteAllRows();
     // Selecting the row opens the (empty) new ledger through the list's
     // change handling.
     sw->LedgerList->setListIndex(sw->LedgerList->lastIndex());
     sw->makeNewAccount();
-    sw->saveBooks();
     accept();
 }
 

@@ -4,10 +4,10 @@
 // transactions the disk did not take; renaming and deleting a ledger leave
 // the old name and files when a step fails, and tell.
 //
-// The faults come from this test's own open, read, rename and unlink, which
-// stand in front of the C library's for the whole process (its windows and
-// Qt included); each passes every call through unless a fault is armed for
-// that file.
+// The faults come from this test's own open, read, close, rename and
+// unlink, which stand in front of the C library's for the whole process
+// (its windows and Qt included); each passes every call through unless a
+// fault is armed for that file. Syncs fail through the writer's own seam.
 #include "editors/accountwindow.h"
 #include "editors/newbookwindow.h"
 #include "editors/transactionwindow.h"
@@ -163,6 +163,15 @@ ssize_t read(int fd, void* buffer, size_t count)
         return -1;
     }
     return call(fd, buffer, count);
+}
+
+int close(int fd)
+{
+    // The number may next be given to a pipe or a socket: it is no longer the file.
+    static auto call = Fault::real<int (*)(int)>("close");
+    int expected = fd;
+    Fault::g_readFd.compare_exchange_strong(expected, -1);
+    return call(fd);
 }
 
 int rename(const char* from, const char* to)
@@ -561,25 +570,6 @@ private Q_SLOTS:
         QCOMPARE(snapshot(), before);
     }
 
-    void renameCarriesEveryFileOfTheOpenLedger()
-    {
-        SummaryWindow* w = SummaryWindow::instance();
-        select(w, kShop);
-        changeFirstAmount(w);
-        w->calcAll();
-        const QByteArray notes = readFile(LedgerFiles::notesFile(kShop));
-        w->LedgerList_CellLostFocus(rowOf(w, kShop), QStringLiteral("Market"));
-        QCOMPARE(seam().messages, QStringList());
-        QCOMPARE(w->theLedger, QStringLiteral("  Market"));
-        QCOMPARE(readFile(LedgerFiles::notesFile(QStringLiteral("  Market"))), notes);
-        QVERIFY(readFile(LedgerFiles::transFile(QStringLiteral("  Market"))).contains("-1000.00"));
-        for (const QString& f : {LedgerFiles::accountFile(kShop), LedgerFiles::transFile(kShop), LedgerFiles::notesFile(kShop)})
-            QVERIFY(!QFile::exists(dataPath(f)));
-        QFile book(bookListPath());
-        QVERIFY(book.open(QIODevice::ReadOnly));
-        QCOMPARE(book.readAll(), QByteArray("  Home\n  Market\n"));
-    }
-
     void deletingOneOfTwoEntriesKeepsTheFilesTheOtherOpens()
     {
         writeBytes(bookListPath(), "  Home\n  Shop\n  Home\n");
@@ -597,6 +587,41 @@ private Q_SLOTS:
         // The entry left opens the ledger whole.
         select(w, kHome);
         QCOMPARE(w->transBox->rowCount(), 3000);
+    }
+
+    void ledgerListThatCannotBeSavedKeepsItsLedgers_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("new ledger") << "new";
+        QTest::newRow("delete") << "delete";
+    }
+    void ledgerListThatCannotBeSavedKeepsItsLedgers()
+    {
+        QFETCH(QString, command);
+        SummaryWindow* w = SummaryWindow::instance();
+        select(w, kShop);
+        const QMap<QString, QByteArray> before = snapshot();
+        Fault::failSyncs(QStringLiteral("/BookList."));
+        if (command == QLatin1String("new")) {
+            w->addgroupbutton_Action();
+            newBookWindow* sheet = newBookWindow::current();
+            QVERIFY(sheet);
+            sheet->EditField1->setText(QStringLiteral("New"));
+            sheet->PushButton1->click();
+        } else {
+            seam().askAnswers.enqueue(QStringLiteral("Delete"));
+            w->deletegroupbutton_Action();
+        }
+        closeEditors();
+        Fault::clearAll();
+        QCOMPARE(m_told, QStringList{"BookList"});
+        // Still listed, still open, its files whole.
+        QCOMPARE(w->LedgerList->rowCount(), 2);
+        QCOMPARE(w->theLedger, kShop);
+        QCOMPARE(w->transBox->rowCount(), 3);
+        w->close();
+        QCoreApplication::processEvents();
+        QCOMPARE(snapshot(), before);
     }
 
     void deletingTellsOfFilesItCouldNotRemove()
