@@ -196,6 +196,15 @@ void App::bringtofront()
 
 void App::quitApplication()
 {
+    // A dialog waiting for its answer (a file, print or message dialog)
+    // waits inside the code that opened it: it is cancelled first, and the
+    // quit comes back once that code has gone on and the window it works
+    // on is still there. (A quit that closed the windows under a waiting
+    // dialog would leave its opener working on windows already deleted.)
+    if (Dialogs::get().dismissOpen()) {
+        QMetaObject::invokeMethod(this, &App::quitApplication, Qt::QueuedConnection);
+        return;
+    }
     // Closing the main window runs its close handling (save, quit) once.
     if (SummaryWindow::exists()) {
         SummaryWindow::instance()->close();

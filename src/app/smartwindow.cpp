@@ -1,5 +1,6 @@
 #include "app/smartwindow.h"
 
+#include "platform/gui/screenfit.h"
 #include "store/windowspecs.h"
 
 #include <QEvent>
@@ -43,7 +44,8 @@ void smartWindow::Event_Close()
 void smartWindow::getMySpecs()
 {
     if (windowSpecsClass* s = smartWindowsGlobals::find(m_window->windowTitle())) {
-        m_window->setGeometry(s->theLeft, s->theTop, s->theWidth, s->theHeight);
+        // Kept within reach of the screens there are now, whatever the record holds.
+        ScreenFit::restore(m_window, s->theLeft, s->theTop, s->theWidth, s->theHeight);
         return;
     }
     const QRect g = m_window->geometry();

@@ -145,8 +145,13 @@ void CustomImportWindow::PushButton1_Action()
         MsgBox(QStringLiteral("No ledger selected."), main);
         return;
     }
+    QPointer<CustomImportWindow> self = this;
+    QPointer<SummaryWindow> mainWindow = main;
     const QString path = Dialogs::get().openFile(QStringLiteral("Select a transaction data file"),
                                                  QStringLiteral("comma-separated-values (*.csv *.txt)"), nullptr);
+    // The windows may have gone while the dialog waited (the program quit).
+    if (!self || !mainWindow)
+        return;
     if (path.isEmpty()) {
         close();
         return;

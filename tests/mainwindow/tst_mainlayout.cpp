@@ -3,6 +3,7 @@
 #include "mainwindow/summarywindow.h"
 #include "platform/gui/locklayout.h"
 #include "store/listboxmanager.h"
+#include "store/windowspecs.h"
 #include "ledgerfixture.h"
 #include "testsupport.h"
 
@@ -30,6 +31,9 @@ private slots:
         if (SummaryWindow::exists())
             SummaryWindow::instance()->close();
         QCoreApplication::processEvents();
+        // Each test's window opens at its design bounds: bounds remembered
+        // from the last one would be fitted to the small offscreen screen.
+        smartWindowsGlobals::windowSpecs().clear();
     }
 
     void controlsSitAtTheirDesignedBoundsAndStateAtStart()

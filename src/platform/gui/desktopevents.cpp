@@ -49,9 +49,7 @@ DesktopEvents::~DesktopEvents()
     }
     if (m_server)
         m_server->close();
-    m_folderLock.reset(); // (unlocked while its folder is still reachable)
-    if (m_folderFd >= 0)
-        ::close(m_folderFd);
+    m_folderLock.reset();
 }
 
 bool DesktopEvents::watchSignals()
@@ -108,22 +106,23 @@ bool DesktopEvents::claimSingleInstance(const QString& key)
 {
     if (m_server)
         return true;
-    // The lock decides who runs; a lock left by a process that died is taken over.
-    m_lock = std::make_unique<QLockFile>(key + QStringLiteral(".lock"));
-    m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(100)) {
-        const bool heldByAnother = m_lock->error() == QLockFile::LockFailedError;
+    // The lock decides who runs; one that no running copy holds is taken over.
+    m_lock = std::make_unique<ProcessLock>(key + QStringLiteral(".lock"));
+    const ProcessLock::State state = m_lock->acquire();
+    if (state != ProcessLock::State::Held) {
         m_lock.reset();
-        if (!heldByAnother)
+        if (state == ProcessLock::State::Unavailable)
             return true; // no lock to be had here: run, without the hand-over
-        // Another instance runs: bring it to the front (it may still be
+        // Another copy runs: bring it to the front (it may still be
         // starting, so try for a moment).
         for (int i = 0; i < 20; ++i) {
             if (send(key, "rapp"))
-                break;
+                return false;
             QThread::msleep(100);
         }
-        return false;
+        // It does not answer (stuck, or going): run, without the hand-over.
+        // The data folder's lock still keeps two copies off the same data.
+        return true;
     }
     QLocalServer::removeServer(key); // a socket left by a crash
     m_server = new QLocalServer(this);
@@ -144,28 +143,23 @@ bool DesktopEvents::claimSingleInstance(const QString& key)
     return true;
 }
 
-bool DesktopEvents::lockFolder(const QString& folder)
+DesktopEvents::FolderLock DesktopEvents::lockFolder(const QString& folder)
 {
     Folders::makePath(folder);
-    // The lock file takes a name that Qt turns into bytes as UTF-8. A folder
-    // whose name holds bytes that are not UTF-8 is reached through a
-    // descriptor of the folder itself, held while the program runs.
-    QString lockFolder = folder;
-    const QByteArray native = ByteText::nativePath(folder);
-    if (native != QFile::encodeName(folder)) {
-        if (m_folderFd < 0)
-            m_folderFd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (m_folderFd >= 0)
-            lockFolder = QStringLiteral("/proc/self/fd/%1").arg(m_folderFd);
+    // Held for as long as the program runs: only a running copy keeps it.
+    m_folderLock = std::make_unique<ProcessLock>(folder + QStringLiteral("/Coinwheel.lock"));
+    switch (m_folderLock->acquire()) {
+    case ProcessLock::State::Held:
+        return FolderLock::Locked;
+    case ProcessLock::State::HeldByAnother:
+        m_folderLock.reset();
+        return FolderLock::HeldByAnother;
+    case ProcessLock::State::Unavailable:
+        break;
     }
-    m_folderLock = std::make_unique<QLockFile>(lockFolder + QStringLiteral("/Coinwheel.lock"));
-    // Held for as long as the program runs: only a dead owner makes it stale.
-    m_folderLock->setStaleLockTime(0);
-    if (m_folderLock->tryLock(100))
-        return true;
-    const bool heldByAnother = m_folderLock->error() == QLockFile::LockFailedError;
+    m_folderLockError = m_folderLock->error();
     m_folderLock.reset();
-    return !heldByAnother;
+    return FolderLock::Unavailable;
 }
 
 void DesktopEvents::readClient(QLocalSocket* client)

@@ -4,7 +4,8 @@
 // on the event loop, never inside the signal handler), and a second launch
 // of the program hands "rapp" to the one already running over a local
 // socket and then exits.
-#include <QLockFile>
+#include "platform/processlock.h"
+
 #include <QLocalServer>
 #include <QObject>
 #include <QString>
@@ -25,7 +26,9 @@ public:
 
     // Makes this process the one running instance under `key` (a path of
     // a socket the user alone may use). When another instance runs, it is
-    // sent "rapp" and false is returned: the caller then exits.
+    // sent "rapp" and false is returned: the caller then exits. When no
+    // running copy answers, or no lock can be had, the program runs
+    // without the hand-over (true).
     bool claimSingleInstance(const QString& key);
 
     // The key the program uses: a socket in the user's runtime folder.
@@ -35,9 +38,11 @@ public:
     // file in it, held until the process ends. The runtime folder's key
     // only finds copies of the same login; this finds any copy on the same
     // data, however started. A lock left by a process that died is taken
-    // over. False when another running copy holds it; true otherwise (also
-    // when the folder cannot be locked at all).
-    bool lockFolder(const QString& folder);
+    // over (ProcessLock). HeldByAnother only when a running copy holds it.
+    enum class FolderLock { Locked, HeldByAnother, Unavailable };
+    FolderLock lockFolder(const QString& folder);
+    // Why the folder could not be locked (Unavailable).
+    QString folderLockError() const { return m_folderLockError; }
 
     // Sends an event ID to the instance listening under `key`.
     static bool send(const QString& key, const QByteArray& eventID);
@@ -51,7 +56,7 @@ private:
 
     QSocketNotifier* m_notifier = nullptr;
     QLocalServer* m_server = nullptr;
-    std::unique_ptr<QLockFile> m_lock;
-    std::unique_ptr<QLockFile> m_folderLock;
-    int m_folderFd = -1; // the locked folder, when its name is not UTF-8
+    std::unique_ptr<ProcessLock> m_lock;
+    std::unique_ptr<ProcessLock> m_folderLock;
+    QString m_folderLockError;
 };

@@ -15,6 +15,34 @@
 
 namespace {
 
+// The dialogs waiting for their answer, innermost last: each waits in a
+// loop of its own inside the code that opened it.
+QList<QPointer<QDialog>>& waiting()
+{
+    static QList<QPointer<QDialog>> list;
+    return list;
+}
+
+// Registers `dialog` as waiting while `wait` runs.
+template<class Wait>
+void whileWaiting(QDialog* dialog, Wait wait)
+{
+    // The loops nest, so the list is a stack: it is left as it was found.
+    const qsizetype depth = waiting().size();
+    waiting().append(dialog);
+    wait();
+    waiting().resize(depth);
+}
+
+// Runs `dialog` modally; Rejected when it went with its window meanwhile.
+int runModal(QDialog* dialog)
+{
+    QPointer<QDialog> guard = dialog;
+    int result = QDialog::Rejected;
+    whileWaiting(dialog, [&] { result = dialog->exec(); });
+    return guard ? result : int(QDialog::Rejected);
+}
+
 // Shows a message box modally and waits until the user answers it, the box
 // goes with its window, or the application quits. Unlike exec(), the wait
 // survives the box being hidden and shown again, as it is when the window
@@ -26,7 +54,17 @@ void waitForAnswer(QMessageBox* box)
     QObject::connect(box, &QObject::destroyed, &loop, &QEventLoop::quit);
     box->setWindowModality(Qt::ApplicationModal);
     box->show();
-    loop.exec(QEventLoop::DialogExec);
+    whileWaiting(box, [&] { loop.exec(QEventLoop::DialogExec); });
+}
+
+// The file a file dialog on the heap was left with; empty when cancelled
+// or gone with its window.
+QString chosenFile(QPointer<QFileDialog>& dlg)
+{
+    const bool ok = runModal(dlg) == QDialog::Accepted;
+    const QString file = ok && dlg ? dlg->selectedFiles().value(0) : QString();
+    delete dlg;
+    return file;
 }
 
 class QtDialogs final : public Dialogs {
@@ -77,31 +115,50 @@ public:
 
     QString openFile(const QString& title, const QString& filter, QWidget* parent) override
     {
-        return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+        QPointer<QFileDialog> dlg = new QFileDialog(parent, title, QString(), filter);
+        dlg->setAcceptMode(QFileDialog::AcceptOpen);
+        dlg->setFileMode(QFileDialog::ExistingFile);
+        return chosenFile(dlg);
     }
 
     QString saveFile(const QString& title, const QString& suggestedName, QWidget* parent) override
     {
+        QPointer<QFileDialog> dlg = new QFileDialog(parent, title, suggestedName);
+        dlg->setAcceptMode(QFileDialog::AcceptSave);
+        dlg->setFileMode(QFileDialog::AnyFile);
         // Overwriting is confirmed by the caller, which knows the final name.
-        return QFileDialog::getSaveFileName(parent, title, suggestedName, QString(), nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
+        dlg->setOption(QFileDialog::DontConfirmOverwrite);
+        return chosenFile(dlg);
     }
 
     bool print(QPrinter& printer, QWidget* parent) override
     {
-        QPrintDialog dlg(&printer, parent);
-        return dlg.exec() == QDialog::Accepted;
+        QPointer<QPrintDialog> dlg = new QPrintDialog(&printer, parent);
+        const bool ok = runModal(dlg) == QDialog::Accepted;
+        delete dlg;
+        return ok;
     }
 
     bool pageSetup(QPageLayout& layout, QWidget* parent) override
     {
         QPrinter printer;
         printer.setPageLayout(layout);
-        QPageSetupDialog dlg(&printer, parent);
-        if (dlg.exec() != QDialog::Accepted)
-            return false;
-        layout = printer.pageLayout();
-        return true;
+        QPointer<QPageSetupDialog> dlg = new QPageSetupDialog(&printer, parent);
+        const bool ok = runModal(dlg) == QDialog::Accepted;
+        delete dlg;
+        if (ok)
+            layout = printer.pageLayout();
+        return ok;
+    }
+
+    bool dismissOpen() override
+    {
+        const QList<QPointer<QDialog>> open = waiting();
+        for (auto it = open.crbegin(); it != open.crend(); ++it) {
+            if (*it && (*it)->isVisible())
+                (*it)->reject();
+        }
+        return !open.isEmpty();
     }
 
     bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }

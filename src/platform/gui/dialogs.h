@@ -35,6 +35,10 @@ public:
     virtual bool openUrl(const QUrl& url) = 0;
     // Makes this process the front one; a negative result is an error code.
     virtual int bringToFront() = 0;
+    // Cancels every dialog of the seam that waits for an answer (innermost
+    // first), so that the code that opened it goes on as after a cancel.
+    // True when one was waiting: its opener has yet to go on.
+    virtual bool dismissOpen() { return false; }
 
     // The installed seam (production by default).
     static Dialogs& get();

@@ -1,0 +1,52 @@
+#include "app/startup.h"
+
+#include "app/app.h"
+#include "platform/folders.h"
+#include "platform/gui/desktopevents.h"
+#include "platform/gui/dialogs.h"
+
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace Startup {
+
+int run(App& app)
+{
+    // From here on SIGTERM and SIGINT end the program cleanly: a quit that
+    // comes before the event loop is handled when it starts.
+    DesktopEvents desktop;
+    desktop.watchSignals();
+    // A second launch hands "rapp" to the running program and ends here.
+    if (!desktop.claimSingleInstance(DesktopEvents::defaultKey()))
+        return 0;
+    // A copy started elsewhere (another login, a remote shell) on the same
+    // data is not reached that way; the lock beside BookList and the data
+    // folder stops it before it reads or writes anything.
+    const QString folder = QFileInfo(Folders::dataFolderPath()).absolutePath();
+    switch (desktop.lockFolder(folder)) {
+    case DesktopEvents::FolderLock::Locked:
+        break;
+    case DesktopEvents::FolderLock::HeldByAnother: {
+        const QString text = QStringLiteral("Coinwheel is already running with this data folder.");
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            MsgBox(text); // no screen, nobody to read a message box
+        return 1;
+    }
+    case DesktopEvents::FolderLock::Unavailable:
+        // Nothing holds the data, and nothing can: run as a lone copy.
+        std::fprintf(stderr, "Coinwheel: the data folder \"%s\" cannot be locked (%s).\n", qPrintable(folder),
+                     qPrintable(desktop.folderLockError()));
+        break;
+    }
+    QObject::connect(&desktop, &DesktopEvents::appleEvent, &app,
+                     [&app](const QString& eventClass, const QString& eventID) {
+                         app.Event_HandleAppleEvent(eventClass, eventID);
+                     });
+    QTimer::singleShot(0, &app, [&app] { app.Event_Open(); });
+    return app.exec();
+}
+
+} // namespace Startup
