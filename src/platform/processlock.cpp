@@ -3,8 +3,6 @@
 #include "platform/bytetext.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -46,17 +44,6 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-void syncFolderOf(const QByteArray& path)
-{
-    // The lock's path is absolute: its folder is everything before the last "/".
-    const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray folder = slash > 0 ? path.left(slash) : QByteArray("/");
-    const int dfd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-}
 } // namespace
 
 ProcessLock::ProcessLock(const QString& path)
@@ -134,7 +121,8 @@ ProcessLock::State ProcessLock::acquire()
             ::close(fd);
             return State::Unavailable;
         }
-        syncFolderOf(name);
+        // The kernel lock decides, not the file: a lock file lost or left
+        // empty by a power cut holds nobody out, so its folder needs no sync.
         m_fd = fd;
         return State::Held;
     }
