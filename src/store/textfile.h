@@ -34,6 +34,11 @@ bool writeAtomicPrivate(const QString& path, const QByteArray& bytes);
 bool readAll(const QString& path, QByteArray& out);
 // Opens a file for reading by its file-system name (see above).
 bool openForReading(QFile& file, const QString& path);
+// Opens a file the user named to read whole, such as an import source:
+// a regular file only (a pipe, a device or a folder is never opened in a
+// way that could wait or read without end), of at most `maxBytes`.
+enum class SourceRefusal { None, CannotOpen, Folder, Pipe, Device, Socket, NotAFile, TooLarge };
+SourceRefusal openSource(QFile& file, const QString& path, qint64 maxBytes);
 bool exists(const QString& path);
 bool removeFile(const QString& path);
 bool renameFile(const QString& from, const QString& to);
