@@ -777,7 +777,11 @@ Pass readFile(QIODevice& file, Importer& importer, bool latin1, qsizetype chunkB
     QByteArray chunk(std::max<qsizetype>(chunkBytes, 4), Qt::Uninitialized);
     QByteArray carried; // the start of a UTF-8 character cut at a chunk's end
     std::optional<QStringDecoder> named; // the encoding a byte-order mark names
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // Every chunk is decoded on its own, keeping any U+FEFF; at the file's
+    // start up to two are dropped, as decode() drops them.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    int leadingMarks = 2;
     QString text;
     bool first = true;
     bool skipping = false;  // within a line too long to be read
@@ -806,17 +810,20 @@ Pass readFile(QIODevice& file, Importer& importer, bool latin1, qsizetype chunkB
                     whole = joined;
                 }
                 const qsizetype cut = final ? whole.size() : utf8Cut(whole.data(), whole.size());
-                // A byte-order mark is dropped at the file's start only.
-                if (!first)
-                    utf8 = QStringDecoder(QStringDecoder::Utf8,
-                                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
                 text.resize(had + utf8.requiredSpace(cut));
                 const QChar* end = utf8.appendToBuffer(text.data() + had, whole.first(cut));
                 text.resize(end - text.constData());
                 if (utf8.hasError())
                     return Pass::NotUtf8;
-                if (first && text.startsWith(QChar(0xFEFF)))
-                    text.remove(0, 1);
+                if (leadingMarks > 0) {
+                    // Nothing but dropped marks came before (had == 0).
+                    while (leadingMarks > 0 && text.startsWith(QChar(0xFEFF))) {
+                        text.remove(0, 1);
+                        --leadingMarks;
+                    }
+                    if (!text.isEmpty())
+                        leadingMarks = 0;
+                }
                 carried = whole.sliced(cut).toByteArray();
             }
         }
@@ -955,7 +962,10 @@ int fuzzOne(const std::uint8_t* data, std::size_t size)
         QBuffer file;
         file.setData(bytes);
         file.open(QIODevice::ReadOnly);
-        const std::optional<Report> read = importFrom(streamed, accounts, file, s, 1 + (flags >> 6) * 3);
+        // Small chunks put their edges everywhere in a short input; a long
+        // one is read in bigger chunks, so that it does not take long.
+        const qsizetype chunk = bytes.size() <= 2048 ? 3 + (flags >> 6) * 2 : 61 + (flags >> 6) * 64;
+        const std::optional<Report> read = importFrom(streamed, accounts, file, s, chunk);
         if (!read || read->imported != r.report.imported || read->withoutAccount != r.report.withoutAccount
             || streamed.rowCount() != int(r.rows.size()))
             std::abort();

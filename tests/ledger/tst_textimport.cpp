@@ -352,6 +352,8 @@ private Q_SLOTS:
             << good + ",\"a\r\nb\"\r\n1,Sales,20100216,2,\"say \"\"hi\"\"\"\r\n1,Rent,20100217,3,\"never\n" + good;
         QTest::newRow("UTF-8 with a byte-order mark")
             << "\xef\xbb\xbf" + good + "\n1,Sales,20100216,2,Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\xef\xbb\xbf\n";
+        // Read whole, both marks go and the first line is blank.
+        QTest::newRow("two byte-order marks") << "\xef\xbb\xbf\xef\xbb\xbf\n" + good;
         QTest::newRow("not UTF-8: Latin-1") << good + "\n1,Sales,20100216,2,caf\xe9\n" + good + "\xc3";
         QByteArray utf16("\xff\xfe");
         const QString text = QStringLiteral("1\tRent\t20100215\t-1\tCaf\u00e9 \U0001F600\r\n1\tSales\t20100216\t2\ty");
