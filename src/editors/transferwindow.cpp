@@ -225,7 +225,9 @@ bool transferWindow::amountPasses(bool showMessages)
     if (amount <= 0)
         return false;
     QString problem;
-    if (sourceAmount < amount)
+    if (!Amounts::holdsExactly(amount))
+        problem = Amounts::tooLargeMessage(u"amount");
+    else if (sourceAmount < amount)
         problem = kInsufficient;
     else if (s == d)
         problem = kSameAccount;

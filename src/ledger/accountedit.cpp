@@ -30,9 +30,13 @@ QString nameProblem(const ListModel& accounts, const QString& name, int ownRow, 
 
 QString amountProblem(const QString& amount)
 {
-    if (amount.trimmed().isEmpty() || Amounts::isPlainNumber(amount))
+    if (amount.trimmed().isEmpty())
         return QString();
-    return QStringLiteral("Please enter the amount as a plain number, for example 1250.00 or -75.50.");
+    if (!Amounts::isPlainNumber(amount))
+        return QStringLiteral("Please enter the amount as a plain number, for example 1250.00 or -75.50.");
+    if (!Amounts::holdsExactly(Amounts::leadingNumber(amount)))
+        return Amounts::tooLargeMessage(u"amount");
+    return QString();
 }
 
 QString typeText(bool baseAccountLook, bool revenue)

@@ -46,6 +46,10 @@ QString problem(QStringView amount, QStringView adjustment, std::initializer_lis
         return QStringLiteral("The amount must be a number, such as 125.50 (no thousands separators).");
     if (!adjustment.trimmed().isEmpty() && !Amounts::isPlainNumber(adjustment))
         return QStringLiteral("The adjustment must be a number, such as 7.50 (no thousands separators), or left empty.");
+    if (!Amounts::holdsExactly(Amounts::leadingNumber(amount)))
+        return Amounts::tooLargeMessage(u"amount");
+    if (!Amounts::holdsExactly(Amounts::leadingNumber(adjustment)))
+        return Amounts::tooLargeMessage(u"adjustment");
     for (QStringView t : texts) {
         if (t.contains(ListboxManager::kSeparator))
             return QStringLiteral("The text \"@#@\" cannot be used in a transaction.");

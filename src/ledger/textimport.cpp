@@ -7,6 +7,7 @@
 #include "platform/textcase.h"
 #include "store/listboxmanager.h"
 
+#include <QBuffer>
 #include <QHash>
 #include <QStringDecoder>
 #include <algorithm>
@@ -136,7 +137,11 @@ QString Report::message() const
         {"line whose date could not be read", "lines whose date could not be read"},
         {"line whose amount is not a number", "lines whose amount is not a number"},
         {"line with a quotation mark that is never closed", "lines with a quotation mark that is never closed"},
+        {"line whose amount has more digits than an amount can hold",
+         "lines whose amount has more digits than an amount can hold"},
+        {"line longer than 65536 characters", "lines longer than 65536 characters"},
     };
+    static_assert(kMaxRecordChars == 65536, "the text above names the longest line");
     for (int i = 0; i < kSkipReasons; ++i) {
         if (skipped[i] == 0)
             continue;
@@ -175,6 +180,7 @@ struct Fields {
     QVarLengthArray<QStringView, 16> views;
     bool blank = false;
     bool unclosedQuote = false;
+    bool tooLong = false; // longer than kMaxRecordChars; fields are empty
     // Whether the field was pieced together (quotes doubled, line ends or
     // text after the closing quote); a plain run never holds a line end.
     bool owned(qsizetype i) const { return i < ownedMask.size() && ownedMask[i]; }
@@ -185,11 +191,14 @@ struct Fields {
 class RecordReader {
 public:
     // Reads from `start`, which must be where a record starts; line
-    // numbers count from 1 there.
-    RecordReader(QStringView text, QChar separator, bool quotes, qsizetype start = 0)
+    // numbers count from 1 there. `final`: the text ends where the file
+    // ends. Otherwise more of the file follows, and a record that may go
+    // on past the text's end is not read (see needsMore).
+    RecordReader(QStringView text, QChar separator, bool quotes, qsizetype start = 0, bool final = true)
         : m_text(text)
         , m_separator(separator)
         , m_quotes(quotes)
+        , m_final(final)
         , m_pos(start)
     {
     }
@@ -197,6 +206,11 @@ public:
     // Where the next record starts, and the number of line ends read so far.
     qsizetype position() const { return m_pos; }
     int lineEndsRead() const { return m_line - 1; }
+    // Whether reading stopped at a record that needs more of the file.
+    bool needsMore() const { return m_needsMore; }
+    // Whether the last record read was too long and its line goes on past
+    // the text: the rest of that line is to be skipped.
+    bool lineCut() const { return m_lineCut; }
 
     bool next(Fields& rec)
     {
@@ -205,15 +219,20 @@ public:
         const qsizetype n = text.size();
         qsizetype& pos = m_pos;
         int& line = m_line;
+        m_needsMore = false;
+        m_lineCut = false;
         if (pos >= n)
             return false;
         rec.line = line;
         rec.blank = false;
         rec.unclosedQuote = false;
+        rec.tooLong = false;
         rec.views.clear();
         rec.ownedMask.clear();
         const qsizetype start = pos;
+        m_recordStart = start;
         bool unclosed = false;
+        bool tooLong = false;
         // The characters below 64 that end a plain run, as bits.
         const char16_t sep = separator.unicode();
         const quint64 stops = (sep < 64 ? quint64(1) << sep : 0) | (quint64(1) << '\n') | (quint64(1) << '\r');
@@ -253,7 +272,10 @@ public:
                     }
                 } else {
                     QString& field = storage(count);
-                    if (!pieceQuoted(field, line)) {
+                    const Quoted q = pieceQuoted(field, line);
+                    if (q == Quoted::NeedsMore)
+                        return needMore(rec);
+                    if (q == Quoted::Open) {
                         unclosed = true;
                         break;
                     }
@@ -263,6 +285,10 @@ public:
             } else {
                 rec.views.append(plainRun());
                 rec.ownedMask.append(false);
+            }
+            if (pos - start > kMaxRecordChars) {
+                tooLong = true;
+                break;
             }
             if (pos < n && text[pos] == separator) {
                 ++pos;
@@ -277,11 +303,30 @@ public:
                 ++pos;
             rec.views.clear();
             rec.ownedMask.clear();
-            rec.unclosedQuote = true;
             line = rec.line;
+            if (pos - start > kMaxRecordChars)
+                rec.tooLong = true;
+            else
+                rec.unclosedQuote = true;
+        } else if (tooLong) {
+            // Nothing of it is kept; reading goes on after its line end.
+            while (pos < n && !isLineEnd(text[pos]))
+                ++pos;
+            rec.views.clear();
+            rec.ownedMask.clear();
+            rec.tooLong = true;
+            if (!m_final && pos == n) {
+                // Skipped whatever follows: none of it need be read.
+                m_lineCut = true;
+                return true;
+            }
         } else {
             rec.blank = text.mid(start, pos - start).trimmed().isEmpty();
         }
+        // With more of the file to come, a record must end with a line end
+        // that the text holds whole (a CR at its end may be half of CR LF).
+        if (!m_final && pos + 1 >= n)
+            return needMore(rec);
         if (pos < n) {
             pos = skipLineEnd(text, pos);
             ++line;
@@ -290,6 +335,19 @@ public:
     }
 
 private:
+    enum class Quoted { Closed, Open, NeedsMore };
+
+    // Leaves the record for a later read with more of the file.
+    bool needMore(Fields& rec)
+    {
+        m_pos = m_recordStart;
+        m_line = rec.line;
+        m_needsMore = true;
+        rec.views.clear();
+        rec.ownedMask.clear();
+        return false;
+    }
+
     QString& storage(qsizetype i)
     {
         while (qsizetype(m_storage.size()) <= i)
@@ -299,18 +357,20 @@ private:
     }
 
     // A quoted field from just after its opening quote, with doubled
-    // quotes, line ends and text after the closing quote; false when the
-    // quote never closes.
-    bool pieceQuoted(QString& field, int& line)
+    // quotes, line ends and text after the closing quote; Open when the
+    // quote does not close within the longest record.
+    Quoted pieceQuoted(QString& field, int& line)
     {
         const QStringView text = m_text;
         const qsizetype n = text.size();
         qsizetype& pos = m_pos;
+        // The quote must close within the longest record.
+        const qsizetype end = std::min(n, m_recordStart + kMaxRecordChars);
         bool closed = false;
-        while (pos < n) {
+        while (pos < end) {
             // Plain text up to the next quote or line end in one go.
             qsizetype run = pos;
-            while (run < n && text[run] != u'"' && !isLineEnd(text[run]))
+            while (run < end && text[run] != u'"' && !isLineEnd(text[run]))
                 ++run;
             if (run > pos) {
                 field.append(text.mid(pos, run - pos));
@@ -319,6 +379,8 @@ private:
             }
             const QChar c = text[pos];
             if (c == u'"') {
+                if (pos + 1 == n && !m_final)
+                    return Quoted::NeedsMore; // the quote may be doubled
                 if (pos + 1 < n && text[pos + 1] == u'"') {
                     field.append(u'"');
                     pos += 2;
@@ -329,6 +391,8 @@ private:
                 break;
             }
             if (isLineEnd(c)) {
+                if (c == u'\r' && pos + 1 == n && !m_final)
+                    return Quoted::NeedsMore; // half of a CR LF, perhaps
                 const qsizetype after = skipLineEnd(text, pos);
                 field.append(text.mid(pos, after - pos));
                 pos = after;
@@ -337,19 +401,23 @@ private:
             }
         }
         if (!closed)
-            return false;
+            return end == n && !m_final ? Quoted::NeedsMore : Quoted::Open;
         // Text between the closing quote and the separator stays.
         const qsizetype from = pos;
         while (pos < n && text[pos] != m_separator && !isLineEnd(text[pos]))
             ++pos;
         field.append(text.mid(from, pos - from));
-        return true;
+        return Quoted::Closed;
     }
 
     QStringView m_text;
     QChar m_separator;
     bool m_quotes;
+    bool m_final;
+    bool m_needsMore = false;
+    bool m_lineCut = false;
     qsizetype m_pos = 0;
+    qsizetype m_recordStart = 0;
     int m_line = 1;
     std::vector<QString> m_storage; // pieced fields, by field number
 };
@@ -436,10 +504,12 @@ struct Piece {
     qsizetype limit = 0;
     qsizetype end = 0;
     int lineEnds = 0;
+    bool needsMore = false; // stopped at `end` for more of the file
+    bool lineCut = false;   // its last record's line goes on past the text
     Result result;
 };
 
-void parsePiece(const Context& context, QStringView text, Piece& piece)
+void parsePiece(const Context& context, QStringView text, bool final, Piece& piece)
 {
     const Settings& s = context.s;
     Result& result = piece.result;
@@ -458,7 +528,7 @@ void parsePiece(const Context& context, QStringView text, Piece& piece)
 
     DateReader date(s.spreadsheetDates);
 
-    RecordReader reader(text, s.tabSeparated ? QChar(u'\t') : QChar(u','), !s.tabSeparated, piece.start);
+    RecordReader reader(text, s.tabSeparated ? QChar(u'\t') : QChar(u','), !s.tabSeparated, piece.start, final);
     Fields rec;
     {
         const QStringView mine = text.mid(piece.start, piece.limit - piece.start);
@@ -470,6 +540,10 @@ void parsePiece(const Context& context, QStringView text, Piece& piece)
     while (reader.position() < piece.limit && reader.next(rec)) {
         if (rec.unclosedQuote) {
             skip(Skip::Quote, rec.line);
+            continue;
+        }
+        if (rec.tooLong) {
+            skip(Skip::TooLong, rec.line);
             continue;
         }
         if (rec.blank) {
@@ -485,6 +559,10 @@ void parsePiece(const Context& context, QStringView text, Piece& piece)
             const QStringView a = fieldAt(rec, s.amountColumn);
             if (!Amounts::isPlainNumber(a)) {
                 skip(Skip::Amount, rec.line);
+                continue;
+            }
+            if (!Amounts::holdsExactly(Amounts::leadingNumber(a))) {
+                skip(Skip::AmountTooLarge, rec.line);
                 continue;
             }
             amount = a.trimmed();
@@ -525,6 +603,8 @@ void parsePiece(const Context& context, QStringView text, Piece& piece)
     }
     piece.end = reader.position();
     piece.lineEnds = reader.lineEndsRead();
+    piece.needsMore = reader.needsMore();
+    piece.lineCut = reader.lineCut();
 }
 
 // Where the line after `pos` starts (after its CR, LF or CR LF), or the
@@ -540,79 +620,266 @@ qsizetype nextLineStart(QStringView text, qsizetype pos)
 } // namespace
 
 namespace {
-// Reads the text in pieces of about `pieceChars` characters, on several
+// Reads text in pieces of about `pieceChars` characters, on several
 // threads, each piece from a line start. A piece is right when the one
 // before it ended where it starts; else a quoted field ran across the
 // line, and the piece is read again from where the one before really
-// ended. Hands out each piece's rows, in order.
-Report readPieces(QStringView text, const Settings& s, const QStringList& accountNames, qsizetype pieceChars,
-                  std::vector<std::vector<ListModel::Row>>& rows)
-{
-    Context context{s, {}};
-    context.names.reserve(accountNames.size());
-    // The last of equal names wins.
-    for (const QString& name : accountNames)
-        context.names.insert(ci::key(name), name);
-
-    const qsizetype n = text.size();
-    const qsizetype wanted = std::clamp<qsizetype>(n / std::max<qsizetype>(pieceChars, 1), 1,
-                                                   qsizetype(Parallel::threads()) * 4);
-    std::vector<Piece> pieces;
-    for (qsizetype i = 1, start = 0; i <= wanted && start < n; ++i) {
-        const qsizetype limit = i == wanted ? n : nextLineStart(text, std::max(start, n / wanted * i));
-        Piece& p = pieces.emplace_back();
-        p.start = start;
-        p.limit = limit;
-        start = limit;
+// ended. Keeps each piece's rows, in order, and the report of all; the
+// text may come in parts, one after another (see feed).
+class Importer {
+public:
+    Importer(const Settings& s, const QStringList& accountNames, qsizetype pieceChars)
+        : m_context{s, {}}
+        , m_pieceChars(std::max<qsizetype>(pieceChars, 1))
+    {
+        m_context.names.reserve(accountNames.size());
+        // The last of equal names wins.
+        for (const QString& name : accountNames)
+            m_context.names.insert(ci::key(name), name);
     }
-    Parallel::forRanges(qsizetype(pieces.size()), 1, [&](qsizetype from, qsizetype to) {
-        for (qsizetype i = from; i < to; ++i)
-            parsePiece(context, text, pieces[size_t(i)]);
-    });
 
-    Report rep;
-    rows.clear();
-    rows.reserve(pieces.size());
-    qsizetype expected = 0;
-    int lineOffset = 0;
-    for (Piece& p : pieces) {
-        if (p.start != expected) {
-            if (expected >= p.limit)
-                continue; // the piece before read past all of this one
-            p.start = expected;
-            parsePiece(context, text, p);
+    // Reads the records of `text` that start before `limit` (a line
+    // start). `final`: the file ends with the text; otherwise a record
+    // that may go on past the text is left, and so is everything after
+    // it. Returns where the records read end: the next part of the file
+    // goes on from there.
+    qsizetype feed(QStringView text, qsizetype limit, bool final)
+    {
+        const qsizetype wanted = std::clamp<qsizetype>(limit / m_pieceChars, 1, qsizetype(Parallel::threads()) * 4);
+        std::vector<Piece> pieces;
+        for (qsizetype i = 1, start = 0; i <= wanted && start < limit; ++i) {
+            const qsizetype end = i == wanted ? limit : nextLineStart(text, std::max(start, limit / wanted * i));
+            Piece& p = pieces.emplace_back();
+            p.start = start;
+            p.limit = std::min(end, limit);
+            start = p.limit;
         }
-        expected = p.end;
-        const Report& part = p.result.report;
-        rep.imported += part.imported;
-        rep.withoutAccount += part.withoutAccount;
+        Parallel::forRanges(qsizetype(pieces.size()), 1, [&](qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < to; ++i)
+                parsePiece(m_context, text, final, pieces[size_t(i)]);
+        });
+
+        qsizetype expected = 0;
+        for (Piece& p : pieces) {
+            if (p.start != expected) {
+                if (expected >= p.limit)
+                    continue; // the piece before read past all of this one
+                p.start = expected;
+                parsePiece(m_context, text, final, p);
+            }
+            expected = p.end;
+            add(p.result.report);
+            lineEnds += p.lineEnds;
+            rows.push_back(std::move(p.result.rows));
+            lineCut = p.lineCut;
+            if (p.needsMore)
+                break;
+        }
+        return expected;
+    }
+
+    // A line longer than any record, whose end is not yet read: the next
+    // line is skipped as too long.
+    void skipLongLine() { note(Skip::TooLong, lineEnds + 1); }
+
+    Report report;
+    int lineEnds = 0; // of the records read
+    bool lineCut = false; // the last record read was too long, its line not ended
+    std::vector<std::vector<ListModel::Row>> rows;
+
+private:
+    void note(Skip why, int line)
+    {
+        const int i = int(why);
+        ++report.skipped[i];
+        if (report.lines[i].size() < kLinesListed)
+            report.lines[i].append(line);
+    }
+
+    void add(const Report& part)
+    {
+        report.imported += part.imported;
+        report.withoutAccount += part.withoutAccount;
         for (int i = 0; i < kSkipReasons; ++i) {
-            rep.skipped[i] += part.skipped[i];
+            report.skipped[i] += part.skipped[i];
             for (int line : part.lines[i]) {
-                if (rep.lines[i].size() < kLinesListed)
-                    rep.lines[i].append(line + lineOffset);
+                if (report.lines[i].size() < kLinesListed)
+                    report.lines[i].append(line + lineEnds);
             }
         }
-        lineOffset += p.lineEnds;
-        rows.push_back(std::move(p.result.rows));
     }
-    return rep;
-}
+
+    Context m_context;
+    qsizetype m_pieceChars;
+};
 
 // A piece size that gives every core a few pieces of a big file.
 constexpr qsizetype kPieceChars = 128 * 1024;
+
+QStringList accountNamesOf(const ListModel& accounts)
+{
+    QStringList names;
+    names.reserve(accounts.rowCount());
+    for (int r = 0; r < accounts.rowCount(); ++r)
+        names.append(accounts.cell(r, Acc::Name));
+    return names;
+}
+
+// Where the records that text holds whole end: after its last line end,
+// a CR at the very end excepted (it may be half of a CR LF); 0 when none.
+qsizetype wholeLinesEnd(QStringView text)
+{
+    qsizetype i = text.size() - 1;
+    if (i >= 0 && text[i] == u'\r')
+        --i;
+    const char16_t* const d = text.utf16();
+    while (i >= 0 && d[i] != u'\n' && d[i] != u'\r')
+        --i;
+    return i + 1;
+}
+
+// Where UTF-8 bytes can be cut without splitting a character: before a
+// lead byte at the end whose character is not complete.
+qsizetype utf8Cut(const char* d, qsizetype n)
+{
+    for (qsizetype i = n - 1; i >= 0 && i >= n - 4; --i) {
+        const auto b = quint8(d[i]);
+        if ((b & 0xC0) == 0x80)
+            continue; // a continuation byte
+        const qsizetype length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        return n - i < length ? i : n;
+    }
+    return n;
+}
+
+// Reads the whole of `file` into `buffer` until it is full or the file
+// ends; the number of bytes read, or -1 on a read error.
+qsizetype readFull(QIODevice& file, QByteArray& buffer)
+{
+    qsizetype got = 0;
+    while (got < buffer.size()) {
+        const qint64 n = file.read(buffer.data() + got, buffer.size() - got);
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += qsizetype(n);
+    }
+    return got;
+}
+
+enum class Pass { Done, ReadError, NotUtf8 };
+
+// One reading of the file from its start: as UTF-8 (or the encoding its
+// byte-order mark names), or as Latin-1.
+Pass readFile(QIODevice& file, Importer& importer, bool latin1, qsizetype chunkBytes)
+{
+    QByteArray chunk(std::max<qsizetype>(chunkBytes, 4), Qt::Uninitialized);
+    QByteArray carried; // the start of a UTF-8 character cut at a chunk's end
+    std::optional<QStringDecoder> named; // the encoding a byte-order mark names
+    // Every chunk is decoded on its own, keeping any U+FEFF; at the file's
+    // start up to two are dropped, as decode() drops them.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    int leadingMarks = 2;
+    QString text;
+    bool first = true;
+    bool skipping = false;  // within a line too long to be read
+    bool dropLF = false;    // a line end was a CR at a chunk's end
+    for (;;) {
+        const qsizetype got = readFull(file, chunk);
+        if (got < 0)
+            return Pass::ReadError;
+        const bool final = got < chunk.size();
+        const QByteArrayView bytes(chunk.constData(), got);
+        const qsizetype had = text.size();
+        if (latin1) {
+            text.append(QLatin1StringView(bytes));
+        } else {
+            if (first) {
+                if (const auto e = QStringConverter::encodingForData(bytes); e && *e != QStringConverter::Utf8)
+                    named.emplace(*e);
+            }
+            if (named) {
+                text.append(named->decode(bytes));
+            } else {
+                QByteArray joined;
+                QByteArrayView whole = bytes;
+                if (!carried.isEmpty()) {
+                    joined = carried + bytes.toByteArray();
+                    whole = joined;
+                }
+                const qsizetype cut = final ? whole.size() : utf8Cut(whole.data(), whole.size());
+                text.resize(had + utf8.requiredSpace(cut));
+                const QChar* end = utf8.appendToBuffer(text.data() + had, whole.first(cut));
+                text.resize(end - text.constData());
+                if (utf8.hasError())
+                    return Pass::NotUtf8;
+                if (leadingMarks > 0) {
+                    // Nothing but dropped marks came before (had == 0).
+                    while (leadingMarks > 0 && text.startsWith(QChar(0xFEFF))) {
+                        text.remove(0, 1);
+                        --leadingMarks;
+                    }
+                    if (!text.isEmpty())
+                        leadingMarks = 0;
+                }
+                carried = whole.sliced(cut).toByteArray();
+            }
+        }
+        first = false;
+
+        qsizetype from = 0;
+        if (dropLF && !text.isEmpty()) {
+            if (text[0] == u'\n')
+                from = 1;
+            dropLF = false;
+        }
+        if (skipping) {
+            while (from < text.size() && !isLineEnd(text[from]))
+                ++from;
+            if (from < text.size()) {
+                skipping = false;
+                ++importer.lineEnds;
+                if (text[from] == u'\r' && from + 1 == text.size() && !final)
+                    dropLF = true;
+                from = skipLineEnd(text, from);
+            }
+        }
+        text.remove(0, from);
+        const qsizetype limit = final ? text.size() : wholeLinesEnd(text);
+        if (limit == 0 && !final) {
+            // No line end yet: wait for one, unless the line is too long.
+            if (text.size() > kMaxRecordChars) {
+                importer.skipLongLine();
+                skipping = true;
+                text.clear();
+            }
+            continue;
+        }
+        if (limit > 0) {
+            text.remove(0, importer.feed(text, limit, final));
+            skipping = importer.lineCut;
+            if (skipping)
+                text.clear();
+        }
+        if (final)
+            return Pass::Done;
+    }
+}
 } // namespace
 
 Result parse(QStringView text, const Settings& s, const QStringList& accountNames, qsizetype pieceChars)
 {
-    std::vector<std::vector<ListModel::Row>> pieces;
+    Importer importer(s, accountNames, pieceChars);
+    importer.feed(text, text.size(), true);
     Result result;
-    result.report = readPieces(text, s, accountNames, pieceChars, pieces);
+    result.report = importer.report;
     size_t count = 0;
-    for (const auto& piece : pieces)
+    for (const auto& piece : importer.rows)
         count += piece.size();
     result.rows.reserve(count);
-    for (auto& piece : pieces) {
+    for (auto& piece : importer.rows) {
         for (ListModel::Row& row : piece)
             result.rows.push_back(std::move(row));
         piece = {};
@@ -627,14 +894,31 @@ Result parse(QStringView text, const Settings& s, const QStringList& accountName
 
 Report importInto(ListModel& trans, const ListModel& accounts, QStringView text, const Settings& settings)
 {
-    QStringList names;
-    names.reserve(accounts.rowCount());
-    for (int r = 0; r < accounts.rowCount(); ++r)
-        names.append(accounts.cell(r, Acc::Name));
-    std::vector<std::vector<ListModel::Row>> pieces;
-    const Report report = readPieces(text, settings, names, kPieceChars, pieces);
-    trans.appendRows(std::move(pieces));
-    return report;
+    Importer importer(settings, accountNamesOf(accounts), kPieceChars);
+    importer.feed(text, text.size(), true);
+    trans.appendRows(std::move(importer.rows));
+    return importer.report;
+}
+
+std::optional<Report> importFrom(ListModel& trans, const ListModel& accounts, QIODevice& file,
+                                 const Settings& settings, qsizetype chunkBytes)
+{
+    const QStringList names = accountNamesOf(accounts);
+    const qint64 start = file.pos();
+    for (const bool latin1 : {false, true}) {
+        // Text that is not UTF-8 is read again from the start as Latin-1.
+        if (latin1 && !file.seek(start))
+            return std::nullopt;
+        Importer importer(settings, names, kPieceChars);
+        const Pass pass = readFile(file, importer, latin1, chunkBytes);
+        if (pass == Pass::ReadError)
+            return std::nullopt;
+        if (pass == Pass::NotUtf8)
+            continue;
+        trans.appendRows(std::move(importer.rows));
+        return importer.report;
+    }
+    return std::nullopt;
 }
 
 int fuzzOne(const std::uint8_t* data, std::size_t size)
@@ -667,6 +951,32 @@ int fuzzOne(const std::uint8_t* data, std::size_t size)
     for (size_t i = 0; i < r.rows.size(); ++i) {
         if (pieces.rows[i].text != r.rows[i].text || pieces.rows[i].ends != r.rows[i].ends)
             std::abort();
+    }
+    // Read from a file a few bytes at a time, the bytes give the same rows
+    // and report again.
+    {
+        ListModel accounts(Acc::kColumns);
+        for (const QString& name : names)
+            accounts.addRowCells({QString(), name, QString(), QString(), QString(), QString(), QString()});
+        ListModel streamed(Trans::kColumns);
+        QBuffer file;
+        file.setData(bytes);
+        file.open(QIODevice::ReadOnly);
+        // Small chunks put their edges everywhere in a short input; a long
+        // one is read in bigger chunks, so that it does not take long.
+        const qsizetype chunk = bytes.size() <= 2048 ? 3 + (flags >> 6) * 2 : 61 + (flags >> 6) * 64;
+        const std::optional<Report> read = importFrom(streamed, accounts, file, s, chunk);
+        if (!read || read->imported != r.report.imported || read->withoutAccount != r.report.withoutAccount
+            || streamed.rowCount() != int(r.rows.size()))
+            std::abort();
+        for (int i = 0; i < kSkipReasons; ++i) {
+            if (read->skipped[i] != r.report.skipped[i] || read->lines[i] != r.report.lines[i])
+                std::abort();
+        }
+        for (int i = 0; i < streamed.rowCount(); ++i) {
+            if (streamed.rowText(i) != QStringView(r.rows[size_t(i)].text))
+                std::abort();
+        }
     }
     for (const ListModel::Row& row : r.rows) {
         if (row.ends.size() != Trans::kColumns)

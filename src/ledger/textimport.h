@@ -6,6 +6,7 @@
 #include "platform/listmodel.h"
 
 #include <QDate>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -37,8 +38,15 @@ std::optional<QDate> compactDate(QStringView text);
 std::optional<QDate> spreadsheetDate(QStringView text);
 
 // Why a line was skipped.
-enum class Skip { Blank = 0, Date, Amount, Quote };
-inline constexpr int kSkipReasons = 4;
+enum class Skip { Blank = 0, Date, Amount, Quote, AmountTooLarge, TooLong };
+inline constexpr int kSkipReasons = 6;
+
+// The longest record read: a bank's line is a few hundred characters, a
+// quoted field with line ends a few thousand. A longer line (a binary
+// file's, say) is skipped as a bad line, and a quoted field that has not
+// closed within this many characters of its record's start counts as
+// never closed, so no line can hold the reading up or fill the memory.
+inline constexpr qsizetype kMaxRecordChars = 65536;
 
 struct Report {
     int imported = 0;
@@ -79,6 +87,17 @@ Result parse(QStringView text, const Settings& settings, const QStringList& acco
 
 // Parses and appends the rows to the transactions list in one change.
 Report importInto(ListModel& trans, const ListModel& accounts, QStringView text, const Settings& settings);
+
+// The same, reading the text from a file in pieces of `chunkBytes`
+// bytes (decoded as decode() does), so that the memory it takes grows
+// with the rows kept, not with the file's size. Nothing is appended, and
+// nothing is returned, when the file cannot be read to its end.
+inline constexpr qsizetype kChunkBytes = 8 << 20;
+// The largest file imported: a statement of 100,000 lines is about 6 MB,
+// and a file over 1 GB is none.
+inline constexpr qint64 kMaxFileBytes = qint64(1) << 30;
+std::optional<Report> importFrom(ListModel& trans, const ListModel& accounts, QIODevice& file,
+                                 const Settings& settings, qsizetype chunkBytes = kChunkBytes);
 
 // Entry point for fuzzing: derives settings from the first byte, parses the
 // rest and aborts when a row could break a ledger file or a count is off.

@@ -19,6 +19,10 @@
 #include <QRadioButton>
 #include <functional>
 
+namespace TextImport {
+struct Settings;
+}
+
 class QMenu;
 class QAction;
 
@@ -150,6 +154,9 @@ public:
     void showLedgerSummary();       // toolbar Ledger
     void showCharts();              // toolbar Graphs
     void showImport();              // File > Import Transactions...
+    // Imports the transactions of the file at `path` into the open ledger
+    // (computed and saved when rows came in); returns what the user is told.
+    QString importTransactions(const QString& path, const TextImport::Settings& settings);
     void findTrans();               // search
     void exportData();              // File > Export
     void printAll();                // the accounts and transactions report

@@ -144,6 +144,18 @@ bool isPlainNumber(QStringView text)
     return true;
 }
 
+bool holdsExactly(double value)
+{
+    return std::fabs(value) < kAmountLimit; // false for NaN and infinities too
+}
+
+QString tooLargeMessage(QStringView what)
+{
+    return QStringLiteral("The %1 is too large. An amount can have at most %2 digits before the decimal point.")
+        .arg(what)
+        .arg(kAmountIntegerDigits);
+}
+
 namespace {
 // Any mask, with literal text and "#" decimals.
 QString formatGeneral(double value, QLatin1StringView mask)

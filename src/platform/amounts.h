@@ -20,6 +20,23 @@ double leadingNumber(QStringView text);
 // nothing else: what an editor accepts as an amount.
 bool isPlainNumber(QStringView text);
 
+// The range of an amount. Amounts are kept as doubles of whole units, and
+// every decimal of at most 15 significant digits comes back unchanged from
+// a double (text -> double -> shortest text). An amount of at most 13
+// integer digits and two decimals is such a number, so below 10^13 every
+// cent is told apart and written back exactly; above it neighbouring cents
+// can fall on one double (99999999999999999.99 reads as 10^17). 2^53 cents
+// would be the bound for amounts counted in cents; held as units, the
+// doubles near 2^53 cents lie 1/64 apart, wider than a cent.
+inline constexpr double kAmountLimit = 1e13;
+inline constexpr int kAmountIntegerDigits = 13;
+// Whether the value is an amount held exactly (its magnitude below
+// kAmountLimit). Every amount typed or imported is checked with it.
+bool holdsExactly(double value);
+// What an editor says when a typed number is too large to be an amount;
+// `what` names the field ("amount", "adjustment", ...).
+QString tooLargeMessage(QStringView what);
+
 // Formats with a mask: "0" digit places always written, "#" only when
 // needed (decimals drop trailing zeros), "." the decimal point, other
 // characters (or any one after "\\") literal text around the number. Rounds half away from zero to the mask's

@@ -3,6 +3,7 @@
 #include "platform/bytetext.h"
 
 #include <QByteArray>
+#include <QList>
 
 #include <cerrno>
 #include <cstring>

@@ -3,11 +3,9 @@
 #include "mainwindow/summarywindow.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/textfit.h"
-#include "store/textfile.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QKeyEvent>
 
 QPointer<CustomImportWindow> CustomImportWindow::s_instance;
@@ -156,19 +154,9 @@ void CustomImportWindow::PushButton1_Action()
         close();
         return;
     }
-    QByteArray bytes;
-    if (!TextFile::readAll(path, bytes)) {
-        close();
-        MsgBox(QStringLiteral("The file \"%1\" could not be read. Nothing was imported.").arg(QFileInfo(path).fileName()),
-               main);
-        return;
-    }
-    const TextImport::Report report = TextImport::importInto(*main->transBox->list(), *main->accountsBox->list(),
-                                                             TextImport::decode(bytes), s);
-    if (report.imported > 0)
-        main->calcAll();
+    const QString message = main->importTransactions(path, s);
     close();
-    MsgBox(report.message(), main);
+    MsgBox(message, main);
 }
 
 void CustomImportWindow::PushButton2_Action()

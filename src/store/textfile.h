@@ -19,6 +19,8 @@
 #include <QString>
 #include <functional>
 
+class QFile;
+
 namespace TextFile {
 
 // Writes `bytes` to `path`. Returns false (and reports) on failure.
@@ -75,6 +77,12 @@ private:
 QString errorText(int error);
 // Syncs a folder (after renames or removals in it); false when it fails.
 bool syncFolder(const QString& folder);
+
+// Opens a file the user named to read whole, such as an import source:
+// a regular file only (a pipe, a device or a folder is never opened in a
+// way that could wait or read without end), of at most `maxBytes`.
+enum class SourceRefusal { None, CannotOpen, Folder, Pipe, Device, Socket, NotAFile, TooLarge };
+SourceRefusal openSource(QFile& file, const QString& path, qint64 maxBytes);
 bool exists(const QString& path);
 bool removeFile(const QString& path);
 bool renameFile(const QString& from, const QString& to);

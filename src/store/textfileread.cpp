@@ -3,6 +3,8 @@
 // absent.
 #include "store/textfile.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -121,6 +123,55 @@ ReadResult readWhole(const QString& path, QByteArray& out)
 bool readAll(const QString& path, QByteArray& out)
 {
     return readWhole(path, out).status == ReadResult::Whole;
+}
+
+namespace {
+SourceRefusal notRegular(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return SourceRefusal::Folder;
+    if (S_ISFIFO(mode))
+        return SourceRefusal::Pipe;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return SourceRefusal::Device;
+    if (S_ISSOCK(mode))
+        return SourceRefusal::Socket;
+    return SourceRefusal::NotAFile;
+}
+} // namespace
+
+SourceRefusal openSource(QFile& file, const QString& path, qint64 maxBytes)
+{
+    const QByteArray native = nativePath(path);
+    if (native.isEmpty())
+        return SourceRefusal::CannotOpen;
+    // Its type first: opening a pipe waits for a writer, and a device
+    // such as /dev/zero never ends.
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0)
+        return SourceRefusal::CannotOpen;
+    if (!S_ISREG(st.st_mode))
+        return notRegular(st.st_mode);
+    if (st.st_size > maxBytes)
+        return SourceRefusal::TooLarge;
+    // The name may meanwhile name something else: opened without waiting,
+    // and what was opened is asked again.
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return SourceRefusal::CannotOpen;
+    SourceRefusal refusal = SourceRefusal::None;
+    if (::fstat(fd, &st) != 0)
+        refusal = SourceRefusal::CannotOpen;
+    else if (!S_ISREG(st.st_mode))
+        refusal = notRegular(st.st_mode);
+    else if (st.st_size > maxBytes)
+        refusal = SourceRefusal::TooLarge;
+    else if (const int flags = ::fcntl(fd, F_GETFL); flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0
+             || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        refusal = SourceRefusal::CannotOpen;
+    if (refusal != SourceRefusal::None)
+        ::close(fd);
+    return refusal;
 }
 
 } // namespace TextFile

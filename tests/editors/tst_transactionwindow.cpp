@@ -333,6 +333,8 @@ private Q_SLOTS:
         QTest::newRow("amount with letters") << "12abc" << "" << "x";
         QTest::newRow("adjustment with letters") << "12" << "1x" << "x";
         QTest::newRow("cell separator") << "12" << "" << "a@#@b";
+        QTest::newRow("amount with more digits than it can hold") << "99999999999999999.99" << "" << "x";
+        QTest::newRow("adjustment with more digits than it can hold") << "12" << "99999999999999999" << "x";
     }
     void inputThatIsNotANumberIsRefusedAndNothingIsWritten()
     {

@@ -205,6 +205,10 @@ private Q_SLOTS:
         QTest::newRow("below zero") << 1 << 3 << "-5" << "" << false << "500.00" << "0.00";
         QTest::newRow("less than a cent") << 1 << 3 << "0.004" << "" << false << "500.00" << "0.00";
         QTest::newRow("not a number") << 1 << 3 << "12abc" << "" << false << "500.00" << "0.00";
+        QTest::newRow("more digits than an amount can hold")
+            << 1 << 3 << "99999999999999999.99"
+            << "The amount is too large. An amount can have at most 13 digits before the decimal point." << false
+            << "500.00 " << "0.00 ";
         QTest::newRow("empty") << 1 << 3 << "" << "" << false << "500.00" << "0.00";
     }
     void amountChecksAndPreview()

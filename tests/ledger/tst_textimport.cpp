@@ -5,6 +5,7 @@
 #include "ledger/textimport.h"
 #include "testsupport.h"
 
+#include <QBuffer>
 #include <limits>
 
 using TextImport::Settings;
@@ -337,6 +338,101 @@ private Q_SLOTS:
         QByteArray utf16("\xff\xfe");
         utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
         QCOMPARE(TextImport::decode(utf16), text);
+    }
+
+    void fileReadInChunksGivesWhatItsWholeTextGives_data()
+    {
+        // Chunk edges fall inside CR LF, quoted fields, characters of
+        // several bytes and lines longer than any record.
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray good = "1,Rent,20100215,-1.50,x";
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("CR LF, lone CR, no last line end") << "\r\n" + good + "\r\n" + good + "\r\r\n" + good;
+        QTest::newRow("quoted line ends and quotes")
+            << good + ",\"a\r\nb\"\r\n1,Sales,20100216,2,\"say \"\"hi\"\"\"\r\n1,Rent,20100217,3,\"never\n" + good;
+        QTest::newRow("UTF-8 with a byte-order mark")
+            << "\xef\xbb\xbf" + good + "\n1,Sales,20100216,2,Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\xef\xbb\xbf\n";
+        // Read whole, both marks go and the first line is blank.
+        QTest::newRow("two byte-order marks") << "\xef\xbb\xbf\xef\xbb\xbf\n" + good;
+        QTest::newRow("not UTF-8: Latin-1") << good + "\n1,Sales,20100216,2,caf\xe9\n" + good + "\xc3";
+        QByteArray utf16("\xff\xfe");
+        const QString text = QStringLiteral("1\tRent\t20100215\t-1\tCaf\u00e9 \U0001F600\r\n1\tSales\t20100216\t2\ty");
+        utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        QTest::newRow("UTF-16 with a byte-order mark") << utf16;
+        const QByteArray longLine(70000, 'x');
+        QTest::newRow("lines longer than a record")
+            << longLine + "\r\n" + good + "\n" + QByteArray(70000, ',') + "\r" + good + "\n1,Rent,\"a\nb\"" + longLine
+                   + "\n" + good + "\n" + longLine;
+        QTest::newRow("quote open beyond a record")
+            << good + ",\"open\n" + QByteArray(40000, 'y') + "\n" + QByteArray(40000, 'z') + "\n" + good + "\n";
+    }
+    void fileReadInChunksGivesWhatItsWholeTextGives()
+    {
+        QFETCH(QByteArray, bytes);
+        ListModel accounts(Acc::kColumns);
+        for (const QString& name : kAccounts)
+            accounts.addRowCells({"", name, "", "", "", "", ""});
+        for (const bool tabs : {false, true}) {
+            Settings s;
+            s.tabSeparated = tabs;
+            ListModel whole(Trans::kColumns);
+            const TextImport::Report expected = TextImport::importInto(whole, accounts, TextImport::decode(bytes), s);
+            for (const qsizetype chunk : {qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(7), qsizetype(4096),
+                                          TextImport::kChunkBytes}) {
+                if (chunk < 64 && bytes.size() > 1000)
+                    continue; // a long text a few bytes at a time takes long
+
+                QBuffer file(&bytes);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                ListModel read(Trans::kColumns);
+                const std::optional<TextImport::Report> report = TextImport::importFrom(read, accounts, file, s, chunk);
+                QVERIFY(report.has_value());
+                QCOMPARE(report->message(), expected.message());
+                for (int i = 0; i < TextImport::kSkipReasons; ++i)
+                    QCOMPARE(report->lines[i], expected.lines[i]);
+                QCOMPARE(read.rowCount(), whole.rowCount());
+                for (int r = 0; r < whole.rowCount(); ++r)
+                    QCOMPARE(read.rowText(r), whole.rowText(r));
+            }
+        }
+    }
+
+    void overLongLinesAndAmountsAreBadLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("reason"); // the skip reason of line 2
+        QTest::addColumn<QString>("total"); // of the row of line 2 when it is imported
+        const QString before = "1,Rent,20100215,1,a\n";
+        const QString after = "\n1,Rent,20100216,2,b";
+        QTest::newRow("a line of one field") << before + QString(70000, 'x') + after << int(TextImport::Skip::TooLong)
+                                             << "";
+        QTest::newRow("a line of separators") << before + QString(70000, ',') + after << int(TextImport::Skip::TooLong)
+                                              << "";
+        QTest::newRow("a long description")
+            << before + "1,Rent,20100215,1," + QString(70000, 'x') + after << int(TextImport::Skip::TooLong) << "";
+        QTest::newRow("a record just short of the longest")
+            << before + "1,Rent,20100215,1," + QString(TextImport::kMaxRecordChars - 18, 'x') + after << -1 << "1";
+        QTest::newRow("17 digits") << before + "1,Rent,20100215,99999999999999999.99,c" + after
+                                   << int(TextImport::Skip::AmountTooLarge) << "";
+        QTest::newRow("14 digits") << before + "1,Rent,20100215,-10000000000000,c" + after
+                                   << int(TextImport::Skip::AmountTooLarge) << "";
+        QTest::newRow("13 digits") << before + "1,Rent,20100215,-9999999999999.99,c" + after << -1
+                                   << "-9999999999999.99";
+    }
+    void overLongLinesAndAmountsAreBadLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, reason);
+        QFETCH(QString, total);
+        const auto result = TextImport::parse(text, Settings(), kAccounts);
+        QCOMPARE(result.report.skippedTotal(), reason < 0 ? 0 : 1);
+        if (reason >= 0)
+            QCOMPARE(result.report.lines[reason], QList<int>{2});
+        // The lines around it are read as ever.
+        QCOMPARE(result.rows.size(), size_t(reason < 0 ? 3 : 2));
+        QCOMPARE(cells(result.rows.back()).at(Trans::Date), QStringLiteral("2/16/2010"));
+        if (reason < 0)
+            QCOMPARE(cells(result.rows[1]).at(Trans::Total), total);
     }
 
     void fuzzEntryAcceptsHostileBytes_data()

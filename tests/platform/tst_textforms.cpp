@@ -5,6 +5,8 @@
 #include "platform/displaytext.h"
 #include "testsupport.h"
 
+#include <limits>
+
 #include <QTest>
 
 class TestTextForms : public QObject {
@@ -43,6 +45,23 @@ private Q_SLOTS:
         QVERIFY(!Amounts::isPlainNumber(u"1,000"));
         QVERIFY(!Amounts::isPlainNumber(u"12abc"));
         QVERIFY(!Amounts::isPlainNumber(u""));
+    }
+
+    void everyCentBelowTheAmountLimitComesBackAsTyped()
+    {
+        // The bound of an amount: up to it, what is typed is what is kept.
+        for (const char* typed : {"9999999999999.99", "-9999999999999.99", "1234567890123.45", "-0.01"}) {
+            const double v = Amounts::leadingNumber(QString::fromLatin1(typed));
+            QVERIFY(Amounts::holdsExactly(v));
+            QCOMPARE(Amounts::formatShort(v), QString::fromLatin1(typed));
+        }
+        // Beyond it a typed amount would be stored as another one.
+        QCOMPARE(Amounts::formatShort(Amounts::leadingNumber(u"99999999999999999.99")),
+                 QStringLiteral("100000000000000000.00"));
+        QVERIFY(!Amounts::holdsExactly(Amounts::leadingNumber(u"99999999999999999.99")));
+        QVERIFY(!Amounts::holdsExactly(-1e13));
+        QVERIFY(!Amounts::holdsExactly(std::numeric_limits<double>::quiet_NaN()));
+        QVERIFY(!Amounts::holdsExactly(std::numeric_limits<double>::infinity()));
     }
 
     void masks_data()

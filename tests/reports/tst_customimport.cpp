@@ -9,7 +9,14 @@
 #include "ledgerfixture.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 const QString kLedger = QStringLiteral("  Import");
@@ -30,6 +37,43 @@ QString writeInput(const QString& name, const QByteArray& bytes)
     f.write(bytes);
     return path;
 }
+
+// While a test runs, a reader blocked in opening a named pipe is let go
+// after a while: the watchdog opens the pipe for writing and closes it, so
+// the reader sees an empty file and the test fails instead of hanging.
+class PipeWatchdog {
+public:
+    explicit PipeWatchdog(const QString& fifo)
+        : m_path(QFile::encodeName(fifo))
+        , m_thread([this] {
+            const auto start = std::chrono::steady_clock::now();
+            while (!m_stop) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                if (std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+                    continue;
+                // Succeeds only while a reader has the pipe open (or waits to).
+                const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    ::close(fd);
+                    m_fired = true;
+                }
+            }
+        })
+    {
+    }
+    ~PipeWatchdog()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    bool fired() const { return m_fired; }
+
+private:
+    QByteArray m_path;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_fired{false};
+    std::thread m_thread;
+};
 
 // A ledger with Bank, Rent and Sales and one transaction, open in the main window.
 SummaryWindow* openLedger()
@@ -154,6 +198,78 @@ private Q_SLOTS:
         QCOMPARE(TestSeam::seam().messages, QStringList{"No ledger selected."});
         QCOMPARE(TestSeam::seam().openAnswers.size(), 1); // no file was asked for
         QVERIFY(!QFile::exists(ListboxManager::ProgramDataFolder + "/TransData"));
+    }
+
+    void sourcesThatAreNoStatementAreRefusedOrTheirBadLinesSkipped_data()
+    {
+        QTest::addColumn<QString>("source"); // what the file dialog answers
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("rows");       // in the ledger after the import
+        const QString home = TestEnv::home();
+        const QString nothing = QStringLiteral(" Nothing was imported.");
+
+        // A named pipe with no writer: opening it to read would wait for ever.
+        const QString fifo = home + "/x.csv";
+        QFile::remove(fifo);
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        QTest::newRow("pipe") << fifo << "\"x.csv\" is a pipe, not an ordinary file." + nothing << 1;
+        // A device that never ends.
+        QTest::newRow("device") << "/dev/zero" << "\"zero\" is a device, not an ordinary file." + nothing << 1;
+        QDir(home).mkpath("folder.csv");
+        QTest::newRow("folder") << home + "/folder.csv" << "\"folder.csv\" is a folder, not an ordinary file." + nothing
+                                << 1;
+        // Over 1 GB (sparse: it takes no room on the disk), refused before it is read.
+        {
+            QFile big(home + "/big.csv");
+            QVERIFY(big.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(big.resize((qint64(1) << 30) + 1));
+        }
+        QTest::newRow("over 1 GB")
+            << home + "/big.csv"
+            << "The file \"big.csv\" is larger than 1 GB, too large for a file of transactions." + nothing << 1;
+        // Binary bytes without a line end, longer than any line, then a good line.
+        QByteArray binary(300000, Qt::Uninitialized);
+        QRandomGenerator random(28);
+        for (char& c : binary) {
+            do
+                c = char(random.bounded(256));
+            while (c == '\n' || c == '\r');
+        }
+        QTest::newRow("binary")
+            << writeInput("binary.csv", binary + "\n4111,Rent,20100215,-1.00,x\n")
+            << "Imported 1 transaction.\n\nSkipped 1 line:\n1 line longer than 65536 characters (line 1)" << 2;
+        // More digits than an amount holds exactly: it would be stored as
+        // 100000000000000000.00.
+        QTest::newRow("amount with too many digits")
+            << writeInput("long amount.csv", "4111,Rent,20100215,99999999999999999.99,x\n"
+                                             "4111,Rent,20100216,-9999999999999.99,y\n")
+            << "Imported 1 transaction.\n\nSkipped 1 line:\n1 line whose amount has more digits than an amount can "
+               "hold (line 1)"
+            << 2;
+    }
+    void sourcesThatAreNoStatementAreRefusedOrTheirBadLinesSkipped()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, message);
+        QFETCH(int, rows);
+        SummaryWindow* m = openLedger();
+        const QByteArray before = readData(LedgerFiles::transFile(kLedger));
+        TestSeam::seam().openAnswers.enqueue(source);
+        m->showImport();
+        {
+            PipeWatchdog watchdog(TestEnv::home() + "/x.csv");
+            QTest::mouseClick(CustomImportWindow::instance()->PushButton1, Qt::LeftButton);
+            QVERIFY2(!watchdog.fired(), "the import waited on a pipe");
+        }
+        QVERIFY(!CustomImportWindow::exists());
+        QCOMPARE(TestSeam::seam().messages, QStringList{message});
+        QCOMPARE(m->transBox->rowCount(), rows);
+        if (rows == 1) {
+            QCOMPARE(readData(LedgerFiles::transFile(kLedger)), before);
+        } else {
+            QCOMPARE(m->transBox->cell(1, Trans::Account), QStringLiteral("Rent"));
+            QVERIFY(readData(LedgerFiles::transFile(kLedger)).count('\n') == 2);
+        }
     }
 
     void unreadableFileIsReported()
