@@ -1,9 +1,11 @@
 #include "app/prefswindow.h"
 
+#include "platform/gui/dialogs.h"
 #include "platform/gui/textfit.h"
 #include "store/preferences.h"
 
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 QPointer<PrefsWindow>& slot()
@@ -61,6 +63,15 @@ PrefsWindow::PrefsWindow()
 void PrefsWindow::EditField1_Open()
 {
     EditField1->setText(prefsDictionary::accountNumber());
+    // The number in a file that could not be read is not known: it is not
+    // shown, cannot be replaced and is never saved over in this run.
+    const QString problem = prefsDictionary::readProblem();
+    EditField1->setReadOnly(!problem.isEmpty());
+    if (!problem.isEmpty()) {
+        QTimer::singleShot(0, this, [this, problem] {
+            MsgBox(QStringLiteral("The preferences could not be read: %1. Nothing was changed.").arg(problem), this);
+        });
+    }
 }
 
 void PrefsWindow::PushButton1_Action()

@@ -52,19 +52,37 @@ QString decode(const QByteArray& bytes)
     return s;
 }
 
+namespace {
+// Why the file could not be read at start-up; empty when it was read whole
+// or is absent.
+QString& readProblemText()
+{
+    static QString problem;
+    return problem;
+}
+} // namespace
+
 void getPreferences()
 {
     prefsDict() = QHash<QString, QString>();
     QByteArray bytes;
-    if (TextFile::readAll(filePath(), bytes))
-        prefsDict().insert(kKey, decode(bytes));
-    else
-        prefsDict().insert(kKey, QString());
+    const TextFile::ReadResult read = TextFile::readWhole(filePath(), bytes);
+    readProblemText() = read.failed() ? read.problem : QString();
+    prefsDict().insert(kKey, read.status == TextFile::ReadResult::Whole ? decode(bytes) : QString());
 }
 
-void savePreferences()
+QString readProblem()
 {
-    TextFile::writeAtomicPrivate(filePath(), encode(accountNumber()));
+    return readProblemText();
+}
+
+bool savePreferences()
+{
+    // A file that is there but could not be read holds a number this run
+    // never saw: it is not written over.
+    if (!readProblemText().isEmpty())
+        return false;
+    return TextFile::writeAtomicPrivate(filePath(), encode(accountNumber()));
 }
 
 QString accountNumber()

@@ -12,10 +12,14 @@ namespace prefsDictionary {
 QHash<QString, QString>& prefsDict();
 
 // Makes the dictionary anew and reads "AccountNumber" from the file
-// (empty text when there is no readable file).
+// (empty text when there is no file, or one that cannot be read whole).
 void getPreferences();
-// Writes the current "AccountNumber" to the file.
-void savePreferences();
+// Why the file could not be read by the last getPreferences ("<path>:
+// <reason>"), or empty text when it was read whole or is absent.
+QString readProblem();
+// Writes the current "AccountNumber" to the file. A file that could not be
+// read is never written over in that run: false, and nothing is written.
+bool savePreferences();
 
 QString accountNumber();
 void setAccountNumber(const QString& value);

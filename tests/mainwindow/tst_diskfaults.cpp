@@ -8,6 +8,7 @@
 // unlink, which stand in front of the C library's for the whole process
 // (its windows and Qt included); each passes every call through unless a
 // fault is armed for that file. Syncs fail through the writer's own seam.
+#include "app/prefswindow.h"
 #include "editors/accountwindow.h"
 #include "editors/newbookwindow.h"
 #include "editors/transactionwindow.h"
@@ -18,6 +19,7 @@
 #include "platform/amounts.h"
 #include "platform/clock.h"
 #include "store/listboxmanager.h"
+#include "store/preferences.h"
 #include "store/textfile.h"
 #include "datafiles.h"
 #include "testsupport.h"
@@ -451,6 +453,48 @@ private Q_SLOTS:
         select(w, kHome);
         QCOMPARE(w->theLedger, kHome);
         QCOMPARE(w->transBox->rowCount(), 3000);
+    }
+
+    // The preference: a number the program could not read is never replaced
+    // by the empty field, whether the window is confirmed or cancelled.
+    void unreadablePreferenceIsNeverWrittenOver_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("EIO part-way, OK") << int(Fault::FailPartWay) << true;
+        QTest::newRow("EIO part-way, Cancel") << int(Fault::FailPartWay) << false;
+        QTest::newRow("EIO on open, OK") << int(Fault::FailOpen) << true;
+        QTest::newRow("EIO on open, Cancel") << int(Fault::FailOpen) << false;
+    }
+    void unreadablePreferenceIsNeverWrittenOver()
+    {
+        QFETCH(int, fault);
+        QFETCH(bool, confirm);
+        const QString path = prefsDictionary::filePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const QByteArray before = prefsDictionary::encode(QStringLiteral("4111 1111 1111 1111"));
+        writeBytes(path, before);
+        Fault::set(Fault::g_readTarget, QStringLiteral("/Coinwheel Preferences"));
+        Fault::g_read = Fault::Read(fault);
+        prefsDictionary::getPreferences();
+        Fault::clearAll();
+
+        PrefsWindow* w = PrefsWindow::instance();
+        w->show();
+        QCoreApplication::processEvents();
+        QTest::keyClicks(w->EditField1, "5500");
+        (confirm ? w->PushButton1 : w->PushButton2)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QVERIFY2(toldOf(path), qPrintable(seam().messages.join(QLatin1Char('\n'))));
+
+        // Read whole at the next start, the number is there and can be changed.
+        prefsDictionary::getPreferences();
+        QCOMPARE(prefsDictionary::accountNumber(), QStringLiteral("4111 1111 1111 1111"));
+        QVERIFY(prefsDictionary::savePreferences());
     }
 
     // --- saves ------------------------------------------------------------------
