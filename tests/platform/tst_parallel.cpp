@@ -106,6 +106,10 @@ private Q_SLOTS:
                     workerStarted = true;
                     changed.notify_all();
                 }
+                // A worker must get a piece whatever the timing: the calling
+                // thread could otherwise take every piece before one wakes.
+                if (!onWorker && !onCaller)
+                    changed.wait(lock, [&] { return workerStarted; });
                 if (!throwTaken && onWorker != onCaller) {
                     throwTaken = true;
                     thrownFrom = from;
