@@ -2,6 +2,7 @@
 
 #include "platform/gui/labels.h"
 #include "ledger/accountedit.h"
+#include "platform/bytetext.h"
 #include "ledger/cells.h"
 #include "ledger/ledgerfiles.h"
 #include "mainwindow/summarywindow.h"
@@ -202,6 +203,13 @@ void AccountWindow::PushButton1_Action()
     if (!amountProblem.isEmpty()) {
         MsgBox(amountProblem, this);
         EditField3->setFocus();
+        return;
+    }
+
+    const QString notesProblem = ByteText::typedProblem(cellFields.text(EditField4));
+    if (!notesProblem.isEmpty()) {
+        MsgBox(notesProblem, this);
+        EditField4->setFocus();
         return;
     }
 

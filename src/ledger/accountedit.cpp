@@ -2,6 +2,7 @@
 
 #include "ledger/cells.h"
 #include "platform/amounts.h"
+#include "platform/bytetext.h"
 #include "platform/listmodel.h"
 #include "platform/textcase.h"
 
@@ -23,6 +24,8 @@ QString nameProblem(const ListModel& accounts, const QString& name, int ownRow, 
 {
     if (name.contains(QLatin1String("@#@")))
         return QStringLiteral("An account name cannot contain \"@#@\". Please enter a different name.");
+    if (const QString p = ByteText::typedProblem(name); !p.isEmpty())
+        return p;
     if (testDuplicates && otherAccountNamed(accounts, name, ownRow) >= 0)
         return QStringLiteral("That account name is already in use. Please enter a different name.");
     return QString();

@@ -1,6 +1,7 @@
 #include "ledger/booking.h"
 
 #include "platform/amounts.h"
+#include "platform/bytetext.h"
 #include "store/listboxmanager.h"
 
 #include <cmath>
@@ -53,6 +54,8 @@ QString problem(QStringView amount, QStringView adjustment, std::initializer_lis
     for (QStringView t : texts) {
         if (t.contains(ListboxManager::kSeparator))
             return QStringLiteral("The text \"@#@\" cannot be used in a transaction.");
+        if (const QString p = ByteText::typedProblem(t); !p.isEmpty())
+            return p;
     }
     return QString();
 }

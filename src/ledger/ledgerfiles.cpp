@@ -1,5 +1,6 @@
 #include "ledger/ledgerfiles.h"
 
+#include "platform/bytetext.h"
 #include "platform/textcase.h"
 #include "store/listboxmanager.h"
 #include "store/textfile.h"
@@ -146,6 +147,8 @@ QString ledgerNameProblem(const QString& typed, const QStringList& existing, con
     }
     if (bare.contains(QLatin1String("@#@")))
         return QStringLiteral("A ledger name cannot contain \"@#@\".");
+    if (const QString p = ByteText::typedProblem(bare); !p.isEmpty())
+        return p;
     const QString full = withPrefix(typed);
     if (TextFile::encode(full).size() > kMaxLedgerNameBytes)
         return QStringLiteral("That ledger name is too long. Please enter a shorter name.");

@@ -57,6 +57,26 @@ bool standsForByte(char32_t c)
     return isByteChar(c);
 }
 
+bool readsBack(QStringView text)
+{
+    bool any = false;
+    for (QChar c : text) {
+        if (isByteChar(c.unicode())) {
+            any = true;
+            break;
+        }
+    }
+    return !any || decode(encode(text)) == text;
+}
+
+QString typedProblem(QStringView text)
+{
+    if (readsBack(text))
+        return QString();
+    return QStringLiteral("The text holds characters from U+F780 to U+F7FF that would not read back as typed. "
+                          "Please remove them.");
+}
+
 QString decode(QByteArrayView bytes)
 {
     {

@@ -19,6 +19,13 @@ QByteArray encode(QStringView text);
 // Whether a code point is one of the characters that stand for a byte
 // (U+F780..U+F7FF).
 bool standsForByte(char32_t c);
+// Whether typed text is written and read back as it stands. False only for
+// characters standing for bytes that, written next to one another, would
+// read back as another character (U+F7C3 U+F7A9 as "\u00e9").
+bool readsBack(QStringView text);
+// What an editor says of typed text that would not read back, or empty
+// text when it does.
+QString typedProblem(QStringView text);
 // The file-system name of a path; empty for a path holding NUL, which no
 // file can have (the name would be cut short there).
 QByteArray nativePath(const QString& path);

@@ -173,6 +173,39 @@ private Q_SLOTS:
         QCOMPARE(sw()->accountsBox->rowCount(), 3);
     }
 
+    // Characters standing for bytes that would read back as another
+    // character are refused where typed, in the name and in the notes.
+    void byteCharactersThatWouldNotReadBackAreRefused_data()
+    {
+        QTest::addColumn<bool>("inNotes");
+        QTest::newRow("name") << false;
+        QTest::newRow("notes") << true;
+    }
+    void byteCharactersThatWouldNotReadBackAreRefused()
+    {
+        QFETCH(bool, inNotes);
+        const QString ledger = nextLedger();
+        standardLedger(ledger);
+        const QByteArray before = fileBytes(LedgerFiles::accountFile(ledger));
+        sw()->showAccountEditorForNew();
+        AccountWindow* w = AccountWindow::current();
+        const QString joined = QStringLiteral("Caf\uf7c3\uf7a9");
+        // Typed as an input method enters them.
+        if (inNotes) {
+            QTest::keyClicks(w->EditField1, "Cafe");
+            w->EditField4->insertPlainText(joined);
+        } else {
+            w->EditField1->insert(joined);
+        }
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        QCOMPARE(seam().messages, QStringList({"The text holds characters from U+F780 to U+F7FF that would not read "
+                                               "back as typed. Please remove them."}));
+        QCOMPARE(AccountWindow::current(), w);
+        QCOMPARE(w->focusWidget(), inNotes ? static_cast<QWidget*>(w->EditField4) : w->EditField1);
+        QCOMPARE(sw()->accountsBox->rowCount(), 3);
+        QCOMPARE(fileBytes(LedgerFiles::accountFile(ledger)), before);
+    }
+
     void clearingTheNameDisablesOk()
     {
         standardLedger(nextLedger());

@@ -32,6 +32,8 @@ private Q_SLOTS:
         QTest::newRow("edit changes own case") << "RENT" << 1 << false;
         QTest::newRow("edit onto another account") << "sales" << 1 << true;
         QTest::newRow("separator") << "a@#@b" << -1 << true;
+        QTest::newRow("byte character alone") << QStringLiteral("Caf\uf7e9") << -1 << false;
+        QTest::newRow("byte characters that would read back joined") << QStringLiteral("Caf\uf7c3\uf7a9") << -1 << true;
     }
     void takenNamesIgnoreCaseButNotTheAccountsOwnRow()
     {

@@ -91,6 +91,9 @@ private Q_SLOTS:
         QTest::newRow("amount with letters") << "12abc" << "" << "" << true;
         QTest::newRow("adjustment with letters") << "12" << "7%" << "" << true;
         QTest::newRow("cell separator in a text") << "12" << "" << "a@#@b" << true;
+        QTest::newRow("byte character alone") << "12" << "" << QStringLiteral("a\uf7e9b") << false;
+        QTest::newRow("byte characters that would read back joined")
+            << "12" << "" << QStringLiteral("x\uf7c3\uf7a9y") << true;
         QTest::newRow("largest amount") << "-9999999999999.99" << "9999999999999.99" << "" << false;
         QTest::newRow("amount with more digits than it can hold") << "99999999999999999.99" << "" << "" << true;
         QTest::newRow("adjustment with more digits than it can hold") << "12" << "10000000000000" << "" << true;

@@ -112,6 +112,8 @@ private Q_SLOTS:
         QTest::newRow("line break") << "  a\nb" << self << true;
         QTest::newRow("NUL") << QStringLiteral("  a") + QChar(0) << self << true;
         QTest::newRow("separator") << "  a@#@b" << self << true;
+        QTest::newRow("byte character alone") << QStringLiteral("  Caf\uf7e9") << self << false;
+        QTest::newRow("byte characters that would read back joined") << QStringLiteral("  Caf\uf7c3\uf7a9") << self << true;
         QTest::newRow("other ledger, other case") << "  HOME" << self << true;
         QTest::newRow("rename keeps own name") << "  Home" << "  Home" << false;
         QTest::newRow("rename changes own case") << "  HOME" << "  Home" << false;
