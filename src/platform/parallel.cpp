@@ -105,7 +105,10 @@ struct Job {
             }
             std::lock_guard<std::mutex> lock(mutex);
             if (thrown && !failure)
-                failure = thrown;
+                failure = std::move(thrown);
+            // Let go of the exception while the lock is held: once the
+            // caller sees the piece done, no helper touches it any more.
+            thrown = nullptr;
             if (++done == pieces)
                 allDone.notify_all();
         }
@@ -151,7 +154,7 @@ void forRanges(qsizetype count, qsizetype grain, const std::function<void(qsizet
     {
         std::unique_lock<std::mutex> lock(job->mutex);
         job->allDone.wait(lock, [&] { return job->done == job->pieces; });
-        failure = job->failure;
+        failure = std::move(job->failure); // the exception stays with the caller alone
     }
     if (failure)
         std::rethrow_exception(failure);
