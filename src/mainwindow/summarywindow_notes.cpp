@@ -45,7 +45,12 @@ bool SummaryWindow::saveNotes()
         || m_notesUnreadable)
         return true;
     const QString path = notesPath(theLedger);
-    return path.isEmpty() || TextFile::writeAtomic(path, TextFile::encode(notesfld->toPlainText()));
+    if (path.isEmpty())
+        return true;
+    // Typed characters standing for bytes are kept only where they read back.
+    QString text = notesfld->toPlainText();
+    ByteText::keepApart(text);
+    return TextFile::writeAtomic(path, TextFile::encode(text));
 }
 
 void SummaryWindow::saveWindowData()

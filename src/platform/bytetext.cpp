@@ -69,6 +69,30 @@ bool readsBack(QStringView text)
     return !any || decode(encode(text)) == text;
 }
 
+// Each character standing for a byte that would join the ones after it
+// into another character becomes U+FFFD; the rest stay.
+void keepApart(QString& s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (!isByteChar(s[i].unicode()))
+            continue;
+        qsizetype end = i + 1;
+        while (end < s.size() && isByteChar(s[end].unicode()))
+            ++end;
+        const QByteArray bytes = encode(QStringView(s).mid(i, end - i)); // one byte each
+        for (qsizetype k = 0; k < bytes.size(); ++k) {
+            for (qsizetype len = 2; len <= 4 && k + len <= bytes.size(); ++len) {
+                const QString joined = decode(QByteArrayView(bytes).sliced(k, len));
+                if (!isByteChar(joined.at(0).unicode())) {
+                    s[i + k] = QChar(QChar::ReplacementCharacter);
+                    break;
+                }
+            }
+        }
+        i = end - 1;
+    }
+}
+
 QString typedProblem(QStringView text)
 {
     if (readsBack(text))

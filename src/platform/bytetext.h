@@ -23,6 +23,9 @@ bool standsForByte(char32_t c);
 // characters standing for bytes that, written next to one another, would
 // read back as another character (U+F7C3 U+F7A9 as "\u00e9").
 bool readsBack(QStringView text);
+// Makes text read back: each character standing for a byte that would join
+// the ones after it into another character becomes U+FFFD.
+void keepApart(QString& text);
 // What an editor says of typed text that would not read back, or empty
 // text when it does.
 QString typedProblem(QStringView text);

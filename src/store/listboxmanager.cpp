@@ -35,53 +35,13 @@ QString pathFor(const QString& name)
     return ProgramDataFolder + QLatin1Char('/') + name;
 }
 
-// Characters that stand for bytes (TextFile) are written as those bytes.
-// Those read from a file always read back the same; typed ones that would
-// join into another character (U+F7C3 U+F7A9 is written as the bytes of
-// "é") would not, and are not stored.
-bool byteCharsReadBack(QStringView text)
-{
-    bool any = false;
-    for (QChar c : text) {
-        if (TextFile::standsForByte(c.unicode())) {
-            any = true;
-            break;
-        }
-    }
-    return !any || TextFile::decode(TextFile::encode(text)) == text;
-}
-
-// Each character standing for a byte that would join the ones after it
-// into another character becomes U+FFFD; the rest stay.
-void keepByteCharsApart(QString& s)
-{
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (!TextFile::standsForByte(s[i].unicode()))
-            continue;
-        qsizetype end = i + 1;
-        while (end < s.size() && TextFile::standsForByte(s[end].unicode()))
-            ++end;
-        const QByteArray bytes = TextFile::encode(QStringView(s).mid(i, end - i)); // one byte each
-        for (qsizetype k = 0; k < bytes.size(); ++k) {
-            for (qsizetype len = 2; len <= 4 && k + len <= bytes.size(); ++len) {
-                const QString joined = TextFile::decode(QByteArrayView(bytes).sliced(k, len));
-                if (!TextFile::standsForByte(joined.at(0).unicode())) {
-                    s[i + k] = QChar(QChar::ReplacementCharacter);
-                    break;
-                }
-            }
-        }
-        i = end - 1;
-    }
-}
-
 bool needsCleaning(QStringView text)
 {
     for (QChar c : text) {
         if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
             return true;
     }
-    return text.contains(kSeparator) || text.endsWith(u"@#") || !byteCharsReadBack(text);
+    return text.contains(kSeparator) || text.endsWith(u"@#") || !ByteText::readsBack(text);
 }
 
 // Narrows UTF-16 text to bytes. Returns false when the text holds anything
@@ -153,8 +113,8 @@ QString storableCell(QStringView text)
     // would read as a separator one place early and shift the row.
     if (s.endsWith(QLatin1String("@#")))
         s.chop(1);
-    if (!byteCharsReadBack(s))
-        keepByteCharsApart(s);
+    if (!ByteText::readsBack(s))
+        ByteText::keepApart(s);
     return s;
 }
 

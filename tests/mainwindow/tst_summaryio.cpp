@@ -232,6 +232,14 @@ private Q_SLOTS:
         w->notesfld->clear();
         w->getNotes();
         QCOMPARE(w->notesfld->toPlainText(), notes);
+
+        // Typed characters standing for bytes read back as typed, or, where
+        // they would join into another character, as U+FFFD.
+        w->notesfld->setPlainText(QStringLiteral("a\uf7e9 x\uf7c3\uf7a9y"));
+        w->saveNotes();
+        w->notesfld->clear();
+        w->getNotes();
+        QCOMPARE(w->notesfld->toPlainText(), QStringLiteral("a\uf7e9 x\ufffd\uf7a9y"));
     }
 
     void anotherLedgersNotesReplaceTheText()
