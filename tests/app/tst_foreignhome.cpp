@@ -49,12 +49,6 @@ void writeBytes(const QByteArray& path, const QByteArray& bytes)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
     std::fclose(f);
 }
-bool waitFor(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 600 && !condition(); ++i)
-        QTest::qWait(50);
-    return condition();
-}
 } // namespace
 
 class TestForeignHome : public QObject {
@@ -120,7 +114,7 @@ private Q_SLOTS:
         program.process.setProcessEnvironment(QProcessEnvironment(QProcessEnvironment::InheritFromParent));
         program.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start();
-        const bool renamed = waitFor([&] { return isFile(books + "/  HomeTransData"); });
+        const bool renamed = TestEnv::waitFor([&] { return isFile(books + "/  HomeTransData"); });
         const bool locked = isFile(home + "/.local/share/Application Support/Coinwheel/Coinwheel.lock");
         program.signal(SIGTERM);
         const bool ended = program.process.waitForFinished(30000);

@@ -32,17 +32,6 @@ QStringList snapshot(const QString& root)
     return out;
 }
 
-bool waitFor(const std::function<bool()>& condition, int ms = 15000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
-}
 } // namespace
 
 class TestOneCopy : public QObject {
@@ -88,7 +77,7 @@ private Q_SLOTS:
     {
         RealProgram first(folders("run1"));
         start(first);
-        QVERIFY(waitFor([&] { return lockOwner() == QString::number(first.process.processId()); }));
+        QVERIFY(TestEnv::waitFor([&] { return lockOwner() == QString::number(first.process.processId()); }));
         const QStringList before = snapshot(m_root.filePath(QStringLiteral("data")))
             + snapshot(m_root.filePath(QStringLiteral("config")));
 
@@ -108,7 +97,7 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(m_lockFile));
         RealProgram third(folders("run2"));
         start(third);
-        QVERIFY(waitFor([&] { return lockOwner() == QString::number(third.process.processId()); }));
+        QVERIFY(TestEnv::waitFor([&] { return lockOwner() == QString::number(third.process.processId()); }));
         QCOMPARE(third.process.state(), QProcess::Running);
         third.process.kill();
         QVERIFY(third.process.waitForFinished());

@@ -19,18 +19,6 @@
 #include <unistd.h>
 
 namespace {
-bool waitFor(const std::function<bool()>& condition, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
-}
-
 QByteArray bytesOf(const QString& path)
 {
     QFile f(path);
@@ -128,7 +116,7 @@ private Q_SLOTS:
         QVERIFY(program.process.waitForStarted());
         const QByteArray pid = QByteArray::number(program.process.processId());
         // Started: it holds both locks, each naming it.
-        QVERIFY2(waitFor([&] {
+        QVERIFY2(TestEnv::waitFor([&] {
                      return bytesOf(dataLock()).split('\n').value(0) == pid
                          && bytesOf(runtimeLock()).split('\n').value(0) == pid
                          || program.process.state() == QProcess::NotRunning;
@@ -173,7 +161,7 @@ private Q_SLOTS:
         program.start();
         QVERIFY(program.process.waitForStarted());
         const QByteArray pid = QByteArray::number(program.process.processId());
-        const bool started = waitFor([&] {
+        const bool started = TestEnv::waitFor([&] {
             return bytesOf(dataLock()).split('\n').value(0) == pid || program.process.state() == QProcess::NotRunning;
         });
         ::close(fd);

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include <QElapsedTimer>
+
 #include "platform/gui/pagesurface.h"
 
 #include <QDir>
@@ -47,6 +49,18 @@ QString dataFolder()
     const QString d = home() + QStringLiteral("/.local/share/Application Support/Coinwheel/Books");
     QDir().mkpath(d);
     return d;
+}
+
+bool waitFor(const std::function<bool()>& condition, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > ms)
+            return condition();
+        QTest::qWait(50);
+    }
+    return true;
 }
 } // namespace TestEnv
 

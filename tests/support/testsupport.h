@@ -19,6 +19,9 @@ namespace TestEnv {
 void isolate();
 QString home();
 QString dataFolder(); // Library/Application Support/Coinwheel/Books (created)
+// Runs the event loop until the condition holds or `ms` have passed;
+// gives the condition's last value.
+bool waitFor(const std::function<bool()>& condition, int ms = 30000);
 } // namespace TestEnv
 
 class ScriptedDialogs : public Dialogs {
