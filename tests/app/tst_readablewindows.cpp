@@ -13,6 +13,7 @@
 #include "reports/customimportwindow.h"
 #include "reports/indaccwindow.h"
 #include "reports/ledgerwindow.h"
+#include "store/windowspecs.h"
 #include "ledgerfixture.h"
 #include "shownwhole.h"
 #include "testsupport.h"
@@ -293,6 +294,76 @@ private Q_SLOTS:
         if (w != m)
             closeWindow(w);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // A window made small gives its captions less room, and they are fitted
+    // to it; grown back to its design size it shows every control where it
+    // stood before, captions included (but for those whose type fitting
+    // set smaller for good, which need less room now).
+    void controlsReturnToTheirPlacesWhenTheWindowGrowsBack_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QSize>("small");
+        QTest::newRow("main window from its minimum size") << QStringLiteral("main window") << QSize(710, 500);
+        QTest::newRow("ledger summary from 300 x 200") << QStringLiteral("ledger summary") << QSize(300, 200);
+    }
+
+    void controlsReturnToTheirPlacesWhenTheWindowGrowsBack()
+    {
+        QFETCH(QString, window);
+        QFETCH(QSize, small);
+        setDesktopFont(QStringLiteral("DejaVu Sans"), 12);
+        smartWindowsGlobals::windowSpecs().clear(); // each window opens at its design size
+        SummaryWindow* m = openLedger();
+        QWidget* w = m;
+        std::function<void(QSize)> resize = [m](QSize s) { resizeContent(m, s); };
+        QSize design = m->content()->size();
+        QCOMPARE(design, QSize(990, 712));
+        if (window == QLatin1String("ledger summary")) {
+            m->showLedgerSummary();
+            w = ledgerWindow::instance();
+            resize = [w](QSize s) { w->resize(s); };
+            design = w->size();
+        }
+        w->show();
+        QCoreApplication::processEvents();
+        // Where each shown control stands, and the size of its type.
+        const auto places = [w] {
+            QHash<const QWidget*, std::pair<QRect, int>> at;
+            for (const QWidget* c : w->findChildren<QWidget*>()) {
+                if (c->window() == w && c->isVisible())
+                    at.insert(c, {QRect(c->mapTo(w, QPoint(0, 0)), c->size()), QFontInfo(c->font()).pixelSize()});
+            }
+            return at;
+        };
+        // Laid out once from the design at a size of its own, so that what
+        // fitting the captions while the window was built left is gone.
+        resize(design + QSize(1, 1));
+        QCoreApplication::processEvents();
+        resize(design);
+        QCoreApplication::processEvents();
+        const auto before = places();
+        resize(small);
+        QCoreApplication::processEvents();
+        resize(design);
+        QCoreApplication::processEvents();
+        const auto after = places();
+        QStringList moved;
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            const QRect a = it.value().first, b = after.value(it.key()).first;
+            if (a == b || after.value(it.key()).second != it.value().second)
+                continue;
+            const auto* label = qobject_cast<const QLabel*>(it.key());
+            const auto* button = qobject_cast<const QAbstractButton*>(it.key());
+            moved.append(QStringLiteral("%1 \"%2\" %3,%4 %5x%6 now %7,%8 %9x%10")
+                             .arg(QString::fromLatin1(it.key()->metaObject()->className()),
+                                  label ? label->text() : button ? button->text() : QString())
+                             .arg(a.x()).arg(a.y()).arg(a.width()).arg(a.height())
+                             .arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height()));
+        }
+        if (w != m)
+            closeWindow(w);
+        QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QLatin1Char('\n'))));
     }
 
     // The summary's list is set at the design's 11 points, like every other
