@@ -103,6 +103,7 @@ void indAccWindow::CreateControls()
     for (int c : {5, 0, 6, 7})
         ListBox1->setColumnAlignment(c, Qt::AlignRight);
     ListBox1->setAmountColumns({Trans::Total});
+    ListBox1->setDateColumns({Trans::Date});
     ListBox1->paintCellBackground = [](QPainter* p, int row, int, const QRect& rect, bool isSelected) {
         if (isSelected)
             return false; // the list's own selection highlight stays
@@ -118,6 +119,10 @@ void indAccWindow::CreateControls()
     Canvas4 = pictureButton(QStringLiteral("printItem3"), this);
     DateControl1 = new DateControl(QDate(2011, 3, 5), this);
     DateControl2 = new DateControl(QDate(2011, 3, 5), this);
+    // In the labels' size beside them, which leaves room for a whole date
+    // at any desktop font.
+    setDesignFont(DateControl1);
+    setDesignFont(DateControl2);
     Label1 = label(QStringLiteral("From"), this, false, Qt::AlignRight);
     Label2 = label(QStringLiteral("To"), this, false, Qt::AlignRight);
     BevelButton1 = new QPushButton(QStringLiteral("OK"), this);

@@ -84,8 +84,9 @@ void ledgerWindow::CreateControls()
     ledgerbox->setColumnWidths(LedgerSummary::kWidths);
     // Dates and amounts are shown whole at this size; the name and
     // description columns give way.
-    ledgerbox->setAmountColumns({LedgerSummary::Date, LedgerSummary::Opening, LedgerSummary::Withdrawal,
-                                 LedgerSummary::Deposit, LedgerSummary::Balance});
+    ledgerbox->setAmountColumns({LedgerSummary::Opening, LedgerSummary::Withdrawal, LedgerSummary::Deposit,
+                                 LedgerSummary::Balance});
+    ledgerbox->setDateColumns({LedgerSummary::Date});
     ledgerbox->header()->setSectionResizeMode(QHeaderView::Fixed);
     ledgerbox->header()->setSectionsClickable(false);
     ledgerbox->setEditTriggers(QAbstractItemView::NoEditTriggers);
