@@ -71,6 +71,7 @@ void SummaryWindow::bindHandlers()
     transBox->setColumnAlignment(Trans::Total, Qt::AlignRight);
     transBox->setColumnAlignmentOffset(Trans::Total, -5);
     transBox->setAmountColumns({Trans::Total});
+    transBox->setDateColumns({Trans::Date});
     transBox->setCheckboxColumn(Trans::Account);
     transBox->paintCellBackground = [this](QPainter* p, int row, int column, const QRect& r, bool) {
         p->fillRect(r, row % 2 == 0 ? QColor(217, 233, 255) : QColor(255, 255, 255));

@@ -10,6 +10,7 @@
 #include "platform/gui/datecontrol.h"
 #include "platform/gui/dialogkeys.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/locklayout.h"
 #include "platform/gui/pagesetuptext.h"
 #include "platform/gui/pagesurface.h"
 #include "platform/gui/textfit.h"
@@ -26,33 +27,22 @@ namespace {
 constexpr int kDesignWidth = 670;
 constexpr int kDesignHeight = 310;
 
-// Which window edges a control keeps its distance to.
-enum Anchor { Left = 1, Top = 2, Right = 4, Bottom = 8 };
+using namespace LockLayout;
 
-void place(QWidget* w, const QRect& design, int anchors, const QSize& now)
+// The design's text size, 12 points at 72 dpi, whatever the desktop font.
+void setDesignFont(QWidget* w, bool bold = false)
 {
-    const int dx = now.width() - kDesignWidth;
-    const int dy = now.height() - kDesignHeight;
-    QRect r = design;
-    if ((anchors & Left) && (anchors & Right))
-        r.setWidth(design.width() + dx);
-    else if (anchors & Right)
-        r.moveLeft(design.left() + dx);
-    if ((anchors & Top) && (anchors & Bottom))
-        r.setHeight(design.height() + dy);
-    else if (anchors & Bottom)
-        r.moveTop(design.top() + dy);
-    w->setGeometry(r);
+    QFont f = w->font();
+    f.setPixelSize(12);
+    f.setBold(bold);
+    w->setFont(f);
 }
 
 QLabel* label(const QString& text, QWidget* parent, bool bold = false, Qt::Alignment align = Qt::AlignLeft)
 {
     auto* l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPixelSize(12); // the designed 12 points at 72 dpi
-    f.setBold(bold);
-    l->setFont(f);
+    setDesignFont(l, bold);
     l->setAlignment(align | Qt::AlignVCenter);
     return l;
 }
@@ -90,9 +80,10 @@ indAccWindow::indAccWindow()
     setWindowTitle(QString());
     setMinimumSize(kDesignWidth, kDesignHeight);
     setMaximumSize(32000, 32000);
+    // At the design size before the controls are placed and fitted in it.
+    resize(kDesignWidth, kDesignHeight);
     CreateControls();
     Labels::letClicksThrough(this); // "To" lies over the From field's arrow
-    resize(kDesignWidth, kDesignHeight);
 }
 
 indAccWindow::~indAccWindow() = default;
@@ -112,6 +103,7 @@ void indAccWindow::CreateControls()
     for (int c : {5, 0, 6, 7})
         ListBox1->setColumnAlignment(c, Qt::AlignRight);
     ListBox1->setAmountColumns({Trans::Total});
+    ListBox1->setDateColumns({Trans::Date});
     ListBox1->paintCellBackground = [](QPainter* p, int row, int, const QRect& rect, bool isSelected) {
         if (isSelected)
             return false; // the list's own selection highlight stays
@@ -127,6 +119,10 @@ void indAccWindow::CreateControls()
     Canvas4 = pictureButton(QStringLiteral("printItem3"), this);
     DateControl1 = new DateControl(QDate(2011, 3, 5), this);
     DateControl2 = new DateControl(QDate(2011, 3, 5), this);
+    // In the labels' size beside them, which leaves room for a whole date
+    // at any desktop font.
+    setDesignFont(DateControl1);
+    setDesignFont(DateControl2);
     Label1 = label(QStringLiteral("From"), this, false, Qt::AlignRight);
     Label2 = label(QStringLiteral("To"), this, false, Qt::AlignRight);
     BevelButton1 = new QPushButton(QStringLiteral("OK"), this);
@@ -146,29 +142,24 @@ void indAccWindow::CreateControls()
     connect(BevelButton1, &QPushButton::clicked, this, &indAccWindow::BevelButton1_Action);
     connect(BevelButton2, &QPushButton::clicked, this, &indAccWindow::BevelButton2_Action);
     connect(BevelButton3, &QPushButton::clicked, this, &indAccWindow::BevelButton3_Action);
-}
 
-void indAccWindow::resizeEvent(QResizeEvent* e)
-{
-    QDialog::resizeEvent(e);
-    const QSize s = size();
-    place(ListBox1, QRect(0, 40, 670, 227), Left | Top | Right | Bottom, s);
-    place(Canvas1, QRect(476, 2, 37, 36), Top | Right, s);
-    place(Canvas2, QRect(561, 2, 37, 36), Top | Right, s);
-    place(Canvas3, QRect(519, 2, 37, 36), Top | Right, s);
-    place(StaticText4, QRect(18, 19, 85, 20), Top | Left, s);
-    const int nameLeft = std::max(108, StaticText4->geometry().right() + 6);
-    place(StaticText3, QRect(nameLeft, 19, 453 - nameLeft, 20), Top | Left, s);
-    place(Canvas4, QRect(611, 2, 39, 36), Top | Right, s);
-    place(DateControl1, QRect(51, 274, 100, 23), Bottom, s);
-    place(DateControl2, QRect(174, 274, 100, 23), Bottom, s);
-    place(Label1, QRect(14, 277, 32, 20), Bottom, s);
-    place(Label2, QRect(137, 277, 32, 20), Bottom, s);
-    place(BevelButton1, QRect(579, 275, 71, 22), Bottom | Right, s);
-    place(BevelButton2, QRect(283, 275, 72, 22), Bottom, s);
-    place(BevelButton3, QRect(359, 275, 72, 22), Bottom, s);
-    place(Label3, QRect(504, 277, 72, 20), Bottom | Right, s);
-    place(Label4, QRect(453, 276, 48, 20), Bottom | Right, s);
+    setContainer(this, QSize(kDesignWidth, kDesignHeight));
+    place(ListBox1, this, QRect(0, 40, 670, 227), Left | Top | Right | Bottom);
+    place(Canvas1, this, QRect(476, 2, 37, 36), Top | Right);
+    place(Canvas2, this, QRect(561, 2, 37, 36), Top | Right);
+    place(Canvas3, this, QRect(519, 2, 37, 36), Top | Right);
+    place(StaticText3, this, QRect(108, 19, 345, 20), Top | Left);
+    place(StaticText4, this, QRect(18, 19, 85, 20), Top | Left);
+    place(Canvas4, this, QRect(611, 2, 39, 36), Top | Right);
+    place(DateControl1, this, QRect(51, 274, 100, 23), Bottom);
+    place(DateControl2, this, QRect(174, 274, 100, 23), Bottom);
+    place(Label1, this, QRect(14, 277, 32, 20), Bottom);
+    place(Label2, this, QRect(137, 277, 32, 20), Bottom);
+    place(BevelButton1, this, QRect(579, 275, 71, 22), Bottom | Right);
+    place(BevelButton2, this, QRect(283, 275, 72, 22), Bottom);
+    place(BevelButton3, this, QRect(359, 275, 72, 22), Bottom);
+    place(Label3, this, QRect(504, 277, 72, 20), Bottom | Right);
+    place(Label4, this, QRect(453, 276, 48, 20), Bottom | Right);
     TextFit::fitAll(this);
 }
 

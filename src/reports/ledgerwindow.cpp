@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/gui/textfit.h"
 #include "platform/gui/dialogkeys.h"
+#include "platform/gui/locklayout.h"
 #include "platform/gui/updownarrows.h"
 #include "platform/textcase.h"
 #include "reports/listboxprinter.h"
@@ -25,24 +26,7 @@ namespace {
 constexpr int kDesignWidth = 723;
 constexpr int kDesignHeight = 507;
 
-enum Anchor { Left = 1, Top = 2, Right = 4, Bottom = 8 };
-
-// `now` is the size of the content area, which begins `top` pixels down.
-void place(QWidget* w, const QRect& design, int anchors, const QSize& now, int top)
-{
-    const int dx = now.width() - kDesignWidth;
-    const int dy = now.height() - kDesignHeight;
-    QRect r = design;
-    if ((anchors & Left) && (anchors & Right))
-        r.setWidth(design.width() + dx);
-    else if (anchors & Right)
-        r.moveLeft(design.left() + dx);
-    if ((anchors & Top) && (anchors & Bottom))
-        r.setHeight(design.height() + dy);
-    else if (anchors & Bottom)
-        r.moveTop(design.top() + dy);
-    w->setGeometry(r.translated(0, top));
-}
+using namespace LockLayout;
 
 const QString kShowYear = QStringLiteral("Show Year");
 const QString kShowAll = QStringLiteral("Show All");
@@ -77,9 +61,10 @@ ledgerWindow::ledgerWindow()
     setMaximumSize(32000, 32000);
     new smartWindow(this);
     m_menuBar = MenuBar1::instance().createMenuBar(this);
+    // At the design size before the controls are placed and fitted in it.
+    resize(kDesignWidth, kDesignHeight + menuBarHeight());
     CreateControls();
     AddMenuHandlers();
-    resize(kDesignWidth, kDesignHeight + menuBarHeight());
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
         move(avail.center() - rect().center());
@@ -99,8 +84,9 @@ void ledgerWindow::CreateControls()
     ledgerbox->setColumnWidths(LedgerSummary::kWidths);
     // Dates and amounts are shown whole at this size; the name and
     // description columns give way.
-    ledgerbox->setAmountColumns({LedgerSummary::Date, LedgerSummary::Opening, LedgerSummary::Withdrawal,
-                                 LedgerSummary::Deposit, LedgerSummary::Balance});
+    ledgerbox->setAmountColumns({LedgerSummary::Opening, LedgerSummary::Withdrawal, LedgerSummary::Deposit,
+                                 LedgerSummary::Balance});
+    ledgerbox->setDateColumns({LedgerSummary::Date});
     ledgerbox->header()->setSectionResizeMode(QHeaderView::Fixed);
     ledgerbox->header()->setSectionsClickable(false);
     ledgerbox->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -172,6 +158,24 @@ void ledgerWindow::CreateControls()
     connect(UpDownArrows1, &UpDownArrows::up, this, &ledgerWindow::UpDownArrows1_Up);
     connect(UpDownArrows1, &UpDownArrows::down, this, &ledgerWindow::UpDownArrows1_Down);
     connect(PushButton2, &QPushButton::clicked, this, &ledgerWindow::PushButton2_Action);
+
+    // The designed positions are the content area's, below the menu bar.
+    const int top = menuBarHeight();
+    setContainer(this, QSize(kDesignWidth, kDesignHeight + top));
+    const auto put = [this, top](QWidget* w, const QRect& design, int locks) {
+        place(w, this, design.translated(0, top), locks);
+    };
+    put(ledgerbox, QRect(20, 55, 683, 397), Left | Top | Right | Bottom);
+    put(PushButton1, QRect(602, 467, 86, 20), Right | Bottom);
+    put(Canvas1, QRect(639, 12, 40, 40), Top | Right);
+    put(Canvas2, QRect(19, 55, 684, 17), Left | Top | Right);
+    put(PopupMenu1, QRect(79, 22, 187, 20), Left | Top);
+    put(StaticText1, QRect(20, 23, 55, 20), Left | Top);
+    put(TextField1, QRect(37, 467, 80, 22), Bottom);
+    put(UpDownArrows1, QRect(124, 467, 13, 23), Bottom);
+    put(PushButton2, QRect(146, 467, 85, 20), Bottom);
+    put(StaticText2, QRect(324, 467, 213, 20), Bottom);
+    TextFit::fitAll(this);
 }
 
 void ledgerWindow::AddMenuHandlers()
@@ -205,21 +209,9 @@ void ledgerWindow::keyPressEvent(QKeyEvent* e)
 void ledgerWindow::resizeEvent(QResizeEvent* e)
 {
     QDialog::resizeEvent(e);
-    // The menu bar on top; the designed positions are the content area's below it.
-    const int top = menuBarHeight();
-    m_menuBar->setGeometry(0, 0, width(), top);
-    const QSize s(width(), height() - top);
-    place(ledgerbox, QRect(20, 55, 683, 397), Left | Top | Right | Bottom, s, top);
-    place(PushButton1, QRect(602, 467, 86, 20), Right | Bottom, s, top);
-    place(Canvas1, QRect(639, 12, 40, 40), Top | Right, s, top);
-    place(Canvas2, QRect(19, 55, 684, 17), Left | Top | Right, s, top);
-    place(PopupMenu1, QRect(79, 22, 187, 20), Left | Top, s, top);
-    place(StaticText1, QRect(20, 23, 55, 20), Left | Top, s, top);
-    place(TextField1, QRect(37, 467, 80, 22), Bottom, s, top);
-    place(UpDownArrows1, QRect(124, 467, 13, 23), Bottom, s, top);
-    place(PushButton2, QRect(146, 467, 85, 20), Bottom, s, top);
-    place(StaticText2, QRect(324, 467, 213, 20), Bottom, s, top);
-    TextFit::fitAll(this);
+    // The menu bar on top, across the window; the controls follow the
+    // window's size by their locked edges.
+    m_menuBar->setGeometry(0, 0, width(), menuBarHeight());
     // The strip covers the headings whatever their height on this system.
     Canvas2->setFixedHeight(std::max(17, ledgerbox->header()->height() + 1));
     Canvas2->raise();

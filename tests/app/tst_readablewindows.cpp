@@ -1,5 +1,6 @@
 // Every window read at the common desktop font sizes: no caption, label or
-// button text cut, and no amount cut in the lists and labels that show them.
+// button text cut, and no amount or date cut in the lists, labels and
+// fields that show them.
 #include "app/aboutwindow.h"
 #include "app/prefswindow.h"
 #include "app/versioncheck.h"
@@ -13,12 +14,16 @@
 #include "reports/customimportwindow.h"
 #include "reports/indaccwindow.h"
 #include "reports/ledgerwindow.h"
+#include "platform/dates.h"
+#include "platform/gui/datecontrol.h"
+#include "store/windowspecs.h"
 #include "ledgerfixture.h"
 #include "shownwhole.h"
 #include "testsupport.h"
 
 #include <QFile>
 #include <QFontInfo>
+#include <QScrollBar>
 #include <functional>
 
 namespace {
@@ -36,6 +41,30 @@ SummaryWindow* openLedger()
     addTransaction(t, "Salary", "12/30/2026", "pay", "", "9250.00");
     addTransaction(t, "Rent", "12/31/2026", "rent", "", "-11250.00");
     addTransaction(t, "Rent", "12/31/2026", "deposit", "", "-112206.78");
+    loadLedger(m, kLedger, a, t);
+    return m;
+}
+
+// A household's year: 300 transactions from January to December over
+// Salary, Groceries and Rent, up to 12/29/2025.
+SummaryWindow* openYearLedger()
+{
+    SummaryWindow* m = mainWindowWithoutLedgers();
+    ListModel a(Acc::kColumns), t(Trans::kColumns);
+    a.addRowCells({"1", "Bank", "Base Account", "1000", "", "", ""});
+    a.addRowCells({"999", "Salary", "Revenue", "0", "", "", ""});
+    a.addRowCells({"999", "Groceries", "Expense", "0", "", "", ""});
+    a.addRowCells({"999", "Rent", "Expense", "0", "", "", ""});
+    const QDate first(2025, 1, 1);
+    for (int i = 0; i < 300; ++i) {
+        const QString date = Dates::shortDate(first.addDays(i * 362 / 299)); // the last on 12/29
+        if (i % 25 == 0)
+            addTransaction(t, "Rent", date, "rent", "", "-1250.00");
+        else if (i % 25 == 1)
+            addTransaction(t, "Salary", date, "pay", "", "3400.00");
+        else
+            addTransaction(t, "Groceries", date, "weekly shop at the market", "", "-84.20");
+    }
     loadLedger(m, kLedger, a, t);
     return m;
 }
@@ -136,7 +165,7 @@ int rightMargin(const ListView* list, int column)
 }
 
 // The cells of the given columns that a list shows cut.
-QStringList cutAmounts(const ListView* list, std::initializer_list<int> columns)
+QStringList cutCells(const ListView* list, std::initializer_list<int> columns)
 {
     QStringList cut;
     for (int r = 0; r < list->rowCount(); ++r)
@@ -225,8 +254,8 @@ private Q_SLOTS:
         QCOMPARE(m->accountsBox->cell(2, Acc::Balance), QStringLiteral("-123456.78 "));
         QCOMPARE(m->transBox->cell(0, Trans::Total), QStringLiteral("9250.00 "));
         QCOMPARE(m->transBox->cell(1, Trans::Total), QStringLiteral("-11250.00 "));
-        const QStringList cut = cutAmounts(m->accountsBox, {Acc::Opening, Acc::Total, Acc::Balance})
-                                + cutAmounts(m->transBox, {Trans::Total}) + cutTexts(m);
+        const QStringList cut = cutCells(m->accountsBox, {Acc::Opening, Acc::Total, Acc::Balance})
+                                + cutCells(m->transBox, {Trans::Total}) + cutTexts(m);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
         // The other columns give way: the columns still add up to the
         // designed 101% of the list, and the description stays in sight.
@@ -295,6 +324,76 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
+    // A window made small gives its captions less room, and they are fitted
+    // to it; grown back to its design size it shows every control where it
+    // stood before, captions included (but for those whose type fitting
+    // set smaller for good, which need less room now).
+    void controlsReturnToTheirPlacesWhenTheWindowGrowsBack_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QSize>("small");
+        QTest::newRow("main window from its minimum size") << QStringLiteral("main window") << QSize(710, 500);
+        QTest::newRow("ledger summary from 300 x 200") << QStringLiteral("ledger summary") << QSize(300, 200);
+    }
+
+    void controlsReturnToTheirPlacesWhenTheWindowGrowsBack()
+    {
+        QFETCH(QString, window);
+        QFETCH(QSize, small);
+        setDesktopFont(QStringLiteral("DejaVu Sans"), 12);
+        smartWindowsGlobals::windowSpecs().clear(); // each window opens at its design size
+        SummaryWindow* m = openLedger();
+        QWidget* w = m;
+        std::function<void(QSize)> resize = [m](QSize s) { resizeContent(m, s); };
+        QSize design = m->content()->size();
+        QCOMPARE(design, QSize(990, 712));
+        if (window == QLatin1String("ledger summary")) {
+            m->showLedgerSummary();
+            w = ledgerWindow::instance();
+            resize = [w](QSize s) { w->resize(s); };
+            design = w->size();
+        }
+        w->show();
+        QCoreApplication::processEvents();
+        // Where each shown control stands, and the size of its type.
+        const auto places = [w] {
+            QHash<const QWidget*, std::pair<QRect, int>> at;
+            for (const QWidget* c : w->findChildren<QWidget*>()) {
+                if (c->window() == w && c->isVisible())
+                    at.insert(c, {QRect(c->mapTo(w, QPoint(0, 0)), c->size()), QFontInfo(c->font()).pixelSize()});
+            }
+            return at;
+        };
+        // Laid out once from the design at a size of its own, so that what
+        // fitting the captions while the window was built left is gone.
+        resize(design + QSize(1, 1));
+        QCoreApplication::processEvents();
+        resize(design);
+        QCoreApplication::processEvents();
+        const auto before = places();
+        resize(small);
+        QCoreApplication::processEvents();
+        resize(design);
+        QCoreApplication::processEvents();
+        const auto after = places();
+        QStringList moved;
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            const QRect a = it.value().first, b = after.value(it.key()).first;
+            if (a == b || after.value(it.key()).second != it.value().second)
+                continue;
+            const auto* label = qobject_cast<const QLabel*>(it.key());
+            const auto* button = qobject_cast<const QAbstractButton*>(it.key());
+            moved.append(QStringLiteral("%1 \"%2\" %3,%4 %5x%6 now %7,%8 %9x%10")
+                             .arg(QString::fromLatin1(it.key()->metaObject()->className()),
+                                  label ? label->text() : button ? button->text() : QString())
+                             .arg(a.x()).arg(a.y()).arg(a.width()).arg(a.height())
+                             .arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height()));
+        }
+        if (w != m)
+            closeWindow(w);
+        QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QLatin1Char('\n'))));
+    }
+
     // The summary's list is set at the design's 11 points, like every other
     // designed size; its dates and amounts show whole, and no list's
     // right-aligned last column runs into the list's right edge.
@@ -335,6 +434,53 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
+    // Dates show whole wherever the ledger lists them, the description
+    // giving way: in the per-account window, whose list needs a scroll bar
+    // at the window's size, with the widest date in its From and To fields,
+    // and in the main window at its minimum size.
+    void everyShownDateIsWhole_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("points");
+        for (const char* window : {"per-account window", "main window at its minimum size"}) {
+            for (int points : {9, 12})
+                QTest::addRow("%s, %d pt", window, points) << QString::fromLatin1(window) << points;
+        }
+    }
+
+    void everyShownDateIsWhole()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, points);
+        setDesktopFont(points);
+        SummaryWindow* m = openYearLedger();
+        QWidget* w = m;
+        ListView* list = m->transBox;
+        if (window == QLatin1String("per-account window")) {
+            m->accountsBox->setListIndex(2); // Groceries
+            m->showAccountTransactions();
+            QVERIFY(indAccWindow::exists());
+            indAccWindow* account = indAccWindow::instance();
+            account->DateControl1->setDateValue(QDate(2025, 12, 28));
+            account->DateControl2->setDateValue(QDate(2025, 12, 28));
+            QCOMPARE(account->size(), QSize(670, 310));
+            w = account;
+            list = account->ListBox1;
+        } else {
+            resizeContent(m, QSize(710, 500));
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(list->rowCount() > 100);
+        QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+        QCoreApplication::processEvents();
+        QStringList cut = cutCells(list, {Trans::Date}) + cutTexts(w);
+        if (list->columnWidth(Trans::Description) <= 0)
+            cut.append(QStringLiteral("no room left for the description"));
+        if (w != m)
+            closeWindow(w);
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("%1 cut:\n").arg(cut.size()) + cut.mid(0, 5).join(QLatin1Char('\n'))));
+    }
+
     void perAccountBalanceHoldsASixFigureNegative()
     {
         SummaryWindow* m = openLedger();
@@ -344,7 +490,7 @@ private Q_SLOTS:
         indAccWindow* w = indAccWindow::instance();
         QCoreApplication::processEvents();
         QCOMPARE(w->Label3->text(), QStringLiteral("-123456.78 "));
-        const QStringList cut = cutTexts(w) + cutAmounts(w->ListBox1, {Trans::Total});
+        const QStringList cut = cutTexts(w) + cutCells(w->ListBox1, {Trans::Total});
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
         closeWindow(w);
     }
@@ -359,7 +505,7 @@ private Q_SLOTS:
         QTRY_COMPARE(w->ListBox1->rowCount(), 3);
         QCoreApplication::processEvents();
         QCOMPARE(w->ListBox1->cell(2, 1).trimmed(), QStringLiteral("-123456.78"));
-        const QStringList cut = cutAmounts(w->ListBox1, {1}) + cutAmounts(w->ListBox2, {1});
+        const QStringList cut = cutCells(w->ListBox1, {1}) + cutCells(w->ListBox2, {1});
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
         closeWindow(w);
     }

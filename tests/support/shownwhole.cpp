@@ -3,8 +3,10 @@
 #include "platform/gui/listview.h"
 
 #include <QAbstractItemDelegate>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -113,6 +115,20 @@ bool buttonText(const QAbstractButton* b, QSize& need, QSize& room)
     return true;
 }
 
+// The room and the need of a date or number field's text, which is its
+// value and not free text: shown whole or not at all. The field's line
+// edit keeps 2 px on each side of its text.
+bool fieldText(const QAbstractSpinBox* s, QSize& need, QSize& room)
+{
+    const auto* edit = s->findChild<const QLineEdit*>();
+    if (!edit || s->text().isEmpty())
+        return false;
+    const QRect r = edit->contentsRect().marginsRemoved(edit->textMargins());
+    need = QSize(edit->fontMetrics().horizontalAdvance(s->text()), edit->fontMetrics().height());
+    room = QSize(r.width() - 4, r.height());
+    return true;
+}
+
 QImage paintCell(const ListView* view, const QModelIndex& index, int width, int height)
 {
     QImage img(width, height, QImage::Format_ARGB32);
@@ -143,10 +159,15 @@ QStringList cutTexts(const QWidget* root)
             shows = labelText(l, need, room);
         else if (const auto* b = qobject_cast<const QAbstractButton*>(w))
             shows = buttonText(b, need, room);
+        else if (const auto* s = qobject_cast<const QAbstractSpinBox*>(w))
+            shows = fieldText(s, need, room);
         if (!shows)
             continue;
         const auto* label = qobject_cast<const QLabel*>(w);
-        const QString text = label ? label->text() : static_cast<const QAbstractButton*>(w)->text();
+        const auto* field = qobject_cast<const QAbstractSpinBox*>(w);
+        const QString text = label ? label->text()
+                             : field ? field->text()
+                                     : static_cast<const QAbstractButton*>(w)->text();
         if (need.width() > room.width() || need.height() > room.height())
             cut.append(describe(w, text, need, room));
         else if (const QWidget* cover = label ? coverOf(label) : nullptr)

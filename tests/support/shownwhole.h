@@ -8,8 +8,9 @@ class QImage;
 class QWidget;
 class ListView;
 
-// Every shown label, push button, checkbox and radio button inside `root`'s
-// window whose text is wider than the room its control leaves for it, or
+// Every shown label, push button, checkbox, radio button and date field
+// inside `root`'s window whose text is wider than the room its control
+// leaves for it, or
 // taller (a label's lines), or a label's text that a control stacked above
 // it covers in part; one line each: "QLabel "Amount:" 52x19 in 50x20".
 // A checkbox or radio button with no room for a single character beside its

@@ -17,7 +17,8 @@
 
 namespace {
 
-// How much of an amount cell is measured: more than any amount holds.
+// How much of an amount or date cell is measured: more than any amount
+// or date holds.
 constexpr qsizetype kMeasuredChars = 64;
 
 std::function<QPixmap(const QString&)>& pictureLookup()
@@ -347,40 +348,54 @@ void ListView::setColumnWidths(const QString& percentages)
 
 void ListView::setAmountColumns(const QList<int>& columns)
 {
-    if (m_amountColumns.isEmpty()) {
-        // Any change of the rows may change the longest amount; it is
-        // measured once, after the change is complete.
-        connect(m_model, &QAbstractItemModel::dataChanged, this, &ListView::amountsChanged);
-        connect(m_model, &QAbstractItemModel::rowsInserted, this, &ListView::amountsChanged);
-        connect(m_model, &QAbstractItemModel::rowsRemoved, this, &ListView::amountsChanged);
-        connect(m_model, &QAbstractItemModel::modelReset, this, &ListView::amountsChanged);
-    }
     m_amountColumns = columns;
-    amountsChanged();
+    setWholeColumns();
 }
 
-void ListView::amountsChanged()
+void ListView::setDateColumns(const QList<int>& columns)
 {
-    if (m_amountsDirty)
+    m_dateColumns = columns;
+    setWholeColumns();
+}
+
+void ListView::setWholeColumns()
+{
+    // Any change of the rows may change the longest amount or date; it is
+    // measured once, after the change is complete.
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &ListView::wholeTextsChanged, Qt::UniqueConnection);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &ListView::wholeTextsChanged, Qt::UniqueConnection);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &ListView::wholeTextsChanged, Qt::UniqueConnection);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &ListView::wholeTextsChanged, Qt::UniqueConnection);
+    m_wholeColumns = m_amountColumns;
+    for (int c : std::as_const(m_dateColumns)) {
+        if (!m_wholeColumns.contains(c))
+            m_wholeColumns.append(c);
+    }
+    wholeTextsChanged();
+}
+
+void ListView::wholeTextsChanged()
+{
+    if (m_wholeDirty)
         return;
-    m_amountsDirty = true;
+    m_wholeDirty = true;
     QMetaObject::invokeMethod(this, &ListView::applyWidths, Qt::QueuedConnection);
 }
 
-int ListView::amountWidth(int column) const
+int ListView::wholeWidth(int column) const
 {
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    return m_longestAmount.value(column) + 1 + 2 * margin - std::min(0, columnAlignmentOffset(column));
+    return m_longest.value(column) + 1 + 2 * margin - std::min(0, columnAlignmentOffset(column));
 }
 
-void ListView::measureAmounts()
+void ListView::measureWholeColumns()
 {
-    // A text's width as the sum of its characters' advances (amounts are
-    // digits, signs and points, which do not kern), from a table per font:
-    // one pass over the rows without laying out any text. The pass runs on
-    // several threads for the plain-ASCII texts, which need the tables
-    // only; a text with any other character is measured here, with the
-    // font, after the pass.
+    // A text's width as the sum of its characters' advances (amounts and
+    // dates are digits, signs, points and slashes, which do not kern), from
+    // a table per font: one pass over the rows without laying out any text.
+    // The pass runs on several threads for the plain-ASCII texts, which
+    // need the tables only; a text with any other character is measured
+    // here, with the font, after the pass.
     struct Advances {
         QFontMetricsF fm;
         std::array<qreal, 128> ascii;
@@ -412,9 +427,9 @@ void ListView::measureAmounts()
     QFont boldFont = font();
     boldFont.setBold(true);
     const Advances plain(font()), bold(boldFont);
-    m_longestAmount.clear();
+    m_longest.clear();
     const ListModel& model = *m_model;
-    for (int c : m_amountColumns) {
+    for (int c : std::as_const(m_wholeColumns)) {
         std::mutex mutex;
         int widest = 0;
         QList<int> others; // rows whose text needs the font
@@ -433,15 +448,15 @@ void ListView::measureAmounts()
         });
         for (int r : others)
             widest = std::max(widest, (cellBold(r, c) ? bold : plain).width(model.cellView(r, c)));
-        m_longestAmount.insert(c, widest);
+        m_longest.insert(c, widest);
     }
 }
 
 void ListView::applyWidths()
 {
-    if (m_amountsDirty) {
-        m_amountsDirty = false;
-        measureAmounts();
+    if (m_wholeDirty) {
+        m_wholeDirty = false;
+        measureWholeColumns();
     }
     const int avail = viewport()->width();
     QList<int> widths(columnCount(), 0);
@@ -451,16 +466,16 @@ void ListView::applyWidths()
         if (w > 0.0)
             widths[c] = int(w * avail);
     }
-    // Amount columns take what their amounts need; the other shown columns
-    // give it up, the widest first, and with it what the widths together
-    // ask beyond the list's width (a design's 101%), so that no column
-    // reaches past the edge and a right-aligned text keeps its margin.
+    // Amount and date columns take what their texts need; the other shown
+    // columns give it up, the widest first, and with it what the widths
+    // together ask beyond the list's width (a design's 101%), so that no
+    // column reaches past the edge and a right-aligned text keeps its margin.
     int owed = 0;
     for (int w : widths)
         owed += w;
     owed = std::max(0, owed - avail);
-    for (int c : m_amountColumns) {
-        const int need = c < columnCount() ? std::min(amountWidth(c), avail) : 0;
+    for (int c : std::as_const(m_wholeColumns)) {
+        const int need = c < columnCount() ? std::min(wholeWidth(c), avail) : 0;
         if (widths[c] > 0 && need > widths[c]) {
             owed += need - widths[c];
             widths[c] = need;
@@ -469,7 +484,7 @@ void ListView::applyWidths()
     while (owed > 0) {
         int widest = 0, count = 0, next = 0;
         for (int c = 0; c < columnCount(); ++c) {
-            if (m_amountColumns.contains(c) || widths[c] <= 0)
+            if (m_wholeColumns.contains(c) || widths[c] <= 0)
                 continue;
             if (widths[c] > widest) {
                 next = widest;
@@ -485,7 +500,7 @@ void ListView::applyWidths()
             break;
         const int step = std::min(widest - next, (owed + count - 1) / count);
         for (int c = 0; c < columnCount() && owed > 0; ++c) {
-            if (!m_amountColumns.contains(c) && widths[c] == widest) {
+            if (!m_wholeColumns.contains(c) && widths[c] == widest) {
                 const int take = std::min(step, owed);
                 widths[c] -= take;
                 owed -= take;
@@ -583,7 +598,7 @@ void ListView::changeEvent(QEvent* e)
 {
     QTreeView::changeEvent(e);
     if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
-        m_amountsDirty = !m_amountColumns.isEmpty();
+        m_wholeDirty = !m_wholeColumns.isEmpty();
         applyWidths();
     }
 }

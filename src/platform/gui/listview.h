@@ -53,11 +53,15 @@ public:
 
     // --- appearance -----------------------------------------------------
     // Widths that add up to more than the list's width are narrowed, the
-    // widest non-amount columns first, so the last column ends inside it.
+    // widest columns first but never an amount or date column, so the last
+    // column ends inside it.
     void setColumnWidths(const QString& percentages);
     // Columns of amounts, never shown cut: each is at least as wide as its
     // longest text needs, and the other columns give way, widest first.
     void setAmountColumns(const QList<int>& columns);
+    // Columns of dates, never shown cut either: kept whole as the amount
+    // columns are.
+    void setDateColumns(const QList<int>& columns);
     void setCheckboxColumn(int column) { m_model->setCheckboxColumn(column); }
     void setEditableColumn(int column) { m_model->setEditableColumn(column); }
     void setColumnAlignment(int column, Qt::Alignment alignment);
@@ -108,15 +112,18 @@ protected:
 
 private:
     void applyWidths();
-    void amountsChanged();
-    void measureAmounts();
-    int amountWidth(int column) const;
+    void setWholeColumns();
+    void wholeTextsChanged();
+    void measureWholeColumns();
+    int wholeWidth(int column) const;
 
     ListModel* m_model;
     QList<double> m_widths;
     QList<int> m_amountColumns;
-    QHash<int, int> m_longestAmount; // pixels, per amount column
-    bool m_amountsDirty = false;
+    QList<int> m_dateColumns;
+    QList<int> m_wholeColumns; // the amount and date columns, never cut
+    QHash<int, int> m_longest; // pixels, per amount or date column
+    bool m_wholeDirty = false;
     QHash<int, Qt::Alignment> m_alignment;
     QHash<int, int> m_alignOffset;
     QSet<quint64> m_bold;

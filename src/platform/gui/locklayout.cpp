@@ -13,8 +13,9 @@ namespace {
 const char* const kLocks = "cwLocks";
 const char* const kLaidOut = "cwLaidOutSize";
 // A control's bounds as the rule gives them, before a negative extent is
-// shown as zero: a container shrunk below its contents and grown back puts
-// them where they were.
+// shown as zero and before its caption is fitted: a container shrunk below
+// its contents and grown back puts them where they were, and a caption is
+// fitted anew at each size from where the rule puts it.
 const char* const kRuled = "cwRuledBounds";
 
 class ResizeWatcher : public QObject {
@@ -68,6 +69,7 @@ void place(QWidget* w, QWidget* container, const QRect& bounds, int lockEdges)
     if (w->parentWidget() != container)
         w->setParent(container);
     w->setProperty(kLocks, lockEdges);
+    w->setProperty(kRuled, bounds);
     w->setGeometry(bounds);
     if (w->property(kLaidOut).isValid())
         w->setProperty(kLaidOut, bounds.size());
@@ -102,10 +104,11 @@ void relayout(QWidget* container)
         if (!child || child->isWindow() || !child->property(kLocks).isValid())
             continue;
         const int l = locks(child);
-        // The ruled bounds hold unless the control was placed otherwise since.
+        // The ruled bounds hold unless the control was placed otherwise
+        // since (fitting its caption does not count).
         QRect g = child->geometry();
         const QVariant ruled = child->property(kRuled);
-        if (ruled.isValid() && shown(ruled.toRect()) == g)
+        if (ruled.isValid() && (shown(ruled.toRect()) == g || TextFit::standsAsFitted(child)))
             g = ruled.toRect();
         int x = g.x(), y = g.y(), wd = g.width(), ht = g.height();
         follow(x, wd, dw, l & Left, l & Right);

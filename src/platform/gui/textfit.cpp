@@ -163,6 +163,15 @@ void growSpan(int& lo, int& hi, int need, int side, int minLo, int maxHi)
     hi += toHi;
 }
 
+const char* const kFitted = "cwTextFitBounds";
+
+// Moves a control to where its text needs it, and notes that it stands there.
+void setFitted(QWidget* w, const QRect& r)
+{
+    w->setGeometry(r);
+    w->setProperty(kFitted, w->geometry());
+}
+
 void grow(QWidget* w, Qt::Orientation o, int need)
 {
     QRect r = w->geometry();
@@ -179,7 +188,7 @@ void grow(QWidget* w, Qt::Orientation o, int need)
         r.setTop(lo);
         r.setBottom(hi - 1);
     }
-    w->setGeometry(r);
+    setFitted(w, r);
 }
 
 // Gives up the end of a control that a sibling stacked above it covers
@@ -201,7 +210,7 @@ void uncover(QWidget* w)
             r.setLeft(std::min(r.right(), sr.right() + 1 + kGap));
     }
     if (r != w->geometry())
-        w->setGeometry(r);
+        setFitted(w, r);
 }
 
 const char* const kSizeGroup = "cwTextFitSizeGroup";
@@ -264,6 +273,12 @@ void fit(QWidget* w)
         }
     }
     evenOut(w);
+}
+
+bool standsAsFitted(const QWidget* w)
+{
+    const QVariant fitted = w->property(kFitted);
+    return fitted.isValid() && fitted.toRect() == w->geometry();
 }
 
 void fitAll(QWidget* window)

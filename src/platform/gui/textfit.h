@@ -20,6 +20,10 @@ namespace TextFit {
 // Fits one control to its text as it stands now.
 void fit(QWidget* control);
 
+// Whether a control stands where fitting its text last put it: a layout
+// that placed it may place it anew and fit it again.
+bool standsAsFitted(const QWidget* control);
+
 // Fits every label and button inside `window`, in creation order.
 void fitAll(QWidget* window);
 
