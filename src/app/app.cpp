@@ -18,7 +18,6 @@
 #include "store/textfile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -182,7 +181,7 @@ void App::InstallUserGuide()
         return;
     const QString source = appFolder + QStringLiteral("/User's Guide.pdf");
     if (QFileInfo::exists(source))
-        QFile::copy(source, target);
+        TextFile::copyFile(source, target);
 }
 
 void App::bringtofront()

@@ -5,7 +5,6 @@
 #include "reports/customimportwindow.h"
 #include "store/textfile.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 void SummaryWindow::showImport()
@@ -18,26 +17,27 @@ QString SummaryWindow::importTransactions(const QString& path, const TextImport:
     const QString name = QFileInfo(path).fileName();
     const QString nothing = QStringLiteral(" Nothing was imported.");
     const QString unreadable = QStringLiteral("The file \"%1\" could not be read.").arg(name) + nothing;
-    QFile file;
-    switch (TextFile::openSource(file, path, TextImport::kMaxFileBytes)) {
-    case TextFile::SourceRefusal::None:
-        break;
-    case TextFile::SourceRefusal::CannotOpen:
-        return unreadable;
-    case TextFile::SourceRefusal::Folder:
-        return QStringLiteral("\"%1\" is a folder, not an ordinary file.").arg(name) + nothing;
-    case TextFile::SourceRefusal::Pipe:
-        return QStringLiteral("\"%1\" is a pipe, not an ordinary file.").arg(name) + nothing;
-    case TextFile::SourceRefusal::Device:
-        return QStringLiteral("\"%1\" is a device, not an ordinary file.").arg(name) + nothing;
-    case TextFile::SourceRefusal::Socket:
-        return QStringLiteral("\"%1\" is a socket, not an ordinary file.").arg(name) + nothing;
-    case TextFile::SourceRefusal::NotAFile:
-        return QStringLiteral("\"%1\" is not an ordinary file.").arg(name) + nothing;
-    case TextFile::SourceRefusal::TooLarge:
+    TextFile::InputFile file;
+    const TextFile::ReadResult opened = file.open(path);
+    if (opened.status != TextFile::ReadResult::Whole) {
+        switch (opened.kind) {
+        case TextFile::ReadResult::Folder:
+            return QStringLiteral("\"%1\" is a folder, not an ordinary file.").arg(name) + nothing;
+        case TextFile::ReadResult::Pipe:
+            return QStringLiteral("\"%1\" is a pipe, not an ordinary file.").arg(name) + nothing;
+        case TextFile::ReadResult::Device:
+            return QStringLiteral("\"%1\" is a device, not an ordinary file.").arg(name) + nothing;
+        case TextFile::ReadResult::Socket:
+            return QStringLiteral("\"%1\" is a socket, not an ordinary file.").arg(name) + nothing;
+        case TextFile::ReadResult::OtherKind:
+            return QStringLiteral("\"%1\" is not an ordinary file.").arg(name) + nothing;
+        case TextFile::ReadResult::RegularFile:
+            return unreadable;
+        }
+    }
+    if (file.size() > TextImport::kMaxFileBytes)
         return QStringLiteral("The file \"%1\" is larger than 1 GB, too large for a file of transactions.").arg(name)
             + nothing;
-    }
     const std::optional<TextImport::Report> report =
         TextImport::importFrom(*transBox->list(), *accountsBox->list(), file, settings);
     if (!report)

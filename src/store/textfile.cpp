@@ -1,7 +1,5 @@
 #include "store/textfile.h"
 
-#include <QFile>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -102,14 +100,16 @@ mode_t readUmask()
 
 const mode_t g_umask = readUmask();
 
-mode_t newFileMode(const QByteArray& target, bool ownerOnly)
+// The old file's owner and group for the new one, where this process may
+// give them: root may, another user only a group of its own. A file whose
+// owner cannot be kept is saved all the same, owned by whoever saves it.
+void keepOwner(int fd, const struct stat& old)
 {
-    if (ownerOnly)
-        return S_IRUSR | S_IWUSR;
-    struct stat st {};
-    if (::stat(target.constData(), &st) == 0)
-        return st.st_mode & 07777;
-    return 0666 & ~g_umask;
+    struct stat now {};
+    if (::fstat(fd, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid))
+        return;
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && now.st_gid != old.st_gid)
+        (void)::fchown(fd, uid_t(-1), old.st_gid);
 }
 
 // The temporary file of a save: closed, and removed unless it was renamed
@@ -161,25 +161,49 @@ QByteArray resolveLink(const QByteArray& target)
     return out;
 }
 
-bool write(const QString& path, const ChunkSource& next, bool ownerOnly)
+// What stands at a save's target, its links followed: nothing, a regular
+// file (`st` then holds its status), or something no save replaces.
+enum class Target { Absent, File, NotAFile };
+Target targetOf(const QByteArray& target, struct stat& st)
 {
+    if (::stat(target.constData(), &st) != 0)
+        return Target::Absent;
+    return S_ISREG(st.st_mode) ? Target::File : Target::NotAFile;
+}
+
+enum class Tell { Failure, Nothing };
+
+bool write(const QString& path, const ChunkSource& next, bool ownerOnly, Tell tell = Tell::Failure)
+{
+    auto failed = [&] {
+        if (tell == Tell::Failure)
+            reportFailure(path);
+        return false;
+    };
     QByteArray target = nativePath(path);
-    if (target.isEmpty() || target.endsWith('/')) {
-        reportFailure(path);
-        return false;
-    }
+    if (target.isEmpty() || target.endsWith('/'))
+        return failed();
     target = resolveLink(target);
+    struct stat old {};
+    const Target was = targetOf(target, old);
+    // Never what is not a regular file: a link to the null device (made to
+    // throw a file away) saved through would replace the device.
+    if (was == Target::NotAFile)
+        return failed();
+    const bool there = was == Target::File;
     // A file that may not be written is not replaced either.
-    if (::access(target.constData(), F_OK) == 0 && ::access(target.constData(), W_OK) != 0) {
-        reportFailure(path);
-        return false;
-    }
+    if (there && ::access(target.constData(), W_OK) != 0)
+        return failed();
     TempFile temp(tempPattern(target));
-    if (!temp.made) {
-        reportFailure(path);
-        return false;
-    }
-    bool ok = ::fchmod(temp.fd, newFileMode(target, ownerOnly)) == 0;
+    if (!temp.made)
+        return failed();
+    // The owner first: a change of owner clears the set-user-ID bits.
+    if (there)
+        keepOwner(temp.fd, old);
+    const mode_t mode = ownerOnly ? mode_t(S_IRUSR | S_IWUSR)
+        : there                   ? mode_t(old.st_mode & 07777)
+                                  : mode_t(0666 & ~g_umask);
+    bool ok = ::fchmod(temp.fd, mode) == 0;
     QByteArray chunk;
     bool more = true;
     while (ok && more) {
@@ -192,8 +216,7 @@ bool write(const QString& path, const ChunkSource& next, bool ownerOnly)
     ok = ok && ::rename(temp.path.constData(), target.constData()) == 0;
     if (!ok) {
         temp.discard();
-        reportFailure(path);
-        return false;
+        return failed();
     }
     temp.renamed = true;
     // The new file is in place; without the folder's sync its name may not
@@ -202,7 +225,7 @@ bool write(const QString& path, const ChunkSource& next, bool ownerOnly)
     const QByteArray folder = slash > 0 ? target.left(slash) : QByteArray(slash == 0 ? "/" : ".");
     if (!syncFolder(folder)) {
         g_oldFileKept = false;
-        reportFailure(path);
+        failed();
         g_oldFileKept = true;
         return false;
     }
@@ -232,6 +255,24 @@ bool writeAtomicChunks(const QString& path, const ChunkSource& next)
 bool writeAtomicPrivate(const QString& path, const QByteArray& bytes)
 {
     return write(path, bytes, true);
+}
+
+bool replaceable(const QString& path)
+{
+    const QByteArray native = nativePath(path);
+    struct stat st {};
+    return !native.isEmpty() && targetOf(resolveLink(native), st) != Target::NotAFile;
+}
+
+bool copyFile(const QString& from, const QString& to)
+{
+    QByteArray bytes;
+    if (readWhole(from, bytes).status != ReadResult::Whole)
+        return false;
+    return write(to, [&bytes](QByteArray& chunk) {
+        chunk = bytes;
+        return false;
+    }, false, Tell::Nothing);
 }
 
 bool exists(const QString& path)

@@ -19,8 +19,6 @@
 #include <QString>
 #include <functional>
 
-class QFile;
-
 namespace TextFile {
 
 // Writes `bytes` to `path`. Returns false (and reports) on failure.
@@ -32,6 +30,16 @@ using ChunkSource = std::function<bool(QByteArray& chunk)>;
 bool writeAtomicChunks(const QString& path, const ChunkSource& next);
 // Same, and sets owner-only permissions on the new file.
 bool writeAtomicPrivate(const QString& path, const QByteArray& bytes);
+// A save follows a link to its target, keeps the old file's mode and,
+// where this process may set them, its owner and group. It never replaces
+// what is not a regular file (a device, a pipe, a folder: a window-position
+// file linked to the null device, say): such a save fails. replaceable()
+// says beforehand whether a save may go to `path`, for files whose save is
+// rather passed over than told.
+bool replaceable(const QString& path);
+// Copies a file through the reader and the writer, telling nobody of a
+// failure (a copy nobody asked for); false when nothing was copied.
+bool copyFile(const QString& from, const QString& to);
 
 // Reads the whole file; false when it does not exist or cannot be read.
 bool readAll(const QString& path, QByteArray& out);
@@ -40,25 +48,33 @@ bool readAll(const QString& path, QByteArray& out);
 // that name: an empty one where the caller says so), or failed (it exists
 // but could not be opened or read to its end; `problem` says which file
 // and why, "<path>: <reason>"). An end of file is the only end of a file.
+// Only a regular file is read: a folder, a pipe, a device or a socket is a
+// file that cannot be read, and `kind` says which it was.
 struct ReadResult {
     enum Status { Whole, Absent, Failed };
+    enum Kind { RegularFile, Folder, Pipe, Device, Socket, OtherKind };
     Status status = Whole;
     QString problem;
+    Kind kind = RegularFile;
     bool failed() const { return status == Failed; }
 };
 ReadResult readWhole(const QString& path, QByteArray& out);
 
 // A file open for reading, every read checked: read() gives -1 once a read
-// has failed (errorString() says why), 0 only at the end of the file.
+// has failed (errorString() says why), 0 only at the end of the file. It is
+// the one way the program opens a file to read: a regular file only, opened
+// without waiting (a pipe never blocks it, a terminal never becomes its
+// own), and read no further than the size it had when it was opened, so a
+// file that grows meanwhile cannot keep it reading.
 class InputFile : public QIODevice {
 public:
     InputFile() = default;
     ~InputFile() override;
-    // Opens the file by its file-system name (see above); never a folder.
+    // Opens the file by its file-system name (see above).
     ReadResult open(const QString& path);
     void close() override;
     qint64 size() const override { return m_size; }
-    bool isSequential() const override { return true; }
+    bool seek(qint64 pos) override;
     // "<path>: <reason>" for the failure of open or read.
     QString problem() const;
 
@@ -69,6 +85,7 @@ protected:
 private:
     int m_fd = -1;
     qint64 m_size = 0;
+    qint64 m_offset = 0; // where the next read starts
     bool m_failed = false;
     QString m_path;
 };
@@ -78,11 +95,6 @@ QString errorText(int error);
 // Syncs a folder (after renames or removals in it); false when it fails.
 bool syncFolder(const QString& folder);
 
-// Opens a file the user named to read whole, such as an import source:
-// a regular file only (a pipe, a device or a folder is never opened in a
-// way that could wait or read without end), of at most `maxBytes`.
-enum class SourceRefusal { None, CannotOpen, Folder, Pipe, Device, Socket, NotAFile, TooLarge };
-SourceRefusal openSource(QFile& file, const QString& path, qint64 maxBytes);
 bool exists(const QString& path);
 bool removeFile(const QString& path);
 bool renameFile(const QString& from, const QString& to);

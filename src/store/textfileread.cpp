@@ -1,10 +1,10 @@
-// Reading files whole: every open and read is checked, and a file that
-// exists but cannot be read to its end is told apart from one that is
-// absent.
+// Reading files: every file the program reads is opened here, without
+// waiting and only when it is a regular file, and read no further than its
+// size; every open and read is checked, and a file that exists but cannot
+// be read to its end is told apart from one that is absent.
 #include "store/textfile.h"
 
-#include <QFile>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -17,6 +17,30 @@ namespace {
 ReadResult failure(const QString& path, const QString& reason)
 {
     return {ReadResult::Failed, path + QStringLiteral(": ") + reason};
+}
+
+// A path that holds something other than a regular file: a file that
+// cannot be read, with what it is.
+ReadResult notAFile(const QString& path, mode_t mode)
+{
+    ReadResult::Kind kind = ReadResult::OtherKind;
+    QString reason = QStringLiteral("Is not an ordinary file");
+    if (S_ISDIR(mode)) {
+        kind = ReadResult::Folder;
+        reason = QStringLiteral("Is a folder, not an ordinary file");
+    } else if (S_ISFIFO(mode)) {
+        kind = ReadResult::Pipe;
+        reason = QStringLiteral("Is a pipe, not an ordinary file");
+    } else if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        kind = ReadResult::Device;
+        reason = QStringLiteral("Is a device, not an ordinary file");
+    } else if (S_ISSOCK(mode)) {
+        kind = ReadResult::Socket;
+        reason = QStringLiteral("Is a socket, not an ordinary file");
+    }
+    ReadResult r = failure(path, reason);
+    r.kind = kind;
+    return r;
 }
 } // namespace
 
@@ -38,9 +62,22 @@ ReadResult InputFile::open(const QString& path)
     const QByteArray native = nativePath(path);
     if (native.isEmpty())
         return {ReadResult::Absent, QString()}; // no file can have that name
+    // What the name holds first: a pipe, a device or a folder is not even
+    // opened.
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0) {
+        const int e = errno;
+        if (e == ENOENT)
+            return {ReadResult::Absent, QString()};
+        return failure(path, errorText(e));
+    }
+    if (!S_ISREG(st.st_mode))
+        return notAFile(path, st.st_mode);
+    // The name may meanwhile name something else: it is opened without
+    // waiting, and what was opened is asked again.
     int fd;
     do
-        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         const int e = errno;
@@ -48,18 +85,18 @@ ReadResult InputFile::open(const QString& path)
             return {ReadResult::Absent, QString()};
         return failure(path, errorText(e));
     }
-    struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int e = errno;
         ::close(fd);
         return failure(path, errorText(e));
     }
-    if (S_ISDIR(st.st_mode)) {
+    if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        return failure(path, errorText(EISDIR));
+        return notAFile(path, st.st_mode);
     }
     m_fd = fd;
-    m_size = S_ISREG(st.st_mode) ? qint64(st.st_size) : 0;
+    m_size = qint64(st.st_size);
+    m_offset = 0;
     QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     return {};
 }
@@ -84,10 +121,16 @@ qint64 InputFile::readData(char* data, qint64 maxSize)
 {
     if (m_failed || m_fd < 0)
         return -1;
+    // No further than the size the file had when it was opened.
+    const qint64 want = std::min(maxSize, m_size - m_offset);
+    if (want <= 0)
+        return 0;
     for (;;) {
-        const ssize_t n = ::read(m_fd, data, size_t(maxSize));
-        if (n >= 0)
+        const ssize_t n = ::read(m_fd, data, size_t(want));
+        if (n >= 0) {
+            m_offset += n;
             return n;
+        }
         if (errno == EINTR)
             continue;
         // A read that failed is never taken for the end of the file.
@@ -95,6 +138,14 @@ qint64 InputFile::readData(char* data, qint64 maxSize)
         setErrorString(errorText(errno));
         return -1;
     }
+}
+
+bool InputFile::seek(qint64 pos)
+{
+    if (m_fd < 0 || m_failed || pos < 0 || ::lseek(m_fd, off_t(pos), SEEK_SET) < 0)
+        return false;
+    m_offset = pos;
+    return QIODevice::seek(pos);
 }
 
 ReadResult readWhole(const QString& path, QByteArray& out)
@@ -123,55 +174,6 @@ ReadResult readWhole(const QString& path, QByteArray& out)
 bool readAll(const QString& path, QByteArray& out)
 {
     return readWhole(path, out).status == ReadResult::Whole;
-}
-
-namespace {
-SourceRefusal notRegular(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return SourceRefusal::Folder;
-    if (S_ISFIFO(mode))
-        return SourceRefusal::Pipe;
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return SourceRefusal::Device;
-    if (S_ISSOCK(mode))
-        return SourceRefusal::Socket;
-    return SourceRefusal::NotAFile;
-}
-} // namespace
-
-SourceRefusal openSource(QFile& file, const QString& path, qint64 maxBytes)
-{
-    const QByteArray native = nativePath(path);
-    if (native.isEmpty())
-        return SourceRefusal::CannotOpen;
-    // Its type first: opening a pipe waits for a writer, and a device
-    // such as /dev/zero never ends.
-    struct stat st {};
-    if (::stat(native.constData(), &st) != 0)
-        return SourceRefusal::CannotOpen;
-    if (!S_ISREG(st.st_mode))
-        return notRegular(st.st_mode);
-    if (st.st_size > maxBytes)
-        return SourceRefusal::TooLarge;
-    // The name may meanwhile name something else: opened without waiting,
-    // and what was opened is asked again.
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return SourceRefusal::CannotOpen;
-    SourceRefusal refusal = SourceRefusal::None;
-    if (::fstat(fd, &st) != 0)
-        refusal = SourceRefusal::CannotOpen;
-    else if (!S_ISREG(st.st_mode))
-        refusal = notRegular(st.st_mode);
-    else if (st.st_size > maxBytes)
-        refusal = SourceRefusal::TooLarge;
-    else if (const int flags = ::fcntl(fd, F_GETFL); flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0
-             || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        refusal = SourceRefusal::CannotOpen;
-    if (refusal != SourceRefusal::None)
-        ::close(fd);
-    return refusal;
 }
 
 } // namespace TextFile

@@ -72,17 +72,29 @@ QByteArray serialize(const QList<windowSpecsClass>& specs)
     return out;
 }
 
+namespace {
+// The file was there at start-up but could not be read: it holds the
+// positions of windows this run never saw, and is not written over.
+bool g_unreadable = false;
+} // namespace
+
 void getWindowSpecs()
 {
     QByteArray bytes;
-    if (!TextFile::readAll(filePath(), bytes))
-        return;
-    windowSpecs().append(parse(bytes));
+    const TextFile::ReadResult read = TextFile::readWhole(filePath(), bytes);
+    g_unreadable = read.failed();
+    if (read.status == TextFile::ReadResult::Whole)
+        windowSpecs().append(parse(bytes));
 }
 
 void saveWindowSpecs()
 {
-    TextFile::writeAtomic(filePath(), serialize(windowSpecs()));
+    // Window positions are not worth a message: what is not a regular file
+    // (a link to the null device, made to throw them away) is passed over.
+    const QString path = filePath();
+    if (g_unreadable || !TextFile::replaceable(path))
+        return;
+    TextFile::writeAtomic(path, serialize(windowSpecs()));
 }
 
 windowSpecsClass* find(const QString& title)

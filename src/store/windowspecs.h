@@ -26,7 +26,8 @@ QString filePath();
 // Reads the file and appends its records (once, at start-up). A missing
 // or unreadable file reads nothing.
 void getWindowSpecs();
-// Writes every record with a title to the file.
+// Writes every record with a title to the file; never over a file that
+// could not be read, nor over what is not a regular file.
 void saveWindowSpecs();
 
 // The first record whose title equals `title` without regard to case.

@@ -1,6 +1,9 @@
 // The whole-file writer: it never changes the process's file-creation mask
-// (which other threads creating files rely on), and a save that ends with an
-// exception leaves no open descriptor, no temporary file and the old file.
+// (which other threads creating files rely on), a save that ends with an
+// exception leaves no open descriptor, no temporary file and the old file,
+// a save never replaces what is not a regular file (run as root, a link to
+// the null device would otherwise replace the system's device with a file),
+// and a save keeps the old file's owner and group.
 #include "store/textfile.h"
 #include "testsupport.h"
 
@@ -12,6 +15,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -77,6 +81,83 @@ private Q_SLOTS:
         QByteArray bytes;
         QVERIFY(TextFile::readAll(path, bytes));
         QCOMPARE(bytes, QByteArray("old\n"));
+    }
+
+    // A FIFO, and a link to a device node (made here, never under /dev:
+    // the zero device's numbers), as the target of a save: the save fails
+    // and says so, and the FIFO or the node is still what it was.
+    void oddTargetsAreNeverReplaced_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to a device node") << "device link";
+    }
+    void oddTargetsAreNeverReplaced()
+    {
+        QFETCH(QString, kind);
+        const QString folder = m_dir + QStringLiteral("/odd-") + QString(kind).replace(' ', '-');
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/target");
+        const QByteArray native = QFile::encodeName(path);
+        const QByteArray node = QFile::encodeName(folder + QStringLiteral("/zero"));
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(native.constData(), 0644), 0);
+        } else {
+            if (::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 5)) != 0)
+                QSKIP("device nodes cannot be made here (not root)");
+            QCOMPARE(::symlink(node.constData(), native.constData()), 0);
+        }
+        QStringList told;
+        TextFile::setFailureHandler([&](const QString& p) { told << p; });
+        const bool saved = TextFile::writeAtomic(path, "new\n");
+        const bool savedPrivate = TextFile::writeAtomicPrivate(path, "new\n");
+        TextFile::setFailureHandler(nullptr);
+        QVERIFY(!saved);
+        QVERIFY(!savedPrivate);
+        QCOMPARE(told, (QStringList{path, path}));
+        struct stat st {};
+        QCOMPARE(::lstat(native.constData(), &st), 0);
+        if (kind == QLatin1String("fifo")) {
+            QVERIFY(S_ISFIFO(st.st_mode));
+        } else {
+            QVERIFY(S_ISLNK(st.st_mode));
+            QCOMPARE(QFile::symLinkTarget(path), folder + QStringLiteral("/zero"));
+            QCOMPARE(::lstat(node.constData(), &st), 0);
+            QVERIFY(S_ISCHR(st.st_mode));
+            QCOMPARE(st.st_rdev, makedev(1, 5));
+        }
+        // No temporary file is left beside it.
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+                 kind == QLatin1String("fifo") ? 1 : 2);
+    }
+
+    // Run as root (as CI runs), a save of a file owned by another user
+    // gives the new file that owner and group, and the old mode.
+    void ownerAndGroupAreKept_data()
+    {
+        QTest::addColumn<bool>("ownerOnly");
+        QTest::newRow("a file") << false;
+        QTest::newRow("a private file") << true;
+    }
+    void ownerAndGroupAreKept()
+    {
+        QFETCH(bool, ownerOnly);
+        if (::geteuid() != 0)
+            QSKIP("only root may give a file to another user");
+        const QString path = m_dir + (ownerOnly ? QStringLiteral("/owned-private") : QStringLiteral("/owned"));
+        const QByteArray native = QFile::encodeName(path);
+        QVERIFY(TextFile::writeAtomic(path, "old\n"));
+        QCOMPARE(::chown(native.constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod(native.constData(), ownerOnly ? 0600 : 0640), 0);
+        QVERIFY(ownerOnly ? TextFile::writeAtomicPrivate(path, "new\n") : TextFile::writeAtomic(path, "new\n"));
+        struct stat st {};
+        QCOMPARE(::stat(native.constData(), &st), 0);
+        QCOMPARE(st.st_uid, uid_t(65534));
+        QCOMPARE(st.st_gid, gid_t(65534));
+        QCOMPARE(st.st_mode & 07777, mode_t(ownerOnly ? 0600 : 0640));
+        QByteArray bytes;
+        QVERIFY(TextFile::readAll(path, bytes));
+        QCOMPARE(bytes, QByteArray("new\n"));
     }
 };
 

@@ -48,9 +48,9 @@ RealProgram::~RealProgram()
     }
 }
 
-void RealProgram::start()
+void RealProgram::start(const QStringList& arguments)
 {
-    process.start(m_executable, QStringList());
+    process.start(m_executable, arguments);
     started.start();
 }
 

@@ -19,7 +19,10 @@ public:
     ~RealProgram() override; // kills a program still running
 
     bool available() const { return !m_executable.isEmpty(); }
-    void start();
+    // Another build of the program (a copy in another folder), or another
+    // executable run in the program's place.
+    void setExecutable(const QString& path) { m_executable = path; }
+    void start(const QStringList& arguments = {});
     void signal(int sig);
 
     QProcess process;
