@@ -35,7 +35,8 @@ public:
     static QString defaultKey();
 
     // Locks `folder` (made when missing) for this process, with a lock
-    // file in it, held until the process ends. The runtime folder's key
+    // file in it, found by its real path (links resolved), held until the
+    // process ends. The runtime folder's key
     // only finds copies of the same login; this finds any copy on the same
     // data, however started. A lock left by a process that died is taken
     // over (ProcessLock). HeldByAnother only when a running copy holds it.
