@@ -77,7 +77,8 @@ bool RealProgram::failFileOperation(const QString& watched, const QString& op, c
     QProcessEnvironment env = process.processEnvironment();
     env.insert(QStringLiteral("LD_PRELOAD"), shim);
     // The shim comes before the sanitizer's runtime in a sanitizer build.
-    env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
     env.insert(QStringLiteral("CW_FAULT_PATHS"), entries.join(QLatin1Char('\n')));
     env.insert(QStringLiteral("CW_FAULT_OP"), op);
     env.insert(QStringLiteral("CW_FAULT_N"), QString::number(n));
