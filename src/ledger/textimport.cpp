@@ -299,6 +299,13 @@ public:
             }
             if (pos < n && text[pos] == separator) {
                 ++pos;
+                // Past the longest record right after a separator: too long,
+                // whatever the next field holds (a quote, say), so that a
+                // text read in parts gives what it gives read whole.
+                if (pos - start > m_maxRecordChars) {
+                    tooLong = true;
+                    break;
+                }
                 continue;
             }
             break;

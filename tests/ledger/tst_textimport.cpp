@@ -550,9 +550,9 @@ private Q_SLOTS:
     }
 
     // Records about as long as the longest, or longer, their edges at every
-    // place of a chunk: a line that ends in CR, LF or CR LF, and a quote on
-    // a record's second line that closes just within the longest record,
-    // just beyond it or never. The lines after them are neither lost nor
+    // place of a chunk: a line that ends in CR, LF or CR LF, and on a
+    // record's second line a quote that closes just within the longest
+    // record, just beyond it or never, or one that opens just past it. The lines after them are neither lost nor
     // numbered otherwise than when the whole text is read.
     void overLongRecordsAtEveryPlaceOfAChunkGiveWhatTheWholeTextGives_data()
     {
@@ -565,6 +565,8 @@ private Q_SLOTS:
         const QByteArray twoLines = "1,Rent,20100215,-1.50,\"a\r\nb\",\"";
         QTest::newRow("a quote on a record's second line") << twoLines << "\",y\r" + good + "\n" + good;
         QTest::newRow("a quote never closed on a record's second line") << twoLines << "\r" + good + "\n" + good;
+        QTest::newRow("a quote after a separator past the longest, on a record's second line")
+            << QByteArray("1,Rent,20100215,-1.50,\"a\nb\",") << ",\"q\"\r\n" + good + "\r\n" + good;
     }
     void overLongRecordsAtEveryPlaceOfAChunkGiveWhatTheWholeTextGives()
     {
