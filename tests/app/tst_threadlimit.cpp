@@ -53,7 +53,7 @@ int book(int argc, char** argv)
         std::fprintf(stderr, "message: %s\n", qPrintable(m));
     const auto refused = reinterpret_cast<long (*)()>(dlsym(RTLD_DEFAULT, "cw_threadfault_refused"));
     std::printf("refused %ld\n", refused ? refused() : -1L);
-    return TransactionWindow::exists() ? 4 : 0;
+    return TransactionWindow::exists() ? 4 : TestSeam::seam().messages.isEmpty() ? 0 : 5;
 }
 
 // --- the parent ------------------------------------------------------------
@@ -121,10 +121,12 @@ private Q_SLOTS:
             const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
             QVERIFY2(child.exitStatus() == QProcess::NormalExit, qPrintable(what + QStringLiteral("crashed\n") + errors));
             QVERIFY2(child.exitCode() == 0, qPrintable(what + errors));
-            // The limit was met whenever it lies below the pool's size.
+            // The shim was there, and the limit was met whenever it lies
+            // below the pool's size.
             const QByteArray out = child.readAllStandardOutput();
-            QVERIFY2(out.contains("refused ") && (started == pool || !out.contains("refused 0\n")),
-                     qPrintable(what + QString::fromLatin1(out)));
+            bool read = false;
+            const long refused = out.mid(out.indexOf("refused ") + 8).trimmed().toLong(&read);
+            QVERIFY2(read && refused >= 0 && (started == pool || refused > 0), qPrintable(what + QString::fromLatin1(out)));
 
             const QString books = booksOf(home);
             const QStringList trans = linesOf(books + QStringLiteral("/  HomeTransData"));
