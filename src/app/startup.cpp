@@ -5,7 +5,6 @@
 #include "platform/gui/desktopevents.h"
 #include "platform/gui/dialogs.h"
 
-#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
@@ -22,9 +21,9 @@ int run(App& app)
     if (!desktop.claimSingleInstance(DesktopEvents::defaultKey()))
         return 0;
     // A copy started elsewhere (another login, a remote shell) on the same
-    // data is not reached that way; the lock beside BookList and the data
-    // folder stops it before it reads or writes anything.
-    const QString folder = QFileInfo(Folders::dataFolderPath()).absolutePath();
+    // data is not reached that way; the lock in the data folder stops it
+    // before it reads or writes anything.
+    const QString folder = Folders::dataFolderPath();
     switch (desktop.lockFolder(folder)) {
     case DesktopEvents::FolderLock::Locked:
         break;

@@ -180,7 +180,7 @@ struct Fields {
     QVarLengthArray<QStringView, 16> views;
     bool blank = false;
     bool unclosedQuote = false;
-    bool tooLong = false; // longer than kMaxRecordChars; fields are empty
+    bool tooLong = false; // longer than the longest record; fields are empty
     // Whether the field was pieced together (quotes doubled, line ends or
     // text after the closing quote); a plain run never holds a line end.
     bool owned(qsizetype i) const { return i < ownedMask.size() && ownedMask[i]; }
@@ -193,12 +193,15 @@ public:
     // Reads from `start`, which must be where a record starts; line
     // numbers count from 1 there. `final`: the text ends where the file
     // ends. Otherwise more of the file follows, and a record that may go
-    // on past the text's end is not read (see needsMore).
-    RecordReader(QStringView text, QChar separator, bool quotes, qsizetype start = 0, bool final = true)
+    // on past the text's end is not read (see needsMore). A record longer
+    // than `maxRecordChars` is too long.
+    RecordReader(QStringView text, QChar separator, bool quotes, qsizetype start = 0, bool final = true,
+                 qsizetype maxRecordChars = kMaxRecordChars)
         : m_text(text)
         , m_separator(separator)
         , m_quotes(quotes)
         , m_final(final)
+        , m_maxRecordChars(maxRecordChars)
         , m_pos(start)
     {
     }
@@ -252,11 +255,15 @@ public:
                 ++pos;
                 constexpr quint64 quoteStops = (quint64(1) << '"') | (quint64(1) << '\n') | (quint64(1) << '\r');
                 const char16_t* const d = text.utf16();
+                // Like any quote, it must close within the longest record:
+                // what lies beyond does not decide, so that a text read in
+                // parts gives what it gives read whole.
+                const qsizetype end = std::min(n, start + m_maxRecordChars);
                 qsizetype run = pos;
-                while (run < n && !(d[run] < 64 && ((quoteStops >> d[run]) & 1)))
+                while (run < end && !(d[run] < 64 && ((quoteStops >> d[run]) & 1)))
                     ++run;
                 const QStringView inner = text.mid(pos, run - pos);
-                if (run < n && text[run] == u'"' && !(run + 1 < n && text[run + 1] == u'"')) {
+                if (run < end && text[run] == u'"' && !(run + 1 < n && text[run + 1] == u'"')) {
                     // The usual quoted field: a view unless text follows the quote.
                     pos = run + 1;
                     const QStringView after = plainRun();
@@ -286,12 +293,19 @@ public:
                 rec.views.append(plainRun());
                 rec.ownedMask.append(false);
             }
-            if (pos - start > kMaxRecordChars) {
+            if (pos - start > m_maxRecordChars) {
                 tooLong = true;
                 break;
             }
             if (pos < n && text[pos] == separator) {
                 ++pos;
+                // Past the longest record right after a separator: too long,
+                // whatever the next field holds (a quote, say), so that a
+                // text read in parts gives what it gives read whole.
+                if (pos - start > m_maxRecordChars) {
+                    tooLong = true;
+                    break;
+                }
                 continue;
             }
             break;
@@ -304,7 +318,7 @@ public:
             rec.views.clear();
             rec.ownedMask.clear();
             line = rec.line;
-            if (pos - start > kMaxRecordChars)
+            if (pos - start > m_maxRecordChars)
                 rec.tooLong = true;
             else
                 rec.unclosedQuote = true;
@@ -365,7 +379,7 @@ private:
         const qsizetype n = text.size();
         qsizetype& pos = m_pos;
         // The quote must close within the longest record.
-        const qsizetype end = std::min(n, m_recordStart + kMaxRecordChars);
+        const qsizetype end = std::min(n, m_recordStart + m_maxRecordChars);
         bool closed = false;
         while (pos < end) {
             // Plain text up to the next quote or line end in one go.
@@ -414,6 +428,7 @@ private:
     QChar m_separator;
     bool m_quotes;
     bool m_final;
+    qsizetype m_maxRecordChars;
     bool m_needsMore = false;
     bool m_lineCut = false;
     qsizetype m_pos = 0;
@@ -494,6 +509,7 @@ namespace {
 struct Context {
     const Settings& s;
     QHash<QString, QString> names; // case-folded name -> the name as the accounts list writes it
+    qsizetype maxRecordChars = kMaxRecordChars;
 };
 
 // One piece of the text: the records that start in [start, limit). The
@@ -528,7 +544,8 @@ void parsePiece(const Context& context, QStringView text, bool final, Piece& pie
 
     DateReader date(s.spreadsheetDates);
 
-    RecordReader reader(text, s.tabSeparated ? QChar(u'\t') : QChar(u','), !s.tabSeparated, piece.start, final);
+    RecordReader reader(text, s.tabSeparated ? QChar(u'\t') : QChar(u','), !s.tabSeparated, piece.start, final,
+                        context.maxRecordChars);
     Fields rec;
     {
         const QStringView mine = text.mid(piece.start, piece.limit - piece.start);
@@ -628,8 +645,9 @@ namespace {
 // text may come in parts, one after another (see feed).
 class Importer {
 public:
-    Importer(const Settings& s, const QStringList& accountNames, qsizetype pieceChars)
-        : m_context{s, {}}
+    Importer(const Settings& s, const QStringList& accountNames, qsizetype pieceChars,
+             qsizetype maxRecordChars = kMaxRecordChars)
+        : m_context{s, {}, std::max<qsizetype>(maxRecordChars, 1)}
         , m_pieceChars(std::max<qsizetype>(pieceChars, 1))
     {
         m_context.names.reserve(accountNames.size());
@@ -681,6 +699,8 @@ public:
     // A line longer than any record, whose end is not yet read: the next
     // line is skipped as too long.
     void skipLongLine() { note(Skip::TooLong, lineEnds + 1); }
+    // The longest record read.
+    qsizetype maxRecordChars() const { return m_context.maxRecordChars; }
 
     Report report;
     int lineEnds = 0; // of the records read
@@ -849,10 +869,19 @@ Pass readFile(QIODevice& file, Importer& importer, bool latin1, qsizetype chunkB
         text.remove(0, from);
         const qsizetype limit = final ? text.size() : wholeLinesEnd(text);
         if (limit == 0 && !final) {
-            // No line end yet: wait for one, unless the line is too long.
-            if (text.size() > kMaxRecordChars) {
+            // No line end yet, or a CR at the very end, which ends the line
+            // whether an LF follows or not: wait for more, unless the line
+            // is already too long to be read.
+            const bool endsInCR = text.endsWith(u'\r');
+            if (text.size() - (endsInCR ? 1 : 0) > importer.maxRecordChars()) {
                 importer.skipLongLine();
-                skipping = true;
+                if (endsInCR) {
+                    // Its line end is read: an LF that follows is half of it.
+                    ++importer.lineEnds;
+                    dropLF = true;
+                } else {
+                    skipping = true;
+                }
                 text.clear();
             }
             continue;
@@ -869,9 +898,10 @@ Pass readFile(QIODevice& file, Importer& importer, bool latin1, qsizetype chunkB
 }
 } // namespace
 
-Result parse(QStringView text, const Settings& s, const QStringList& accountNames, qsizetype pieceChars)
+Result parse(QStringView text, const Settings& s, const QStringList& accountNames, qsizetype pieceChars,
+             qsizetype maxRecordChars)
 {
-    Importer importer(s, accountNames, pieceChars);
+    Importer importer(s, accountNames, pieceChars, maxRecordChars);
     importer.feed(text, text.size(), true);
     Result result;
     result.report = importer.report;
@@ -901,7 +931,7 @@ Report importInto(ListModel& trans, const ListModel& accounts, QStringView text,
 }
 
 std::optional<Report> importFrom(ListModel& trans, const ListModel& accounts, QIODevice& file,
-                                 const Settings& settings, qsizetype chunkBytes)
+                                 const Settings& settings, qsizetype chunkBytes, qsizetype maxRecordChars)
 {
     const QStringList names = accountNamesOf(accounts);
     const qint64 start = file.pos();
@@ -909,7 +939,7 @@ std::optional<Report> importFrom(ListModel& trans, const ListModel& accounts, QI
         // Text that is not UTF-8 is read again from the start as Latin-1.
         if (latin1 && !file.seek(start))
             return std::nullopt;
-        Importer importer(settings, names, kPieceChars);
+        Importer importer(settings, names, kPieceChars, maxRecordChars);
         const Pass pass = readFile(file, importer, latin1, chunkBytes);
         if (pass == Pass::ReadError)
             return std::nullopt;
@@ -937,11 +967,15 @@ int fuzzOne(const std::uint8_t* data, std::size_t size)
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     const QString text = decode(bytes);
     const QStringList names = {QStringLiteral("Base"), QStringLiteral("Rent"), QStringLiteral("Sales")};
-    const Result r = parse(text, s, names, std::numeric_limits<qsizetype>::max());
+    // A short input is read with a short longest record (picked by its
+    // length), so that lines over it, and their ends at every place of a
+    // chunk, are reached; a long one with the program's own.
+    const qsizetype longest = bytes.size() <= 2048 ? 8 + qsizetype(size % 61) : kMaxRecordChars;
+    const Result r = parse(text, s, names, std::numeric_limits<qsizetype>::max(), longest);
     if (r.report.imported != int(r.rows.size()))
         std::abort();
     // Read in small pieces, the text gives the same rows and report.
-    const Result pieces = parse(text, s, names, 16);
+    const Result pieces = parse(text, s, names, 16, longest);
     if (pieces.rows.size() != r.rows.size() || pieces.report.withoutAccount != r.report.withoutAccount)
         std::abort();
     for (int i = 0; i < kSkipReasons; ++i) {
@@ -952,8 +986,8 @@ int fuzzOne(const std::uint8_t* data, std::size_t size)
         if (pieces.rows[i].text != r.rows[i].text || pieces.rows[i].ends != r.rows[i].ends)
             std::abort();
     }
-    // Read from a file a few bytes at a time, the bytes give the same rows
-    // and report again.
+    // Read from a file a few bytes at a time, the bytes give the same rows,
+    // skipped lines and line numbers again.
     {
         ListModel accounts(Acc::kColumns);
         for (const QString& name : names)
@@ -965,7 +999,7 @@ int fuzzOne(const std::uint8_t* data, std::size_t size)
         // Small chunks put their edges everywhere in a short input; a long
         // one is read in bigger chunks, so that it does not take long.
         const qsizetype chunk = bytes.size() <= 2048 ? 3 + (flags >> 6) * 2 : 61 + (flags >> 6) * 64;
-        const std::optional<Report> read = importFrom(streamed, accounts, file, s, chunk);
+        const std::optional<Report> read = importFrom(streamed, accounts, file, s, chunk, longest);
         if (!read || read->imported != r.report.imported || read->withoutAccount != r.report.withoutAccount
             || streamed.rowCount() != int(r.rows.size()))
             std::abort();

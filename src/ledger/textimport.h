@@ -82,8 +82,11 @@ struct Result {
 // `accountNames`: cell 1 of the accounts list, in row order.
 Result parse(QStringView text, const Settings& settings, const QStringList& accountNames);
 // The same, reading a big text in pieces of about `pieceChars` characters
-// on several threads (the result is the same whatever the size).
-Result parse(QStringView text, const Settings& settings, const QStringList& accountNames, qsizetype pieceChars);
+// on several threads (the result is the same whatever the size). A record
+// longer than `maxRecordChars` is skipped as too long (tests make it short,
+// to reach that path with short texts).
+Result parse(QStringView text, const Settings& settings, const QStringList& accountNames, qsizetype pieceChars,
+             qsizetype maxRecordChars = kMaxRecordChars);
 
 // Parses and appends the rows to the transactions list in one change.
 Report importInto(ListModel& trans, const ListModel& accounts, QStringView text, const Settings& settings);
@@ -91,13 +94,16 @@ Report importInto(ListModel& trans, const ListModel& accounts, QStringView text,
 // The same, reading the text from a file in pieces of `chunkBytes`
 // bytes (decoded as decode() does), so that the memory it takes grows
 // with the rows kept, not with the file's size. Nothing is appended, and
-// nothing is returned, when the file cannot be read to its end.
+// nothing is returned, when the file cannot be read to its end. Whatever
+// the chunks, it gives the rows, skipped lines and line numbers that
+// parse() gives for the file's whole text with the same longest record.
 inline constexpr qsizetype kChunkBytes = 8 << 20;
 // The largest file imported: a statement of 100,000 lines is about 6 MB,
 // and a file over 1 GB is none.
 inline constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 std::optional<Report> importFrom(ListModel& trans, const ListModel& accounts, QIODevice& file,
-                                 const Settings& settings, qsizetype chunkBytes = kChunkBytes);
+                                 const Settings& settings, qsizetype chunkBytes = kChunkBytes,
+                                 qsizetype maxRecordChars = kMaxRecordChars);
 
 // Entry point for fuzzing: derives settings from the first byte, parses the
 // rest and aborts when a row could break a ledger file or a count is off.

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdlib>
 #include <sys/stat.h>
 
 namespace Folders {
@@ -50,6 +51,19 @@ bool makePath(const QString& path)
     }
     struct stat st {};
     return ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+QString realPath(const QString& path)
+{
+    const QByteArray native = ByteText::nativePath(path);
+    if (native.isEmpty())
+        return path;
+    char* real = ::realpath(native.constData(), nullptr);
+    if (!real)
+        return path;
+    const QString resolved = ByteText::decode(QByteArrayView(real));
+    std::free(real);
+    return resolved;
 }
 
 QString library()

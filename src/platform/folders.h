@@ -29,4 +29,8 @@ QString dataFolderPath();
 // is there afterwards.
 bool makePath(const QString& path);
 
+// The path with every link in it resolved, or the path itself when it
+// cannot be resolved (it does not exist, say).
+QString realPath(const QString& path);
+
 } // namespace Folders

@@ -9,6 +9,8 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -16,13 +18,16 @@ namespace Parallel {
 
 namespace {
 // Worker threads started on first use, waiting for tasks; at the end of the
-// program they finish what is queued and stop.
+// program they finish what is queued and stop. A thread the system will not
+// start (its task limit reached, no memory for a stack) is no failure: the
+// pool works with the threads it has, none at all if need be, and tries
+// again for the missing ones on a later call.
 class Pool {
 public:
-    explicit Pool(int workers)
+    explicit Pool(int wanted)
+        : m_wanted(std::max(wanted, 0))
     {
-        for (int i = 0; i < workers; ++i)
-            m_threads.emplace_back([this] { loop(); });
+        m_threads.reserve(size_t(m_wanted));
     }
     ~Pool()
     {
@@ -36,6 +41,23 @@ public:
     }
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
+
+    // Starts the threads still missing, as far as the system lets it;
+    // returns how many run. Never throws.
+    int start() noexcept
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        while (int(m_threads.size()) < m_wanted) {
+            try {
+                m_threads.emplace_back([this] { loop(); });
+            } catch (const std::system_error&) {
+                break; // EAGAIN: no more threads for now
+            } catch (const std::bad_alloc&) {
+                break;
+            }
+        }
+        return int(m_threads.size());
+    }
 
     void post(std::function<void()> task)
     {
@@ -61,11 +83,12 @@ private:
         }
     }
 
+    const int m_wanted;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_tasks;
     bool m_stopping = false;
-    std::vector<std::thread> m_threads;
+    std::vector<std::thread> m_threads; // grows under m_mutex
 };
 
 Pool& pool()
@@ -139,11 +162,12 @@ void forRanges(qsizetype count, qsizetype grain, const std::function<void(qsizet
     job->pieces = std::min<qsizetype>(qsizetype(n) * 4, count / grain);
     job->pieceSize = (count + job->pieces - 1) / job->pieces;
     job->pieces = (count + job->pieceSize - 1) / job->pieceSize;
-    const qsizetype helpers = std::min<qsizetype>(n - 1, job->pieces - 1);
-    // A helper that cannot be handed over (no memory for the task, no
-    // thread) leaves its pieces to the threads that run; the calling thread
-    // takes pieces and waits in any case, since helpers already posted use
-    // its data.
+    // Only as many helpers as there are threads to run them: with none,
+    // the calling thread does all the work.
+    const qsizetype helpers = std::min<qsizetype>({qsizetype(n) - 1, job->pieces - 1, qsizetype(pool().start())});
+    // A helper that cannot be handed over (no memory for the task) leaves
+    // its pieces to the threads that run; the calling thread takes pieces
+    // and waits in any case, since helpers already posted use its data.
     try {
         for (qsizetype i = 0; i < helpers; ++i)
             pool().post([job] { job->run(); });

@@ -14,7 +14,9 @@ namespace Parallel {
 // An exception thrown by a piece, on any thread, reaches the caller once
 // every piece is done (the first one thrown, when several pieces throw).
 // With one core, or fewer than two pieces' worth of items, everything runs
-// on the calling thread, in order.
+// on the calling thread, in order. Worker threads the system will not start
+// are no failure: the work runs on those there are, the calling thread
+// included, and a later call tries again to start the missing ones.
 void forRanges(qsizetype count, qsizetype grain, const std::function<void(qsizetype from, qsizetype to)>& work);
 
 // The most pieces forRanges runs at once.

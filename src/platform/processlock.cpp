@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <signal.h>
@@ -116,15 +117,20 @@ ProcessLock::State ProcessLock::acquire()
             ::close(fd);
             continue;
         }
+        // The kernel lock decides, not the file: a lock file lost or left
+        // empty by a power cut holds nobody out, so its folder needs no
+        // sync. Nor does a process number that could not be written (a full
+        // disk, a failed sync) let go of the lock: it is held all the same,
+        // for the whole run, and only the text is missing.
+        m_fd = fd;
         const QByteArray text = QByteArray::number(qlonglong(::getpid())) + "\nCoinwheel\n";
         if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0 || !writeAll(fd, text) || ::fsync(fd) != 0) {
             m_error = reason(errno);
-            ::close(fd);
-            return State::Unavailable;
+            std::fprintf(stderr,
+                         "Coinwheel: the process number could not be written into the lock file \"%s\" (%s); "
+                         "the lock is held all the same.\n",
+                         name.constData(), m_error.toLocal8Bit().constData());
         }
-        // The kernel lock decides, not the file: a lock file lost or left
-        // empty by a power cut holds nobody out, so its folder needs no sync.
-        m_fd = fd;
         return State::Held;
     }
     m_error = QStringLiteral("it keeps changing");

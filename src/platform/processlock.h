@@ -7,7 +7,9 @@
 // it is decided by the kernel lock alone: a file left empty by a power cut,
 // one holding garbage or the number of a process that is gone (or reused),
 // an unreadable file, a dangling link or an empty folder in its place is
-// stale and is taken over. Only a lock held by a running copy refuses.
+// stale and is taken over. Only a lock held by a running copy refuses. A
+// lock whose process number cannot be written (a full disk, a failed sync)
+// is held all the same, and standard error says so.
 #include <QString>
 
 class ProcessLock {
@@ -25,7 +27,8 @@ public:
 
     // Takes the lock if nobody running holds it.
     State acquire();
-    // Why the lock could not be had, for a message.
+    // Why the lock could not be had, for a message (or, with the lock
+    // held, why its process number could not be written).
     QString error() const { return m_error; }
     QString path() const { return m_path; }
 

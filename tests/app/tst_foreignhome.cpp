@@ -115,7 +115,7 @@ private Q_SLOTS:
         program.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start();
         const bool renamed = TestEnv::waitFor([&] { return isFile(books + "/  HomeTransData"); });
-        const bool locked = isFile(home + "/.local/share/Application Support/Coinwheel/Coinwheel.lock");
+        const bool locked = isFile(home + "/.local/share/Application Support/Coinwheel/Books/Coinwheel.lock");
         program.signal(SIGTERM);
         const bool ended = program.process.waitForFinished(30000);
         // The test's own environment back.

@@ -300,7 +300,7 @@ int session(int argc, char** argv, const QString& reportPath)
         Clock::setFixed(QDateTime(QDate(2024, 6, 15), QTime(12, 0)));
         report.begin("start");
         DesktopEvents desktop;
-        desktop.lockFolder(QFileInfo(Folders::dataFolderPath()).absolutePath());
+        desktop.lockFolder(Folders::dataFolderPath());
         QTimer::singleShot(0, &app, [&] { runSession(app, report, home); });
         rc = app.exec();
     }

@@ -1,5 +1,5 @@
 // Locks that nobody holds never keep the user out, with the real program:
-// the data folder's lock beside BookList and the runtime lock of the
+// the data folder's lock and the runtime lock of the
 // single-copy hand-over, found empty (a power cut), holding garbage,
 // unreadable, a folder, a dangling link or the number of a process that is
 // gone or is not a copy of the program, are taken over and the program
@@ -45,7 +45,10 @@ class TestStaleLocks : public QObject {
     QTemporaryDir m_dir;
 
     RealProgram::Folders folders() const { return RealProgram::under(m_root); }
-    QString dataLock() const { return folders().data + QStringLiteral("/Application Support/Coinwheel/Coinwheel.lock"); }
+    QString dataLock() const
+    {
+        return folders().data + QStringLiteral("/Application Support/Coinwheel/Books/Coinwheel.lock");
+    }
     QString runtimeLock() const
     {
         return folders().runtime + QStringLiteral("/Coinwheel-") + QString::number(::getuid()) + QStringLiteral(".socket.lock");
@@ -112,6 +115,11 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         place(lockPath(which), kind);
         RealProgram program(folders());
+        // Root opens a file whatever its permissions: the open fails as it
+        // does for anyone else, so that the unreadable lock is tested as
+        // such, also where the tests run as root.
+        if (kind == QLatin1String("unreadable") && !program.failFileOperation(lockPath(which), "open", "EACCES"))
+            QSKIP("the fault shim is not built (CW_IOFAULT_SHIM)");
         program.start();
         QVERIFY(program.process.waitForStarted());
         const QByteArray pid = QByteArray::number(program.process.processId());

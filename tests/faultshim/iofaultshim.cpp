@@ -11,7 +11,7 @@
 //                   temporary files made beside it).
 //   CW_FAULT_OP     open, read, write, sync or rename (unset: count only)
 //   CW_FAULT_N      which one of that kind fails, from 1
-//   CW_FAULT_ERRNO  EIO or ENOSPC
+//   CW_FAULT_ERRNO  EIO, ENOSPC or EACCES
 //   CW_FAULT_LOG    a file that gets one line per counted operation
 //                   ("<kind> <n> <path>", with " FAILED" on the failed
 //                   one) and the marks the process sets.
@@ -105,7 +105,7 @@ void init()
     if (const char* n = std::getenv("CW_FAULT_N"))
         g.failAt = std::atol(n);
     if (const char* e = std::getenv("CW_FAULT_ERRNO"))
-        g.failErrno = std::strcmp(e, "ENOSPC") == 0 ? ENOSPC : EIO;
+        g.failErrno = std::strcmp(e, "ENOSPC") == 0 ? ENOSPC : std::strcmp(e, "EACCES") == 0 ? EACCES : EIO;
     if (const char* log = std::getenv("CW_FAULT_LOG")) {
         using OpenFn = int (*)(const char*, int, ...);
         static OpenFn o = real<OpenFn>("open");

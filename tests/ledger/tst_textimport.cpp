@@ -6,6 +6,7 @@
 #include "testsupport.h"
 
 #include <QBuffer>
+#include <QRandomGenerator>
 #include <limits>
 
 using TextImport::Settings;
@@ -28,6 +29,134 @@ QStringList fieldsOf(QStringView text, QChar sep = u',', bool quotes = true)
 {
     const auto recs = TextImport::records(text, sep, quotes);
     return recs.empty() ? QStringList{"<none>"} : recs.front().fields;
+}
+
+void fillAccounts(ListModel& accounts)
+{
+    for (const QString& name : kAccounts)
+        accounts.addRowCells({"", name, "", "", "", "", ""});
+}
+
+// How reading `bytes` from a file in chunks of `chunk` bytes differs from
+// reading its whole text at once, both with records of at most `longest`
+// characters: in the rows, the skipped lines or their numbers. Empty when
+// it does not.
+QString chunkedDiffersFromWhole(const QByteArray& bytes, const Settings& s, qsizetype chunk, qsizetype longest)
+{
+    const auto whole = TextImport::parse(TextImport::decode(bytes), s, kAccounts, std::numeric_limits<qsizetype>::max(),
+                                         longest);
+    QBuffer file;
+    file.setData(bytes);
+    file.open(QIODevice::ReadOnly);
+    ListModel read(Trans::kColumns);
+    ListModel accounts(Acc::kColumns);
+    fillAccounts(accounts);
+    const std::optional<TextImport::Report> report = TextImport::importFrom(read, accounts, file, s, chunk, longest);
+    QStringList out;
+    if (!report)
+        return QStringLiteral("the chunked reading failed");
+    if (report->imported != whole.report.imported || report->withoutAccount != whole.report.withoutAccount)
+        out << QStringLiteral("imported %1 (%2 without account), whole %3 (%4)")
+                   .arg(report->imported)
+                   .arg(report->withoutAccount)
+                   .arg(whole.report.imported)
+                   .arg(whole.report.withoutAccount);
+    for (int i = 0; i < TextImport::kSkipReasons; ++i) {
+        if (report->skipped[i] != whole.report.skipped[i] || report->lines[i] != whole.report.lines[i]) {
+            QStringList got, want;
+            for (int l : report->lines[i])
+                got << QString::number(l);
+            for (int l : whole.report.lines[i])
+                want << QString::number(l);
+            out << QStringLiteral("skip reason %1: %2 at lines %3, whole %4 at lines %5")
+                       .arg(i)
+                       .arg(report->skipped[i])
+                       .arg(got.join(u','))
+                       .arg(whole.report.skipped[i])
+                       .arg(want.join(u','));
+        }
+    }
+    if (read.rowCount() != int(whole.rows.size()))
+        out << QStringLiteral("%1 rows, whole %2").arg(read.rowCount()).arg(whole.rows.size());
+    for (int r = 0; r < std::min(read.rowCount(), int(whole.rows.size())); ++r) {
+        QStringList got;
+        for (int c = 0; c < Trans::kColumns; ++c)
+            got << read.cell(r, c);
+        if (got != cells(whole.rows[size_t(r)])) {
+            out << QStringLiteral("row %1: %2, whole %3").arg(r).arg(got.join(u'|'), cells(whole.rows[size_t(r)]).join(u'|'));
+            break;
+        }
+    }
+    if (out.isEmpty())
+        return QString();
+    return QStringLiteral("chunks of %1 bytes, records of at most %2 characters, %3 separated, file %4:\n  %5")
+        .arg(chunk)
+        .arg(longest)
+        .arg(s.tabSeparated ? "tab" : "comma", QString::fromLatin1(bytes.toPercentEncoding(" ,\"")), out.join("\n  "));
+}
+
+// A random file of what meets at a chunk's edge: line ends of every kind,
+// quoted fields (with line ends, doubled quotes, never closed), byte-order
+// marks, characters of two, three and four bytes, blank lines and lines
+// around and over the longest record; now and then a byte that is not
+// UTF-8, which makes the whole file Latin-1, or the whole file in UTF-16.
+QByteArray randomFile(QRandomGenerator& rng, qsizetype longest, char sep)
+{
+    static const QByteArrayList kEnds = {"\n", "\r", "\r\n", "\r\r\n", "\n\r"};
+    static const QByteArrayList kBits = {"a", "Rent", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xef\xbb\xbf",
+                                         "\"", "\"\"", " ", "7", "-"};
+    const auto bits = [&](qsizetype length) {
+        QByteArray b;
+        while (b.size() < length) {
+            b += kBits[rng.bounded(int(kBits.size()))];
+            if (rng.bounded(4) == 0)
+                b += sep;
+        }
+        return b;
+    };
+    const QByteArray s(1, sep);
+    QByteArray out;
+    for (int marks = rng.bounded(4); marks > 0; --marks)
+        out += "\xef\xbb\xbf";
+    const int lines = 1 + rng.bounded(10);
+    for (int i = 0; i < lines; ++i) {
+        const QByteArray day = "201002" + QByteArray::number(10 + rng.bounded(19));
+        switch (rng.bounded(8)) {
+        case 0: // blank
+            if (rng.bounded(2))
+                out += "  ";
+            break;
+        case 1: // a quoted description with line ends and quotes in it, at times more fields after it
+            out += "1" + s + "Rent" + s + day + s + "-1.50" + s + "\"a" + kEnds[rng.bounded(3)] + "\"\"b\xc3\xa9\"";
+            if (rng.bounded(2))
+                out += s + bits(rng.bounded(int(longest) * 2));
+            break;
+        case 2: // a quote never closed
+            out += "1" + s + "Sales" + s + day + s + "2" + s + "\"open " + bits(rng.bounded(int(longest)));
+            break;
+        case 3:
+        case 4: { // a line about as long as a record may be, or longer
+            const qsizetype length = longest - 3 + rng.bounded(8) + (rng.bounded(4) == 0 ? longest * 2 : 0);
+            out += "1" + s + "Bank" + s + day + s + "3" + s + bits(length - 16);
+            break;
+        }
+        default: // a good line, its description made of anything
+            out += "1" + s + (rng.bounded(2) ? "rent" : "Nobody") + s + day + s + QByteArray::number(rng.bounded(100))
+                + ".25" + s + bits(rng.bounded(12));
+        }
+        if (rng.bounded(40) == 0)
+            out += "\xe9"; // Latin-1
+        if (i + 1 < lines || rng.bounded(2))
+            out += kEnds[rng.bounded(int(kEnds.size()))];
+    }
+    if (rng.bounded(10) == 0) {
+        // Now and then the same text in UTF-16, as spreadsheets write it.
+        const QString text = QString::fromUtf8(out);
+        QByteArray utf16("\xff\xfe");
+        utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        return utf16;
+    }
+    return out;
 }
 } // namespace
 
@@ -393,6 +522,62 @@ private Q_SLOTS:
                 QCOMPARE(read.rowCount(), whole.rowCount());
                 for (int r = 0; r < whole.rowCount(); ++r)
                     QCOMPARE(read.rowText(r), whole.rowText(r));
+            }
+        }
+    }
+
+    // Reading a file in chunks gives exactly what its whole text gives:
+    // the same rows, skipped lines and line numbers, over random files
+    // (seeded, so every run reads the same ones), with chunk edges falling
+    // everywhere and a short longest record, so that lines over it are
+    // many and end at every place in a chunk.
+    void chunkedReadingOfRandomFilesGivesWhatTheWholeTextGives()
+    {
+        QRandomGenerator rng(20101215);
+        int files = 0;
+        for (int f = 0; f < 400; ++f) {
+            Settings s;
+            s.tabSeparated = f % 2;
+            const qsizetype longest = 24 + rng.bounded(24);
+            const QByteArray bytes = randomFile(rng, longest, s.tabSeparated ? '\t' : ',');
+            for (qsizetype chunk = 4; chunk <= 17; ++chunk) {
+                const QString diff = chunkedDiffersFromWhole(bytes, s, chunk, longest);
+                QVERIFY2(diff.isEmpty(), qPrintable(diff));
+            }
+            ++files;
+        }
+        QCOMPARE(files, 400);
+    }
+
+    // Records about as long as the longest, or longer, their edges at every
+    // place of a chunk: a line that ends in CR, LF or CR LF, and on a
+    // record's second line a quote that closes just within the longest
+    // record, just beyond it or never, or one that opens just past it. The lines after them are neither lost nor
+    // numbered otherwise than when the whole text is read.
+    void overLongRecordsAtEveryPlaceOfAChunkGiveWhatTheWholeTextGives_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray good = "1,Rent,20100215,-1.50,x";
+        QTest::newRow("a line ending in CR") << QByteArray() << "\r" + good + "\r" + good;
+        QTest::newRow("a line ending in LF") << QByteArray() << "\n" + good + "\n" + good;
+        QTest::newRow("a line ending in CR LF") << QByteArray() << "\r\n" + good + "\r\n" + good;
+        const QByteArray twoLines = "1,Rent,20100215,-1.50,\"a\r\nb\",\"";
+        QTest::newRow("a quote on a record's second line") << twoLines << "\",y\r" + good + "\n" + good;
+        QTest::newRow("a quote never closed on a record's second line") << twoLines << "\r" + good + "\n" + good;
+        QTest::newRow("a quote after a separator past the longest, on a record's second line")
+            << QByteArray("1,Rent,20100215,-1.50,\"a\nb\",") << ",\"q\"\r\n" + good + "\r\n" + good;
+    }
+    void overLongRecordsAtEveryPlaceOfAChunkGiveWhatTheWholeTextGives()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        constexpr qsizetype kLongest = 32; // the good lines' 23 characters fit
+        for (qsizetype chunk = 4; chunk <= 12; ++chunk) {
+            for (qsizetype length = 0; length <= kLongest + 2 * chunk + 1; ++length) {
+                const QByteArray bytes = before + QByteArray(length, 'x') + after;
+                const QString diff = chunkedDiffersFromWhole(bytes, Settings(), chunk, kLongest);
+                QVERIFY2(diff.isEmpty(), qPrintable(diff));
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpSocket>
 
 #include <csignal>
@@ -57,4 +58,31 @@ void RealProgram::start(const QStringList& arguments)
 void RealProgram::signal(int sig)
 {
     ::kill(pid_t(process.processId()), sig);
+}
+
+bool RealProgram::failFileOperation(const QString& watched, const QString& op, const QString& errnoName, int n)
+{
+    const QString shim = qEnvironmentVariable("CW_IOFAULT_SHIM");
+    if (shim.isEmpty() || !QFileInfo::exists(shim))
+        return false;
+    // The shim compares paths as the program names them: as given, and with
+    // the links of the folder that holds it resolved.
+    const bool folder = watched.endsWith(QLatin1Char('/'));
+    const QFileInfo at(folder ? watched.chopped(1) : watched);
+    const QString tail = QLatin1Char('/') + at.fileName() + (folder ? QStringLiteral("/") : QString());
+    const QString realParent = QFileInfo(at.absolutePath()).canonicalFilePath();
+    QStringList entries = {folder ? watched : QLatin1Char('=') + watched};
+    if (!realParent.isEmpty() && realParent != at.absolutePath())
+        entries.append((folder ? QString() : QStringLiteral("=")) + realParent + tail);
+    QProcessEnvironment env = process.processEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), shim);
+    // The shim comes before the sanitizer's runtime in a sanitizer build.
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+    env.insert(QStringLiteral("CW_FAULT_PATHS"), entries.join(QLatin1Char('\n')));
+    env.insert(QStringLiteral("CW_FAULT_OP"), op);
+    env.insert(QStringLiteral("CW_FAULT_N"), QString::number(n));
+    env.insert(QStringLiteral("CW_FAULT_ERRNO"), errnoName);
+    process.setProcessEnvironment(env);
+    return true;
 }

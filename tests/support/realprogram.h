@@ -24,6 +24,12 @@ public:
     void setExecutable(const QString& path) { m_executable = path; }
     void start(const QStringList& arguments = {});
     void signal(int sig);
+    // Loads the failing disk (tests/faultshim/iofaultshim.cpp) into the
+    // program, before start(): the nth `op` (open, read, write, sync or
+    // rename) on `watched` fails with `errnoName` (EIO, ENOSPC or EACCES).
+    // `watched` is a path, or a folder ending in '/' for all below it; its
+    // links need not be resolved. False when the shim is not built.
+    bool failFileOperation(const QString& watched, const QString& op, const QString& errnoName, int n = 1);
 
     QProcess process;
     QElapsedTimer started;

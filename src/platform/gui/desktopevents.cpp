@@ -147,7 +147,9 @@ DesktopEvents::FolderLock DesktopEvents::lockFolder(const QString& folder)
 {
     Folders::makePath(folder);
     // Held for as long as the program runs: only a running copy keeps it.
-    m_folderLock = std::make_unique<ProcessLock>(folder + QStringLiteral("/Coinwheel.lock"));
+    // In the folder as it really is, so that copies which reach it through
+    // different links (another XDG_DATA_HOME, say) take the one lock.
+    m_folderLock = std::make_unique<ProcessLock>(Folders::realPath(folder) + QStringLiteral("/Coinwheel.lock"));
     switch (m_folderLock->acquire()) {
     case ProcessLock::State::Held:
         return FolderLock::Locked;

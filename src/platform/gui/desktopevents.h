@@ -35,10 +35,11 @@ public:
     static QString defaultKey();
 
     // Locks `folder` (made when missing) for this process, with a lock
-    // file in it, held until the process ends. The runtime folder's key
-    // only finds copies of the same login; this finds any copy on the same
-    // data, however started. A lock left by a process that died is taken
-    // over (ProcessLock). HeldByAnother only when a running copy holds it.
+    // file in it, found by its real path (links resolved), held until the
+    // process ends. The runtime folder's key only finds copies of the same
+    // login; this finds any copy on the same data, however started. A lock
+    // left by a process that died is taken over (ProcessLock).
+    // HeldByAnother only when a running copy holds it.
     enum class FolderLock { Locked, HeldByAnother, Unavailable };
     FolderLock lockFolder(const QString& folder);
     // Why the folder could not be locked (Unavailable).
