@@ -334,6 +334,9 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("small");
         QTest::newRow("main window from its minimum size") << QStringLiteral("main window") << QSize(710, 500);
         QTest::newRow("ledger summary from 300 x 200") << QStringLiteral("ledger summary") << QSize(300, 200);
+        // So small that captions are set smaller to show whole: they show
+        // at their own size again once there is room.
+        QTest::newRow("ledger summary from its minimum") << QStringLiteral("ledger summary") << QSize(64, 64);
     }
 
     void controlsReturnToTheirPlacesWhenTheWindowGrowsBack()
@@ -379,15 +382,16 @@ private Q_SLOTS:
         QStringList moved;
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
             const QRect a = it.value().first, b = after.value(it.key()).first;
-            if (a == b || after.value(it.key()).second != it.value().second)
+            const int px = it.value().second, nowPx = after.value(it.key()).second;
+            if (a == b && px == nowPx)
                 continue;
             const auto* label = qobject_cast<const QLabel*>(it.key());
             const auto* button = qobject_cast<const QAbstractButton*>(it.key());
-            moved.append(QStringLiteral("%1 \"%2\" %3,%4 %5x%6 now %7,%8 %9x%10")
+            moved.append(QStringLiteral("%1 \"%2\" %3,%4 %5x%6 %7 px now %8,%9 %10x%11 %12 px")
                              .arg(QString::fromLatin1(it.key()->metaObject()->className()),
                                   label ? label->text() : button ? button->text() : QString())
-                             .arg(a.x()).arg(a.y()).arg(a.width()).arg(a.height())
-                             .arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height()));
+                             .arg(a.x()).arg(a.y()).arg(a.width()).arg(a.height()).arg(px)
+                             .arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height()).arg(nowPx));
         }
         if (w != m)
             closeWindow(w);

@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -220,27 +221,44 @@ int pixelSizeOf(const QWidget* w)
     return QFontInfo(w->font()).pixelSize();
 }
 
-// Sets every control of `w`'s size group at the smallest size among them.
+// The font a control had before its text was first set smaller, and the
+// smaller one it was given.
+const char* const kOwnFont = "cwTextFitOwnFont";
+const char* const kSmallerFont = "cwTextFitSmallerFont";
+// The pixel size at which a control's text last showed whole on its own.
+const char* const kOwnPixels = "cwTextFitOwnPixels";
+
+// Sets a control's text at `px` pixels, noting first the font it had.
+void setPixels(QWidget* w, int px)
+{
+    if (pixelSizeOf(w) == px)
+        return;
+    if (!w->property(kOwnFont).isValid())
+        w->setProperty(kOwnFont, w->font());
+    QFont f = w->font();
+    f.setPixelSize(px);
+    w->setFont(f);
+    w->setProperty(kSmallerFont, w->font());
+}
+
+// Sets every control of `w`'s size group at the size the smallest of them
+// needs on its own.
 void evenOut(const QWidget* w)
 {
     const QVariant group = w->property(kSizeGroup);
     if (!group.isValid())
         return;
     QList<QWidget*> members;
-    int smallest = pixelSizeOf(w);
+    int smallest = std::numeric_limits<int>::max();
     for (QWidget* m : w->window()->findChildren<QWidget*>()) {
         if (m->property(kSizeGroup) == group) {
             members.append(m);
-            smallest = std::min(smallest, pixelSizeOf(m));
+            const QVariant own = m->property(kOwnPixels);
+            smallest = std::min(smallest, own.isValid() ? own.toInt() : pixelSizeOf(m));
         }
     }
-    for (QWidget* m : members) {
-        if (pixelSizeOf(m) > smallest) {
-            QFont f = m->font();
-            f.setPixelSize(smallest);
-            m->setFont(f);
-        }
-    }
+    for (QWidget* m : members)
+        setPixels(m, smallest);
 }
 
 bool isTextControl(const QObject* o)
@@ -257,6 +275,15 @@ void fit(QWidget* w)
 {
     if (!w || w->isWindow() || !w->parentWidget() || w->parentWidget()->layout() || !isTextControl(w))
         return;
+    // Each fit starts from the control's own font: a text set smaller at
+    // one size shows at its own size again where there is room. A font the
+    // window gave it since is its own from then on.
+    if (const QVariant own = w->property(kOwnFont); own.isValid()) {
+        if (w->font() == w->property(kSmallerFont).value<QFont>())
+            w->setFont(own.value<QFont>());
+        w->setProperty(kOwnFont, QVariant());
+        w->setProperty(kSmallerFont, QVariant());
+    }
     uncover(w);
     Need n = needOf(w);
     if (n.width > w->width())
@@ -264,14 +291,10 @@ void fit(QWidget* w)
     n = needOf(w);
     if (n.height > w->height())
         grow(w, Qt::Vertical, n.height);
-    if (!fits(w)) {
-        QFont f = w->font();
-        int px = QFontInfo(f).pixelSize();
-        while (!fits(w) && px > kSmallestPixels) {
-            f.setPixelSize(--px);
-            w->setFont(f);
-        }
-    }
+    int px = pixelSizeOf(w);
+    while (!fits(w) && px > kSmallestPixels)
+        setPixels(w, --px);
+    w->setProperty(kOwnPixels, px);
     evenOut(w);
 }
 
