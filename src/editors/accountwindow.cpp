@@ -167,15 +167,9 @@ int AccountWindow::editedRow() const
     return SummaryWindow::instance()->accountsBox->listIndex();
 }
 
-bool AccountWindow::checkName(const QString& name) const
-{
-    return AccountEdit::otherAccountNamed(*SummaryWindow::instance()->accountsBox->list(), name, editedRow()) >= 0;
-}
-
 void AccountWindow::updateAccountIDName()
 {
-    AccountEdit::renameInTransactions(*SummaryWindow::instance()->transBox->list(), oldName,
-                                      ListboxManager::storableCell(cellFields.text(EditField1)));
+    AccountEdit::renameInTransactions(*SummaryWindow::instance()->transBox->list(), oldName, cellFields.text(EditField1));
 }
 
 void AccountWindow::PushButton1_Action()
