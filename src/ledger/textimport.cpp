@@ -181,10 +181,6 @@ struct Fields {
     bool blank = false;
     bool unclosedQuote = false;
     bool tooLong = false; // longer than kMaxRecordChars; fields are empty
-    // Whether the field was pieced together (quotes doubled, line ends or
-    // text after the closing quote); a plain run never holds a line end.
-    bool owned(qsizetype i) const { return i < ownedMask.size() && ownedMask[i]; }
-    QVarLengthArray<bool, 16> ownedMask;
 };
 
 // Reads one record after another, reusing the storage of pieced fields.
@@ -228,7 +224,6 @@ public:
         rec.unclosedQuote = false;
         rec.tooLong = false;
         rec.views.clear();
-        rec.ownedMask.clear();
         const qsizetype start = pos;
         m_recordStart = start;
         bool unclosed = false;
@@ -262,13 +257,11 @@ public:
                     const QStringView after = plainRun();
                     if (after.isEmpty()) {
                         rec.views.append(inner);
-                        rec.ownedMask.append(false);
                     } else {
                         QString& field = storage(count);
                         field.append(inner);
                         field.append(after);
                         rec.views.append(field);
-                        rec.ownedMask.append(true);
                     }
                 } else {
                     QString& field = storage(count);
@@ -280,11 +273,9 @@ public:
                         break;
                     }
                     rec.views.append(field);
-                    rec.ownedMask.append(true);
                 }
             } else {
                 rec.views.append(plainRun());
-                rec.ownedMask.append(false);
             }
             if (pos - start > kMaxRecordChars) {
                 tooLong = true;
@@ -302,7 +293,6 @@ public:
             while (pos < n && !isLineEnd(text[pos]))
                 ++pos;
             rec.views.clear();
-            rec.ownedMask.clear();
             line = rec.line;
             if (pos - start > kMaxRecordChars)
                 rec.tooLong = true;
@@ -313,7 +303,6 @@ public:
             while (pos < n && !isLineEnd(text[pos]))
                 ++pos;
             rec.views.clear();
-            rec.ownedMask.clear();
             rec.tooLong = true;
             if (!m_final && pos == n) {
                 // Skipped whatever follows: none of it need be read.
@@ -344,7 +333,6 @@ private:
         m_line = rec.line;
         m_needsMore = true;
         rec.views.clear();
-        rec.ownedMask.clear();
         return false;
     }
 
@@ -581,10 +569,8 @@ void parsePiece(const Context& context, QStringView text, bool final, Piece& pie
         QString cleaned;
         if (s.descriptionColumn != 0) {
             description = fieldAt(rec, s.descriptionColumn);
-            // A plain run of the text holds no line end; without an "@"
-            // it is storable as it stands.
-            const bool plain = !rec.owned(s.descriptionColumn - 1) && !description.contains(QChar(u'@'));
-            if (!plain && !ListboxManager::isStorable(description)) {
+            // Cleaned, never refused: what is stored reads back as it is.
+            if (!ListboxManager::isStorable(description)) {
                 cleaned = ListboxManager::storableCell(description);
                 description = cleaned;
             }
