@@ -970,7 +970,7 @@ int fuzzOne(const std::uint8_t* data, std::size_t size)
         quint32 from = 0;
         for (quint32 end : row.ends) {
             const QStringView cell = QStringView(row.text).mid(from, end - from);
-            if (cell.contains(ListboxManager::kSeparator) || cell.contains(u'\n') || cell.contains(u'\r'))
+            if (!ListboxManager::isStorable(cell))
                 std::abort();
             from = end;
         }
