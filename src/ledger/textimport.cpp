@@ -181,6 +181,10 @@ struct Fields {
     bool blank = false;
     bool unclosedQuote = false;
     bool tooLong = false; // longer than kMaxRecordChars; fields are empty
+    // Whether the field was pieced together (quotes doubled, line ends or
+    // text after the closing quote); a plain run never holds a line end.
+    bool owned(qsizetype i) const { return i < ownedMask.size() && ownedMask[i]; }
+    QVarLengthArray<bool, 16> ownedMask;
 };
 
 // Reads one record after another, reusing the storage of pieced fields.
@@ -224,6 +228,7 @@ public:
         rec.unclosedQuote = false;
         rec.tooLong = false;
         rec.views.clear();
+        rec.ownedMask.clear();
         const qsizetype start = pos;
         m_recordStart = start;
         bool unclosed = false;
@@ -257,11 +262,13 @@ public:
                     const QStringView after = plainRun();
                     if (after.isEmpty()) {
                         rec.views.append(inner);
+                        rec.ownedMask.append(false);
                     } else {
                         QString& field = storage(count);
                         field.append(inner);
                         field.append(after);
                         rec.views.append(field);
+                        rec.ownedMask.append(true);
                     }
                 } else {
                     QString& field = storage(count);
@@ -273,9 +280,11 @@ public:
                         break;
                     }
                     rec.views.append(field);
+                    rec.ownedMask.append(true);
                 }
             } else {
                 rec.views.append(plainRun());
+                rec.ownedMask.append(false);
             }
             if (pos - start > kMaxRecordChars) {
                 tooLong = true;
@@ -293,6 +302,7 @@ public:
             while (pos < n && !isLineEnd(text[pos]))
                 ++pos;
             rec.views.clear();
+            rec.ownedMask.clear();
             line = rec.line;
             if (pos - start > kMaxRecordChars)
                 rec.tooLong = true;
@@ -303,6 +313,7 @@ public:
             while (pos < n && !isLineEnd(text[pos]))
                 ++pos;
             rec.views.clear();
+            rec.ownedMask.clear();
             rec.tooLong = true;
             if (!m_final && pos == n) {
                 // Skipped whatever follows: none of it need be read.
@@ -333,6 +344,7 @@ private:
         m_line = rec.line;
         m_needsMore = true;
         rec.views.clear();
+        rec.ownedMask.clear();
         return false;
     }
 
@@ -569,8 +581,14 @@ void parsePiece(const Context& context, QStringView text, bool final, Piece& pie
         QString cleaned;
         if (s.descriptionColumn != 0) {
             description = fieldAt(rec, s.descriptionColumn);
-            // Cleaned, never refused: what is stored reads back as it is.
-            if (!ListboxManager::isStorable(description)) {
+            // Cleaned, never refused. A plain run of the text holds no CR
+            // or LF; without an "@" and any character from U+2028 on (the
+            // other line ends, the stand-ins for bytes) it is storable as it
+            // stands, and the rule need not look.
+            const bool plain = !rec.owned(s.descriptionColumn - 1)
+                && std::none_of(description.begin(), description.end(),
+                                [](QChar c) { return c == u'@' || c.unicode() >= 0x2028; });
+            if (!plain && !ListboxManager::isStorable(description)) {
                 cleaned = ListboxManager::storableCell(description);
                 description = cleaned;
             }
