@@ -2,7 +2,6 @@
 
 #include "platform/gui/labels.h"
 #include "ledger/accountedit.h"
-#include "platform/bytetext.h"
 #include "ledger/cells.h"
 #include "ledger/ledgerfiles.h"
 #include "mainwindow/summarywindow.h"
@@ -11,7 +10,6 @@
 #include "platform/gui/textfit.h"
 #include "widgets/pictures.h"
 #include "platform/textcase.h"
-#include "store/listboxmanager.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -167,15 +165,9 @@ int AccountWindow::editedRow() const
     return SummaryWindow::instance()->accountsBox->listIndex();
 }
 
-bool AccountWindow::checkName(const QString& name) const
-{
-    return AccountEdit::otherAccountNamed(*SummaryWindow::instance()->accountsBox->list(), name, editedRow()) >= 0;
-}
-
 void AccountWindow::updateAccountIDName()
 {
-    AccountEdit::renameInTransactions(*SummaryWindow::instance()->transBox->list(), oldName,
-                                      ListboxManager::storableCell(cellFields.text(EditField1)));
+    AccountEdit::renameInTransactions(*SummaryWindow::instance()->transBox->list(), oldName, cellFields.text(EditField1));
 }
 
 void AccountWindow::PushButton1_Action()
@@ -190,9 +182,9 @@ void AccountWindow::PushButton1_Action()
         return;
     }
 
-    // The name may not hold the separator, and (once typed in) may not be
-    // another account's name in any letter case. The account's own name,
-    // also in another case, is fine.
+    // The name and the notes are stored as typed or refused, and the name
+    // (once typed in) may not be another account's name in any letter case.
+    // The account's own name, also in another case, is fine.
     const QString nameProblem = AccountEdit::nameProblem(accounts, cellFields.text(EditField1), s, nameChanged);
     if (!nameProblem.isEmpty()) {
         MsgBox(nameProblem, this);
@@ -206,7 +198,7 @@ void AccountWindow::PushButton1_Action()
         return;
     }
 
-    const QString notesProblem = ByteText::typedProblem(cellFields.text(EditField4));
+    const QString notesProblem = AccountEdit::notesProblem(cellFields.text(EditField4));
     if (!notesProblem.isEmpty()) {
         MsgBox(notesProblem, this);
         EditField4->setFocus();
@@ -214,10 +206,9 @@ void AccountWindow::PushButton1_Action()
     }
 
     const QString type = AccountEdit::typeText(isBaseAccountLook(), RadioButton1->isChecked());
-    // Cell text never breaks a row file: line ends become spaces.
-    const QString name = ListboxManager::storableCell(cellFields.text(EditField1));
-    const QString amount = ListboxManager::storableCell(EditField3->text());
-    const QString notes = ListboxManager::storableCell(cellFields.text(EditField4));
+    const QString name = cellFields.text(EditField1);
+    const QString amount = EditField3->text();
+    const QString notes = cellFields.text(EditField4);
 
     if (!editingOn) {
         accounts.addRow(QStringLiteral("999"));

@@ -66,8 +66,6 @@ public:
     // Renames the account in the transactions list (from oldName to the
     // name field's text).
     void updateAccountIDName();
-    // True when an account other than the one being edited has that name.
-    bool checkName(const QString& name) const;
 
     // Applies the base-account look: no type buttons or type label, and the
     // amount labelled "Amount:". `hideTypeIcon` for an existing base account.

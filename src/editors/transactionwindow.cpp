@@ -353,11 +353,11 @@ bool TransactionWindow::editAddTransaction()
 
     const QString account = PopupMenu1->currentText();
     const QString date = Dates::shortDate(CalendarControl1->SelectedDate());
-    const QString description = Booking::cellText(m_cellFields.text(EditField3));
-    const QString invoice = Booking::cellText(m_cellFields.text(EditField4));
+    const QString description = m_cellFields.text(EditField3);
+    const QString invoice = m_cellFields.text(EditField4);
     const QString amount = Booking::amountCell(EditField1->text(), RadioButton1->isChecked());
     const QString adjustment = EditField5->text().trimmed();
-    const QString memo = Booking::cellText(m_cellFields.text(EditField6));
+    const QString memo = m_cellFields.text(EditField6);
     const QString repeat = PopupMenu2->currentText();
     const QString total = Booking::signedTotal(amount, adjustment);
 
@@ -402,8 +402,8 @@ void TransactionWindow::doGST()
     SummaryWindow* main = SummaryWindow::instance();
     ListModel& trans = *main->transBox->list();
     const QString date = Dates::shortDate(CalendarControl1->SelectedDate());
-    const QString description = Booking::cellText(m_cellFields.text(EditField3));
-    const QString invoice = Booking::cellText(m_cellFields.text(EditField4));
+    const QString description = m_cellFields.text(EditField3);
+    const QString invoice = m_cellFields.text(EditField4);
     const QString total = Booking::gstTotal(EditField5->text());
 
     trans.addRow(QStringLiteral("1000"));

@@ -192,10 +192,8 @@ void transferWindow::listChange(ListView* list, double& amount, int& row, double
     const int sel = list->listIndex();
     if (sel >= 0) {
         amount = Amounts::leadingNumber(list->list()->cellView(sel, 1));
-        if (!transBtn->isEnabled()) {
-            row = sel;
-            orig = amount;
-        }
+        row = sel;
+        orig = amount;
     }
     EditField1->setEnabled(ListBox1->listIndex() >= 0 && ListBox2->listIndex() >= 0);
 }

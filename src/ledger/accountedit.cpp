@@ -2,9 +2,9 @@
 
 #include "ledger/cells.h"
 #include "platform/amounts.h"
-#include "platform/bytetext.h"
 #include "platform/listmodel.h"
 #include "platform/textcase.h"
+#include "store/listboxmanager.h"
 
 #include <cmath>
 #include <limits>
@@ -22,20 +22,27 @@ int otherAccountNamed(const ListModel& accounts, QStringView name, int ownRow)
 
 QString nameProblem(const ListModel& accounts, const QString& name, int ownRow, bool testDuplicates)
 {
-    if (name.contains(QLatin1String("@#@")))
-        return QStringLiteral("An account name cannot contain \"@#@\". Please enter a different name.");
-    if (const QString p = ByteText::typedProblem(name); !p.isEmpty())
+    if (const QString p = ListboxManager::typedProblem(
+            name, QStringLiteral("An account name cannot contain \"@#@\". Please enter a different name."));
+        !p.isEmpty())
         return p;
     if (testDuplicates && otherAccountNamed(accounts, name, ownRow) >= 0)
         return QStringLiteral("That account name is already in use. Please enter a different name.");
     return QString();
 }
 
+QString notesProblem(const QString& notes)
+{
+    return ListboxManager::typedProblem(
+        notes, QStringLiteral("The notes cannot hold a line break or \"@#@\", nor end in \"@#\". Please change them."));
+}
+
 QString amountProblem(const QString& amount)
 {
     if (amount.trimmed().isEmpty())
         return QString();
-    if (!Amounts::isPlainNumber(amount))
+    // Stored as typed: a line end after the number is refused with it.
+    if (!Amounts::isPlainNumber(amount) || !ListboxManager::isStorable(amount))
         return QStringLiteral("Please enter the amount as a plain number, for example 1250.00 or -75.50.");
     if (!Amounts::holdsExactly(Amounts::leadingNumber(amount)))
         return Amounts::tooLargeMessage(u"amount");

@@ -15,12 +15,16 @@ namespace AccountEdit {
 int otherAccountNamed(const ListModel& accounts, QStringView name, int ownRow = -1);
 
 // Why a typed account name cannot be used, or empty text when it can: it
-// cannot hold the row-file separator "@#@", and (when `testDuplicates`)
-// no other account may have it in any letter case.
+// must be stored as typed (ListboxManager::isStorable), and (when
+// `testDuplicates`) no other account may have it in any letter case.
 QString nameProblem(const ListModel& accounts, const QString& name, int ownRow = -1, bool testDuplicates = true);
 
+// Why typed account notes cannot be used, or empty text when they can:
+// they must be stored as typed.
+QString notesProblem(const QString& notes);
+
 // Why a typed opening amount cannot be used, or empty text when it can:
-// empty text or a plain number.
+// empty text or a plain number, stored as typed.
 QString amountProblem(const QString& amount);
 
 // The type text an account row gets: "Initial Balance" in the base-account

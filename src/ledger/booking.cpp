@@ -1,7 +1,6 @@
 #include "ledger/booking.h"
 
 #include "platform/amounts.h"
-#include "platform/bytetext.h"
 #include "store/listboxmanager.h"
 
 #include <cmath>
@@ -52,23 +51,12 @@ QString problem(QStringView amount, QStringView adjustment, std::initializer_lis
     if (!Amounts::holdsExactly(Amounts::leadingNumber(adjustment)))
         return Amounts::tooLargeMessage(u"adjustment");
     for (QStringView t : texts) {
-        if (t.contains(ListboxManager::kSeparator))
-            return QStringLiteral("The text \"@#@\" cannot be used in a transaction.");
-        if (const QString p = ByteText::typedProblem(t); !p.isEmpty())
+        if (const QString p =
+                ListboxManager::typedProblem(t, QStringLiteral("The text \"@#@\" cannot be used in a transaction."));
+            !p.isEmpty())
             return p;
     }
     return QString();
-}
-
-QString cellText(QStringView typed)
-{
-    QString s = typed.toString();
-    for (QChar& c : s) {
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator
-            || c == QChar::ParagraphSeparator)
-            c = QLatin1Char(' ');
-    }
-    return ListboxManager::storableCell(s);
 }
 
 } // namespace Booking

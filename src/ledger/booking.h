@@ -35,12 +35,8 @@ QString gstTotal(QStringView adjustment);
 
 // What is wrong with the typed values, as the message the editor shows,
 // or empty text when they can be booked. The amount must be a plain
-// number; the adjustment may be empty or a plain number; no text may
-// hold the row files' cell separator.
+// number; the adjustment may be empty or a plain number; every text must
+// be stored as typed (ListboxManager::isStorable).
 QString problem(QStringView amount, QStringView adjustment, std::initializer_list<QStringView> texts);
-
-// A typed text as a cell holds it: line ends become spaces, and the text
-// is made storable (ListboxManager::storableCell).
-QString cellText(QStringView typed);
 
 } // namespace Booking

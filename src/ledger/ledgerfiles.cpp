@@ -1,6 +1,5 @@
 #include "ledger/ledgerfiles.h"
 
-#include "platform/bytetext.h"
 #include "platform/textcase.h"
 #include "store/listboxmanager.h"
 #include "store/textfile.h"
@@ -141,14 +140,14 @@ QString ledgerNameProblem(const QString& typed, const QStringList& existing, con
     QString bare = typed.startsWith(QLatin1String("  ")) ? typed.mid(2) : typed;
     if (bare.trimmed().isEmpty())
         return QStringLiteral("Please enter a name for the ledger.");
+    // Line ends are refused by the rule for cells, before the control characters.
+    if (const QString p = ListboxManager::typedProblem(bare, QStringLiteral("A ledger name cannot contain \"@#@\"."));
+        !p.isEmpty())
+        return p;
     for (QChar c : bare) {
         if (c == QLatin1Char('/') || c.category() == QChar::Other_Control || c.unicode() == 0)
             return QStringLiteral("A ledger name cannot contain \"/\" or control characters.");
     }
-    if (bare.contains(QLatin1String("@#@")))
-        return QStringLiteral("A ledger name cannot contain \"@#@\".");
-    if (const QString p = ByteText::typedProblem(bare); !p.isEmpty())
-        return p;
     const QString full = withPrefix(typed);
     if (TextFile::encode(full).size() > kMaxLedgerNameBytes)
         return QStringLiteral("That ledger name is too long. Please enter a shorter name.");

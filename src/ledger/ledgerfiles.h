@@ -62,8 +62,9 @@ bool writeBookList(const QString& dataFolder, const QStringList& ledgers);
 inline constexpr int kMaxLedgerNameBytes = 255 - 11;
 
 // Why a typed ledger name cannot be used, or empty text when it can.
-// Refused: an empty name, "/", control characters, "@#@", a name too long
-// for its files, and another ledger's name in any letter case.
+// Refused: an empty name, text not stored as typed (ListboxManager::isStorable),
+// "/", control characters, a name too long for its files, and another
+// ledger's name in any letter case.
 // `existing` are ledger names with their prefix; `self` (with prefix) is
 // the ledger being renamed, which may keep its name or change its case.
 QString ledgerNameProblem(const QString& typed, const QStringList& existing, const QString& self = QString());

@@ -598,9 +598,13 @@ void parsePiece(const Context& context, QStringView text, bool final, Piece& pie
         QString cleaned;
         if (s.descriptionColumn != 0) {
             description = fieldAt(rec, s.descriptionColumn);
-            // A plain run of the text holds no line end; without an "@"
-            // it is storable as it stands.
-            const bool plain = !rec.owned(s.descriptionColumn - 1) && !description.contains(QChar(u'@'));
+            // Cleaned, never refused. A plain run of the text holds no CR
+            // or LF; without an "@" and any character from U+2028 on (the
+            // other line ends, the stand-ins for bytes) it is storable as it
+            // stands, and the rule need not look.
+            const bool plain = !rec.owned(s.descriptionColumn - 1)
+                && std::none_of(description.begin(), description.end(),
+                                [](QChar c) { return c == u'@' || c.unicode() >= 0x2028; });
             if (!plain && !ListboxManager::isStorable(description)) {
                 cleaned = ListboxManager::storableCell(description);
                 description = cleaned;
@@ -1018,7 +1022,7 @@ int fuzzOne(const std::uint8_t* data, std::size_t size)
         quint32 from = 0;
         for (quint32 end : row.ends) {
             const QStringView cell = QStringView(row.text).mid(from, end - from);
-            if (cell.contains(ListboxManager::kSeparator) || cell.contains(u'\n') || cell.contains(u'\r'))
+            if (!ListboxManager::isStorable(cell))
                 std::abort();
             from = end;
         }

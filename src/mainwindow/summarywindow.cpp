@@ -129,7 +129,7 @@ void SummaryWindow::doCheckboxes()
     Balances::doCheckboxes(*transBox->list());
 }
 
-TextFile::ReadResult SummaryWindow::openABook(const QString&)
+TextFile::ReadResult SummaryWindow::openABook()
 {
     const int sel = LedgerList->listIndex();
     if (sel < 0)

@@ -46,7 +46,6 @@ public:
     ListView* accountsBox = nullptr; // seven cells per account row
     ListView* transBox = nullptr;    // twelve cells per transaction row
     QString theLedger;               // open ledger's name, "" when none
-    QString oldLedger;
     bool notesOpen = false;
     QString printRequest;
 
@@ -98,24 +97,20 @@ public:
     // Height of the content area, and setting it (the window follows).
     int contentHeight() const;
     void setContentHeight(int h);
-    // Height of the main screen down to the bottom of its free area, in the
-    // coordinates of window positions (tests may replace it).
+    // Gives the bottom of the main screen's free area, in window coordinates (tests may replace it).
     std::function<int()> mainScreenHeight;
 
     bool ledgerSelected() const { return LedgerList->listIndex() >= 0; }
 
     // --- services ----------------------------------------------------------
     void calcAll();
-    // calcAll without its own saves, for a caller that saves both lists
-    // right after it (the files end the same, written once).
+    // Computes like calcAll without saving (the caller saves both lists next), and also adds the display spaces.
     void calcAllUnsaved();
     void formatAllAmounts();
     void addSpaces();
     void doCheckboxes();
-    // Loads the selected ledger's two files into the lists. When either
-    // exists but cannot be read whole, both lists are left empty and the
-    // result says which file and why.
-    TextFile::ReadResult openABook(const QString& unused = QString());
+    // Loads the selected row's ledger; a file that is there but not read whole leaves both lists empty, and the result says why.
+    TextFile::ReadResult openABook();
     // Writes BookList from the ledger list; false when it was not written
     // (never after BookList could not be read at start-up).
     bool saveBooks();
@@ -164,7 +159,7 @@ public:
     // --- ledger list ---------------------------------------------------------
     void LedgerList_Open();
     void LedgerList_Change();
-    // The user's in-place edit of a ledger name ends with `typed`.
+    // Runs from the ledger list's edit filter: renames the ledger to `typed`, or refuses it.
     void LedgerList_CellLostFocus(int row, const QString& typed);
     void addgroupbutton_Action();
     void deletegroupbutton_Action();
@@ -186,7 +181,6 @@ public:
     void deltransbtn_Action();
     void Canvas7_Action();
     void endSearch_Action();
-    Qt::SortOrder dateSortOrder() const { return m_dateSort; }
 
     // --- toolbar -------------------------------------------------------------
     void Toolbar11_Action(const QString& itemName);

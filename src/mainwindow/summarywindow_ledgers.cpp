@@ -108,7 +108,7 @@ void SummaryWindow::LedgerList_Change()
         // One whose files cannot be read whole is not opened, so nothing of
         // it is ever saved over what could not be read.
         const QString name = LedgerList->cell(sel, 0);
-        const TextFile::ReadResult read = openABook(name);
+        const TextFile::ReadResult read = openABook();
         if (read.failed()) {
             {
                 const QSignalBlocker block(LedgerList);
@@ -158,7 +158,6 @@ void SummaryWindow::leaveLedger()
     }
     if (theLedger.isEmpty())
         return;
-    oldLedger = theLedger;
     // Computed over every transaction, so the files never keep reconciled-only
     // totals, nor miss a booked repeat; then saved as the rows stand. A list
     // without rows is not saved: its file keeps what it holds.
@@ -224,7 +223,6 @@ void SummaryWindow::LedgerList_CellLostFocus(int row, const QString& typed)
                this);
         return;
     }
-    oldLedger = old;
     LedgerList->setCell(row, 0, name);
     if (isOpen)
         theLedger = name;

@@ -74,14 +74,6 @@ void appendInRow(ListModel::Row& r, int column, QChar c)
 }
 } // namespace
 
-void ListModel::appendToCell(int row, int column, QChar c)
-{
-    if (!validRow(row) || column < 0)
-        return;
-    appendInRow(m_rows[size_t(row)], column, c);
-    cellChanged(row, column);
-}
-
 void ListModel::appendToCells(int column, QChar c)
 {
     if (column < 0 || m_rows.empty())

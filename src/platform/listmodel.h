@@ -35,8 +35,6 @@ public:
     // The same for Latin-1 text (amounts, date keys): nothing is allocated
     // when the cell already holds that text.
     void setCell(int row, int column, QLatin1StringView text);
-    // Appends one character to a cell.
-    void appendToCell(int row, int column, QChar c);
     // Appends one character to that cell of every row, with one change
     // notice (at the end of the batch when one is open).
     void appendToCells(int column, QChar c);

@@ -35,10 +35,16 @@ QString pathFor(const QString& name)
     return ProgramDataFolder + QLatin1Char('/') + name;
 }
 
+bool isLineEnd(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator
+        || c == QChar::ParagraphSeparator;
+}
+
 bool needsCleaning(QStringView text)
 {
     for (QChar c : text) {
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+        if (isLineEnd(c))
             return true;
     }
     return text.contains(kSeparator) || text.endsWith(u"@#") || !ByteText::readsBack(text);
@@ -103,8 +109,10 @@ QString storableCell(QStringView text)
         return text.toString();
     QString s = text.toString();
     s.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    for (QChar& c : s) {
+        if (isLineEnd(c))
+            c = QLatin1Char(' ');
+    }
     // "@#@" cannot be entered; as a last line of defence it loses its
     // middle character so it can never split a row.
     while (s.contains(kSeparator))
@@ -116,6 +124,15 @@ QString storableCell(QStringView text)
     if (!ByteText::readsBack(s))
         ByteText::keepApart(s);
     return s;
+}
+
+QString typedProblem(QStringView text, const QString& refusal)
+{
+    if (isStorable(text))
+        return QString();
+    if (const QString p = ByteText::typedProblem(text); !p.isEmpty())
+        return p;
+    return refusal;
 }
 
 namespace {

@@ -36,12 +36,21 @@ bool saveListBox(const ListModel& list, const QString& name);
 // why; the caller must not take the list for the file's rows.
 TextFile::ReadResult loadListBox(ListModel& list, const QString& name);
 
-// The text a cell is stored as: line ends become spaces, and neither the
-// separator nor a trailing "@#" (which would merge with the separator
-// after it) survives, so the saved file always reads back cell for cell.
-QString storableCell(QStringView text);
-// True when storableCell would give the text back unchanged.
+// The one rule for what a cell holds. Text is stored as typed when it
+// holds no line end (LF, CR, U+2028, U+2029), no separator "@#@", does not
+// end in "@#" (which would merge with the separator after it), and its
+// characters standing for bytes read back (ByteText::readsBack).
 bool isStorable(QStringView text);
+// The text a cell is stored as: the same text when it is storable;
+// otherwise line ends become spaces, the separator loses its "#", a
+// trailing "@#" its "#", and characters standing for bytes are kept apart,
+// so the saved file always reads back cell for cell.
+QString storableCell(QStringView text);
+// What an editor says of typed text that is not stored as typed, or empty
+// text when it is: for characters standing for bytes that would not read
+// back ByteText::typedProblem's words, for anything else the editor's own
+// `refusal` (its words for "@#@").
+QString typedProblem(QStringView text, const QString& refusal);
 
 // Row-file bytes of a list, and rows from row-file text (used by the two
 // operations above, and by tools that read ledgers directly).

@@ -1,98 +1,152 @@
+// The menu bar as the user sees it in the main window: the menus, their
+// items in order with their shortcuts, and which items are enabled as
+// ledgers are opened and items selected, or another window comes to the
+// front; and how a chosen item reaches its handler.
 #include "app/filetypes1.h"
 #include "app/menubar1.h"
+#include "ledger/cells.h"
+#include "ledger/ledgerfiles.h"
+#include "ledgerfixture.h"
+#include "mainwindow/summarywindow.h"
+#include "reports/ledgerwindow.h"
+#include "store/listboxmanager.h"
 #include "testsupport.h"
 
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenuBar>
+
+namespace {
+const QString kLedger = QStringLiteral("  Home");
+
+SummaryWindow* sw()
+{
+    return SummaryWindow::instance();
+}
+
+// A caption as the menu shows it: "&" marks the underlined letter.
+QString shown(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+
+// A menu's items as it shows them: "caption\tshortcut", or "-" for a separator.
+QStringList itemsOf(const QMenu* menu)
+{
+    QStringList items;
+    for (const QAction* a : menu->actions()) {
+        if (a->isSeparator())
+            items << QStringLiteral("-");
+        else if (a->shortcut().isEmpty())
+            items << shown(a->text());
+        else
+            items << shown(a->text()) + QLatin1Char('\t') + a->shortcut().toString(QKeySequence::NativeText);
+    }
+    return items;
+}
+
+// The items of the File menu that are enabled when the user opens it in the
+// window in front (an item that does not reach that window is greyed out).
+QStringList enabledFileItems(QWidget* front)
+{
+    QMenu* file = front->findChild<QMenuBar*>()->actions().value(0)->menu();
+    file->popup(front->mapToGlobal(QPoint(20, 20)));
+    QStringList enabled;
+    for (const QAction* a : file->actions()) {
+        if (!a->isSeparator() && a->isEnabled())
+            enabled << shown(a->text());
+    }
+    file->hide();
+    return enabled;
+}
+} // namespace
 
 class TestMenuBar1 : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void everyItemHasItsNameTextShortcutAndPlace()
+    void initTestCase()
     {
-        MenuBar1& bar = MenuBar1::instance();
-        struct Row {
-            const char* name;
-            const char* text;
-            const char* shortcut;
-            bool autoEnable;
-        };
-        const QList<QPair<QString, QList<Row>>> menus = {
-            {"&File",
-             {{"FileQuit", "&Quit", "Ctrl+Q", true},
-              {"FileNewAccount", "New Account...", "Ctrl+1", false},
-              {"FileNewTransaction", "New Transaction...", "Ctrl+2", false},
-              {"UntitledSeparator0", "-", "", true},
-              {"FileImportData", "Import Transactions...", "", false},
-              {"FileExportData", "Export Transactions (CSV)...", "", false},
-              {"UntitledSeparator1", "-", "", true},
-              {"FilePageSetup", "Page Setup...", "Ctrl+Shift+P", true},
-              {"FilePrint", "Print...", "Ctrl+P", false},
-              {"FileAboutCoinwheel", "About Coinwheel", "", true}}},
-            {"&Edit",
-             {{"EditUndo", "&Undo", "Ctrl+Z", true},
-              {"UntitledMenu1", "-", "", true},
-              {"EditCut", "Cu&t", "Ctrl+X", true},
-              {"EditCopy", "&Copy", "Ctrl+C", true},
-              {"EditPaste", "&Paste", "Ctrl+V", true},
-              {"EditClear", "&Delete", "", true},
-              {"UntitledMenu0", "-", "", true},
-              {"EditSelectAll", "Select &All", "Ctrl+A", true},
-              {"filePreferences", "Preferences...", "", true}}},
-            {"Help", {{"HelpUsersGuide", "User's Guide", "", true}, {"HelpSupport", "Support", "", true}}},
-        };
-        QScopedPointer<QMenuBar> shown(bar.createMenuBar());
-        QCOMPARE(shown->actions().size(), 3);
-        for (int m = 0; m < menus.size(); ++m) {
-            QMenu* menu = shown->actions()[m]->menu();
-            QCOMPARE(menu->title(), menus[m].first);
-            const QList<QAction*> actions = menu->actions();
-            QCOMPARE(actions.size(), menus[m].second.size());
-            for (int i = 0; i < actions.size(); ++i) {
-                const Row& r = menus[m].second[i];
-                QAction* a = actions[i];
-                QCOMPARE(a->objectName(), QString::fromLatin1(r.name));
-                QCOMPARE(bar.action(r.name), a);
-                QCOMPARE(bar.autoEnable(r.name), r.autoEnable);
-                if (QByteArray(r.text) == "-") {
-                    QVERIFY(a->isSeparator());
-                    continue;
-                }
-                QCOMPARE(a->text(), QString::fromUtf8(r.text));
-                QCOMPARE(a->shortcut(), QKeySequence(QString::fromLatin1(r.shortcut)));
-            }
-        }
-        QCOMPARE(MenuBar1::FilePrint(), bar.action("FilePrint"));
+        ListboxManager::ProgramDataFolder = TestEnv::dataFolder();
+        ListModel a(Acc::kColumns), t(Trans::kColumns);
+        a.addRowCells({"999", "Bank", "Initial Balance", "100.00", "", "", ""});
+        a.addRowCells({"999", "Rent", "Expense", "0.00", "", "", ""});
+        addTransaction(t, "Rent", "1/2/2024", "June", "", "-5.00");
+        QVERIFY(ListboxManager::saveListBox(a, LedgerFiles::accountFile(kLedger)));
+        QVERIFY(ListboxManager::saveListBox(t, LedgerFiles::transFile(kLedger)));
+        sw()->LedgerList->addRow(kLedger);
+        sw()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(sw()));
     }
 
-    void enablingFollowsTheFrontWindow()
+    void cleanup()
     {
-        MenuBar1& bar = MenuBar1::instance();
-        QMainWindow main;
-        QWidget other;
-        bool ledgerOpen = false;
-        bar.setEnabler(&main, [&] {
-            for (const char* n : {"FilePrint", "FileNewAccount", "FileNewTransaction"})
-                bar.action(n)->setEnabled(true);
-            if (ledgerOpen) {
-                bar.action("FileImportData")->setEnabled(true);
-                bar.action("FileExportData")->setEnabled(true);
-            }
-        });
-        auto enabled = [&](const char* n) { return bar.action(n)->isEnabled(); };
+        if (ledgerWindow::exists())
+            ledgerWindow::instance()->close();
+    }
 
-        bar.refreshEnabling(&main);
-        QVERIFY(enabled("FilePrint") && enabled("FileNewAccount") && enabled("FileNewTransaction"));
-        QVERIFY(!enabled("FileImportData") && !enabled("FileExportData"));
-        QVERIFY(enabled("FilePageSetup") && enabled("EditCopy") && enabled("HelpSupport"));
-        ledgerOpen = true;
-        bar.refreshEnabling(&main);
-        QVERIFY(enabled("FileImportData") && enabled("FileExportData"));
-        // Another window in front enables none of the five.
-        bar.refreshEnabling(&other);
-        for (const char* n : {"FilePrint", "FileNewAccount", "FileNewTransaction", "FileImportData", "FileExportData"})
-            QVERIFY2(!enabled(n), n);
-        QVERIFY(enabled("FileQuit") && enabled("FileAboutCoinwheel"));
+    void theMainWindowShowsItsMenusAndItemsInOrder()
+    {
+        const QList<QAction*> menus = sw()->menuBar()->actions();
+        QStringList titles;
+        for (const QAction* m : menus)
+            titles << shown(m->text());
+        QCOMPARE(titles, QStringList({"File", "Edit", "Help"}));
+        QCOMPARE(itemsOf(menus[0]->menu()),
+                 QStringList({"Quit\tCtrl+Q", "New Account...\tCtrl+1", "New Transaction...\tCtrl+2", "-",
+                              "Import Transactions...", "Export Transactions (CSV)...", "-",
+                              "Page Setup...\tCtrl+Shift+P", "Print...\tCtrl+P", "About Coinwheel"}));
+        QCOMPARE(itemsOf(menus[1]->menu()),
+                 QStringList({"Undo\tCtrl+Z", "-", "Cut\tCtrl+X", "Copy\tCtrl+C", "Paste\tCtrl+V", "Delete", "-",
+                              "Select All\tCtrl+A", "Preferences..."}));
+        QCOMPARE(itemsOf(menus[2]->menu()), QStringList({"User's Guide", "Support"}));
+    }
+
+    // Import and export need an open ledger; the other File items work
+    // whatever is open or selected. With the ledger summary in front, only
+    // its own Print and the program's items work there. Edit and Help are
+    // always enabled.
+    void fileItemsAreEnabledByWhatIsOpenSelectedOrInFront_data()
+    {
+        QTest::addColumn<int>("ledger");
+        QTest::addColumn<int>("account");
+        QTest::addColumn<int>("transaction");
+        QTest::addColumn<bool>("summaryInFront");
+        QTest::addColumn<QStringList>("enabled");
+        const QStringList noLedger{"Quit", "New Account...", "New Transaction...", "Page Setup...", "Print...",
+                                   "About Coinwheel"};
+        const QStringList all{"Quit",          "New Account...", "New Transaction...", "Import Transactions...",
+                              "Export Transactions (CSV)...", "Page Setup...", "Print...", "About Coinwheel"};
+        QTest::newRow("no ledger open") << -1 << -1 << -1 << false << noLedger;
+        QTest::newRow("a ledger open") << 0 << -1 << -1 << false << all;
+        QTest::newRow("an account selected") << 0 << 1 << -1 << false << all;
+        QTest::newRow("a transaction selected") << 0 << -1 << 0 << false << all;
+        QTest::newRow("the ledger summary in front")
+            << 0 << -1 << -1 << true << QStringList({"Quit", "Page Setup...", "Print...", "About Coinwheel"});
+    }
+    void fileItemsAreEnabledByWhatIsOpenSelectedOrInFront()
+    {
+        QFETCH(int, ledger);
+        QFETCH(int, account);
+        QFETCH(int, transaction);
+        QFETCH(bool, summaryInFront);
+        QFETCH(QStringList, enabled);
+        sw()->activateWindow();
+        QVERIFY(TestEnv::waitFor([] { return QApplication::activeWindow() == sw(); }));
+        sw()->LedgerList->setListIndex(ledger);
+        sw()->accountsBox->setListIndex(account);
+        sw()->transBox->setListIndex(transaction);
+        QWidget* front = sw();
+        if (summaryInFront) {
+            sw()->showLedgerSummary();
+            front = ledgerWindow::instance();
+            front->activateWindow();
+            QVERIFY(TestEnv::waitFor([&] { return QApplication::activeWindow() == front; }));
+        }
+        QCOMPARE(enabledFileItems(front), enabled);
+        for (const QAction* m : front->findChild<QMenuBar*>()->actions().mid(1)) {
+            for (const QAction* a : m->menu()->actions())
+                QVERIFY2(a->isEnabled(), qPrintable(a->text()));
+        }
     }
 
     void enablingIsRefreshedWhenAnotherWindowComesToTheFront()

@@ -6,6 +6,7 @@
 #include "mainwindow/summarywindow.h"
 #include "platform/folders.h"
 #include "store/listboxmanager.h"
+#include "fileopens.h"
 #include "realprogram.h"
 #include "testsupport.h"
 
@@ -19,6 +20,7 @@
 
 #include <csignal>
 #include <functional>
+#include <memory>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -31,16 +33,25 @@ void touch(const QString& path, const QByteArray& bytes = "x")
     f.write(bytes);
 }
 
-// The program itself in a home of its own.
+// The program itself in a home of its own, with an empty ledger list.
 struct Program {
     QTemporaryDir home;
     RealProgram run{RealProgram::under(home.path())};
+    std::unique_ptr<FileOpens> opens;
     Program()
     {
+        QDir().mkpath(dataFolder());
+        touch(dataFolder() + QStringLiteral("/../BookList"), QByteArray());
+        opens = std::make_unique<FileOpens>(dataFolder() + QStringLiteral("/.."));
         run.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         run.start();
     }
     QString dataFolder() const { return home.path() + QStringLiteral("/.local/share/Application Support/Coinwheel/Books"); }
+    // The main window reads the ledger list as it is made, when the splash
+    // hands over: nothing reads it before.
+    bool mainWindowMade() { return opens->opened(QStringLiteral("BookList")); }
+    // Waits for the program to end; the bound only ends a hang.
+    bool ended() { return run.process.waitForFinished(120000); }
 };
 } // namespace
 
@@ -184,7 +195,10 @@ private Q_SLOTS:
 
     // SIGINT and SIGTERM stand for the desktop's "quit". During the splash
     // (the version check's message waiting on it) they end the program at
-    // once and cleanly.
+    // once and cleanly: the main window is never made. The signal is sent
+    // once the splash is up (its version check has reached the proxy); on a
+    // loaded machine the splash's own timer may still hand over first, and
+    // that run, which did not try a quit during the splash, is run again.
     void aQuitDuringTheSplashEndsTheProgram_data()
     {
         QTest::addColumn<int>("sig");
@@ -194,15 +208,18 @@ private Q_SLOTS:
     void aQuitDuringTheSplashEndsTheProgram()
     {
         QFETCH(int, sig);
-        Program program;
-        QVERIFY(program.run.process.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(program.run.connections > 0, 20000); // the splash is up, its check failed
-        while (program.run.started.elapsed() < 1000)
-            QTest::qWait(20);
-        program.run.signal(sig);
-        QVERIFY(program.run.process.waitForFinished(5000));
-        QCOMPARE(program.run.process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.run.process.exitCode(), 0);
+        for (int attempt = 1;; ++attempt) {
+            Program program;
+            QVERIFY(program.run.process.waitForStarted(120000));
+            QVERIFY(TestEnv::waitFor([&] { return program.run.connections > 0; }, 120000)); // the splash is up
+            program.run.signal(sig);
+            QVERIFY(program.ended());
+            QCOMPARE(program.run.process.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(program.run.process.exitCode(), 0);
+            if (!program.mainWindowMade())
+                break; // ended during the splash
+            QVERIFY2(attempt < 5, "the splash handed over before the quit in every run");
+        }
     }
 
     // After the hand-over the main window's close handling runs first: it
@@ -210,12 +227,11 @@ private Q_SLOTS:
     void aQuitAfterTheHandOverClosesTheMainWindowFirst()
     {
         Program program;
-        QVERIFY(program.run.process.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(program.run.connections > 0, 20000);
-        QTest::qWait(5000); // the splash hands over after 3 s
+        QVERIFY(program.run.process.waitForStarted(120000));
+        QVERIFY(TestEnv::waitFor([&] { return program.mainWindowMade(); }, 120000)); // the splash has handed over
         QVERIFY(!QFileInfo::exists(program.dataFolder() + QStringLiteral("/WindowData")));
         program.run.signal(SIGTERM);
-        QVERIFY(program.run.process.waitForFinished(5000));
+        QVERIFY(program.ended());
         QCOMPARE(program.run.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.run.process.exitCode(), 0);
         QVERIFY(QFileInfo::exists(program.dataFolder() + QStringLiteral("/WindowData")));

@@ -72,7 +72,7 @@ void runCheck(const QUrl& base)
     App::setWebBase(base);
     VersionCheckSocket* s = VersionCheck::doVersionCheck(VersionCheck::versionFileAddress());
     QSignalSpy done(s, &VersionCheckSocket::finished);
-    QVERIFY(done.wait(10000));
+    QVERIFY(TestEnv::waitFor([&] { return !done.isEmpty(); }));
 }
 } // namespace
 
@@ -235,14 +235,15 @@ private Q_SLOTS:
         QVERIFY(splash->Timer1->isSingleShot() && splash->Timer1->isActive());
         splash->show();
         QVERIFY(splash->VersionCheckSocket1());
-        QTRY_COMPARE(server.requests, 1);
+        QVERIFY(TestEnv::waitFor([&] { return server.requests == 1; }));
         // The user cannot close it.
         splash->close();
         QTest::keyClick(splash, Qt::Key_Escape);
         QVERIFY(SplashWindow::exists() && splash->isVisible());
         QVERIFY(!SummaryWindow::exists());
 
-        QTRY_VERIFY_WITH_TIMEOUT(!SplashWindow::exists(), 5000);
+        // Its timer hands over: the splash goes, the main window comes.
+        QVERIFY(TestEnv::waitFor([] { return !SplashWindow::exists(); }));
         QVERIFY(SummaryWindow::exists() && SummaryWindow::instance()->isVisible());
         QVERIFY(!App::instance()->appOpening);
         QCOMPARE(server.requests, 1);
@@ -253,7 +254,7 @@ private Q_SLOTS:
     // hands over and closes, until the user answers it.
     void theFailureMessageOutlivesTheSplash()
     {
-        QTRY_VERIFY(!VersionCheck::socket()); // the check of the run before has ended
+        QVERIFY(TestEnv::waitFor([] { return !VersionCheck::socket(); })); // the check of the run before has ended
         Dialogs::install(nullptr);
         LoopbackServer server;
         server.answer = false; // fails when its time is up, the splash in front by then
@@ -292,7 +293,7 @@ private Q_SLOTS:
         SplashWindow* splash = SplashWindow::instance();
         splash->show();
         splash->activateWindow();
-        QTRY_VERIFY_WITH_TIMEOUT(stage == Answered, 15000);
+        QVERIFY(TestEnv::waitFor([&] { return stage == Answered; }));
         Dialogs::install(&TestSeam::seam());
         VersionCheck::setTimeoutMs(15000);
         QCOMPARE(firstParent, static_cast<QWidget*>(splash)); // it sat on the splash

@@ -7,6 +7,7 @@
 #include "mainwindow/summarywindow.h"
 #include "platform/listmodel.h"
 #include "store/listboxmanager.h"
+#include "ledgerfixture.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -136,74 +137,70 @@ private Q_SLOTS:
         QVERIFY(fileBytes(LedgerFiles::accountFile(ledger)).contains("@#@Consulting@#@Revenue@#@-250.00@#@0.00@#@-250.00@#@"));
     }
 
-    void takenNameIsRefusedAndNothingWritten_data()
+    // What the sheet refuses when OK is pressed: a name another account
+    // has (in any letter case, the base account's too, when added or when
+    // edited), an amount that is no number, and characters standing for
+    // bytes that would read back as another character (typed as an input
+    // method enters them). The sheet stays with the field in question
+    // focused, and nothing is written.
+    void typedValuesThatCannotBeUsedAreRefusedAndNothingWritten_data()
     {
+        QTest::addColumn<int>("editedRow"); // -1: a new account
         QTest::addColumn<QString>("name");
-        QTest::newRow("same case") << "Sales";
-        QTest::newRow("other case") << "sALES";
-        QTest::newRow("base account") << "BANK";
-    }
-    void takenNameIsRefusedAndNothingWritten()
-    {
-        QFETCH(QString, name);
-        const QString ledger = nextLedger();
-        standardLedger(ledger);
-        const QByteArray before = fileBytes(LedgerFiles::accountFile(ledger));
-        sw()->showAccountEditorForNew();
-        AccountWindow* w = AccountWindow::current();
-        QTest::keyClicks(w->EditField1, name);
-        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
-        QCOMPARE(seam().messages, QStringList({"That account name is already in use. Please enter a different name."}));
-        QCOMPARE(AccountWindow::current(), w);
-        QCOMPARE(w->focusWidget(), w->EditField1);
-        QCOMPARE(sw()->accountsBox->rowCount(), 3);
-        QCOMPARE(fileBytes(LedgerFiles::accountFile(ledger)), before);
-    }
-
-    void amountThatIsNoNumberIsRefused()
-    {
-        standardLedger(nextLedger());
-        sw()->showAccountEditorForNew();
-        AccountWindow* w = AccountWindow::current();
-        QTest::keyClicks(w->EditField1, "Food");
-        QTest::keyClicks(w->EditField3, "1,000.00");
-        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
-        QCOMPARE(seam().messages.size(), 1);
-        QCOMPARE(w->focusWidget(), w->EditField3);
-        QCOMPARE(sw()->accountsBox->rowCount(), 3);
-    }
-
-    // Characters standing for bytes that would read back as another
-    // character are refused where typed, in the name and in the notes.
-    void byteCharactersThatWouldNotReadBackAreRefused_data()
-    {
-        QTest::addColumn<bool>("inNotes");
-        QTest::newRow("name") << false;
-        QTest::newRow("notes") << true;
-    }
-    void byteCharactersThatWouldNotReadBackAreRefused()
-    {
-        QFETCH(bool, inNotes);
-        const QString ledger = nextLedger();
-        standardLedger(ledger);
-        const QByteArray before = fileBytes(LedgerFiles::accountFile(ledger));
-        sw()->showAccountEditorForNew();
-        AccountWindow* w = AccountWindow::current();
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        const QString taken = QStringLiteral("That account name is already in use. Please enter a different name.");
+        const QString bytes = QStringLiteral("The text holds characters from U+F780 to U+F7FF that would not read back as "
+                                             "typed. Please remove them.");
         const QString joined = QStringLiteral("Caf\uf7c3\uf7a9");
-        // Typed as an input method enters them.
-        if (inNotes) {
-            QTest::keyClicks(w->EditField1, "Cafe");
-            w->EditField4->insertPlainText(joined);
+        QTest::newRow("taken name, same case") << -1 << "Sales" << "" << "" << taken << "name";
+        QTest::newRow("taken name, other case") << -1 << "sALES" << "" << "" << taken << "name";
+        QTest::newRow("the base account's name") << -1 << "BANK" << "" << "" << taken << "name";
+        QTest::newRow("edited onto another account's name") << 1 << "sales" << "0.00" << "rent notes" << taken << "name";
+        QTest::newRow("amount that is no number")
+            << -1 << "Food" << "1,000.00" << ""
+            << QStringLiteral("Please enter the amount as a plain number, for example 1250.00 or -75.50.") << "amount";
+        QTest::newRow("byte characters in the name") << -1 << joined << "" << "" << bytes << "name";
+        QTest::newRow("byte characters in the notes") << -1 << "Cafe" << "" << joined << bytes << "notes";
+    }
+    void typedValuesThatCannotBeUsedAreRefusedAndNothingWritten()
+    {
+        QFETCH(int, editedRow);
+        QFETCH(QString, name);
+        QFETCH(QString, amount);
+        QFETCH(QString, notes);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        const QString ledger = nextLedger();
+        standardLedger(ledger);
+        const QByteArray accountsBefore = fileBytes(LedgerFiles::accountFile(ledger));
+        const QByteArray transBefore = fileBytes(LedgerFiles::transFile(ledger));
+        const QStringList namesBefore = column(sw()->accountsBox, Acc::Name);
+        const QStringList transAccountsBefore = column(sw()->transBox, Trans::Account);
+        if (editedRow < 0) {
+            sw()->showAccountEditorForNew();
         } else {
-            w->EditField1->insert(joined);
+            sw()->accountsBox->setListIndex(editedRow);
+            sw()->editAccount();
         }
+        AccountWindow* w = AccountWindow::current();
+        QVERIFY(w);
+        w->EditField1->selectAll();
+        w->EditField1->insert(name);
+        w->EditField3->setText(amount);
+        w->EditField4->clear();
+        w->EditField4->insertPlainText(notes);
         QTest::mouseClick(w->PushButton1, Qt::LeftButton);
-        QCOMPARE(seam().messages, QStringList({"The text holds characters from U+F780 to U+F7FF that would not read "
-                                               "back as typed. Please remove them."}));
+        QCOMPARE(seam().messages, QStringList{message});
         QCOMPARE(AccountWindow::current(), w);
-        QCOMPARE(w->focusWidget(), inNotes ? static_cast<QWidget*>(w->EditField4) : w->EditField1);
-        QCOMPARE(sw()->accountsBox->rowCount(), 3);
-        QCOMPARE(fileBytes(LedgerFiles::accountFile(ledger)), before);
+        QWidget* const fields[] = {w->EditField1, w->EditField3, w->EditField4};
+        QCOMPARE(w->focusWidget(), fields[QStringList({"name", "amount", "notes"}).indexOf(focus)]);
+        QCOMPARE(column(sw()->accountsBox, Acc::Name), namesBefore);
+        QCOMPARE(column(sw()->transBox, Trans::Account), transAccountsBefore);
+        QCOMPARE(fileBytes(LedgerFiles::accountFile(ledger)), accountsBefore);
+        QCOMPARE(fileBytes(LedgerFiles::transFile(ledger)), transBefore);
     }
 
     void clearingTheNameDisablesOk()
@@ -295,21 +292,6 @@ private Q_SLOTS:
         QCOMPARE(trans.count(("@#@" + result + "@#@").toUtf8()), 2);
     }
 
-    void editOntoAnotherAccountsNameIsRefused()
-    {
-        const QString ledger = nextLedger();
-        standardLedger(ledger);
-        sw()->accountsBox->setListIndex(1);
-        sw()->editAccount();
-        AccountWindow* w = AccountWindow::current();
-        w->EditField1->selectAll();
-        QTest::keyClicks(w->EditField1, "sales");
-        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
-        QCOMPARE(seam().messages, QStringList({"That account name is already in use. Please enter a different name."}));
-        QCOMPARE(sw()->accountsBox->cell(1, Acc::Name), QStringLiteral("Rent"));
-        QCOMPARE(sw()->transBox->cell(0, Trans::Account), QStringLiteral("Rent"));
-    }
-
     void editOfTheBaseAccountUsesItsLookAndType()
     {
         const QString ledger = nextLedger();
@@ -374,19 +356,6 @@ private Q_SLOTS:
         QTest::keyClick(w, Qt::Key_Escape);
         QVERIFY(!AccountWindow::current());
         QCOMPARE(sw()->accountsBox->rowCount(), 3);
-    }
-
-    void pastedLineBreaksNeverBreakTheRowFile()
-    {
-        const QString ledger = nextLedger();
-        standardLedger(ledger);
-        sw()->showAccountEditorForNew();
-        AccountWindow* w = AccountWindow::current();
-        w->EditField1->setText("Food");
-        w->EditField4->setPlainText("line one\nline two");
-        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
-        QCOMPARE(sw()->accountsBox->cell(3, Acc::Notes), QStringLiteral("line one line two"));
-        QCOMPARE(fileBytes(LedgerFiles::accountFile(ledger)).count('\n'), 4);
     }
 
     void baseAccountOfAnEmptyLedger()

@@ -13,7 +13,9 @@
 #include "testsupport.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 const QString kLedger = QStringLiteral("  Firm");
@@ -56,7 +58,7 @@ class TestTransferWindow : public QObject {
     {
         main->showTransferWindow();
         transferWindow* w = transferWindow::instance();
-        [&] { QTRY_COMPARE(w->ListBox1->rowCount(), main->accountsBox->rowCount()); }();
+        [&] { QVERIFY(TestEnv::waitFor([&] { return w->ListBox1->rowCount() == main->accountsBox->rowCount(); })); }();
         return w;
     }
 
@@ -131,6 +133,7 @@ private Q_SLOTS:
     {
         main->showTransferWindow();
         transferWindow* w = transferWindow::instance();
+        QSignalSpy fired(w->Timer1, &QTimer::timeout);
         QCOMPARE(w->windowTitle(), QStringLiteral("Transfer Funds Between Accounts"));
         QCOMPARE(w->size(), QSize(635, 300));
         QCOMPARE(w->ListBox1->rowCount(), 0);
@@ -138,8 +141,11 @@ private Q_SLOTS:
         QVERIFY(!w->EditField1->isEnabled());
         QVERIFY(!w->resetBtn->isEnabled());
         QVERIFY(!w->transBtn->isEnabled());
-        QTRY_COMPARE(w->ListBox1->rowCount(), 4);
-        QTest::qWait(300);
+        QVERIFY(TestEnv::waitFor([&] { return !fired.isEmpty(); }));
+        // Filled by the timer, which fired once and will not again.
+        QCOMPARE(fired.size(), 1);
+        QVERIFY(!w->Timer1->isActive());
+        QCOMPARE(w->ListBox1->rowCount(), 4);
         QCOMPARE(w->ListBox2->rowCount(), 4);
         QCOMPARE(column(w->ListBox1, 0), QStringList({"Bank", "Sales", "Rent", "Cash"}));
         QCOMPARE(column(w->ListBox2, 1), QStringList({"1000.00 ", "500.00 ", "-200.00 ", "0.00 "}));
@@ -281,7 +287,7 @@ private Q_SLOTS:
         QVERIFY(fileLines(LedgerFiles::accountFile(kLedger)).value(1).contains("@#@374.50@#@"));
 
         // 150 ms later both selections are cleared; the amount stays.
-        QTRY_COMPARE(w->ListBox1->listIndex(), -1);
+        QVERIFY(TestEnv::waitFor([&] { return w->ListBox1->listIndex() == -1; }));
         QCOMPARE(w->ListBox2->listIndex(), -1);
         QVERIFY(!w->EditField1->isEnabled());
         QCOMPARE(w->EditField1->text(), QStringLiteral("125.50"));
@@ -364,7 +370,7 @@ private Q_SLOTS:
         for (const ListView* l : {w->ListBox1, w->ListBox2})
             QCOMPARE(amounts(column(l, 1)), amounts(ledger));
         if (!bookedFrom.isEmpty()) {
-            QTRY_COMPARE(w->ListBox1->listIndex(), -1);
+            QVERIFY(TestEnv::waitFor([&] { return w->ListBox1->listIndex() == -1; }));
             QCOMPARE(w->ListBox2->listIndex(), -1);
             for (const ListView* l : {w->ListBox1, w->ListBox2})
                 QCOMPARE(column(l, 1), ledger);
@@ -429,7 +435,9 @@ private Q_SLOTS:
         main->LedgerList->setListIndex(-1);
         main->showTransferWindow();
         transferWindow* w = transferWindow::instance();
-        QTest::qWait(300);
+        // The timer that fills the lists has fired, and found no accounts.
+        QSignalSpy fired(w->Timer1, &QTimer::timeout);
+        QVERIFY(TestEnv::waitFor([&] { return !fired.isEmpty(); }));
         QCOMPARE(w->ListBox1->rowCount(), 0);
         QCOMPARE(w->ListBox2->rowCount(), 0);
     }

@@ -101,6 +101,7 @@ private Q_SLOTS:
         QTest::newRow("grouping would read as 1") << "1,000.00" << true;
         QTest::newRow("words") << "abc" << true;
         QTest::newRow("trailing text") << "12 dollars" << true;
+        QTest::newRow("line end after the number") << "12\n" << true;
         QTest::newRow("largest amount") << "-9999999999999.99" << false;
         QTest::newRow("more digits than an amount can hold") << "99999999999999999.99" << true;
     }

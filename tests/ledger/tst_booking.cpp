@@ -106,11 +106,6 @@ private Q_SLOTS:
         QFETCH(bool, refused);
         QCOMPARE(!Booking::problem(amount, adjustment, {u"memo", text}).isEmpty(), refused);
     }
-
-    void lineEndsInTextBecomeSpaces()
-    {
-        QCOMPARE(Booking::cellText(u"a\nb\r\nc"), QStringLiteral("a b  c"));
-    }
 };
 
 CW_TEST_MAIN(TestBooking)

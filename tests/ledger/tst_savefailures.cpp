@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <optional>
 #include <csignal>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
@@ -114,7 +115,10 @@ struct FailingSync {
     }
     ~FailingSync() { TextFile::setSyncFunction(nullptr); }
 };
+
+enum class Fault { FullDisk, FileSync, FolderSync, ReadOnlyFolder };
 } // namespace
+Q_DECLARE_METATYPE(Fault)
 
 class TestSaveFailures : public QObject {
     Q_OBJECT
@@ -150,15 +154,49 @@ private Q_SLOTS:
     }
     void cleanup() { TextFile::setFailureHandler(nullptr); }
 
-    void fullDiskKeepsOldFilesAndTells()
+    // Whatever stops the save (the disk is full, the new file's or the
+    // folder's sync fails, the folder is read-only), the transactions file
+    // is named, the totals are not written over transactions that did not
+    // save, and no temporary file is left behind. The old transactions stay
+    // unless only the folder's sync failed, after the new file was in place.
+    void failedSaveKeepsOldFilesAndTells_data()
     {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<bool>("oldTransKept");
+        QTest::newRow("full disk") << Fault::FullDisk << true;
+        QTest::newRow("the file's sync") << Fault::FileSync << true;
+        QTest::newRow("the folder's sync") << Fault::FolderSync << false;
+        QTest::newRow("read-only folder") << Fault::ReadOnlyFolder << true;
+    }
+    void failedSaveKeepsOldFilesAndTells()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(bool, oldTransKept);
         QTemporaryDir dir;
         QByteArray acc, trans;
         saveSmallLedger(dir.path(), acc, trans);
         const QStringList before = folderEntries(dir.path());
         bool ok = true;
         {
-            const FileSizeLimit limit(64 * 1024);
+            std::optional<FileSizeLimit> limit;
+            std::optional<FailingSync> failing;
+            std::optional<ReadOnlyFolder> readOnly;
+            switch (fault) {
+            case Fault::FullDisk:
+                limit.emplace(64 * 1024);
+                break;
+            case Fault::FileSync:
+                failing.emplace(1);
+                break;
+            case Fault::FolderSync:
+                failing.emplace(2);
+                break;
+            case Fault::ReadOnlyFolder:
+                readOnly.emplace(dir.path());
+                if (!readOnly->refuses())
+                    QSKIP("this machine lets the folder be written whatever its mode");
+                break;
+            }
             ok = saveBigLedger();
         }
         QVERIFY(!ok);
@@ -166,55 +204,7 @@ private Q_SLOTS:
         // were not written over them either.
         QCOMPARE(m_told, QStringList{kLedger + QStringLiteral("TransData")});
         QCOMPARE(readFile(dir.filePath(kLedger + QStringLiteral("AccountData"))), acc);
-        QCOMPARE(readFile(dir.filePath(kLedger + QStringLiteral("TransData"))), trans);
-        QCOMPARE(folderEntries(dir.path()), before); // no temporary file left behind
-    }
-
-    void failedSyncFailsTheSave_data()
-    {
-        QTest::addColumn<int>("nth");
-        QTest::addColumn<bool>("oldKept");
-        QTest::newRow("the file's sync") << 1 << true;
-        QTest::newRow("the folder's sync") << 2 << false;
-    }
-    void failedSyncFailsTheSave()
-    {
-        QFETCH(int, nth);
-        QFETCH(bool, oldKept);
-        QTemporaryDir dir;
-        QByteArray acc, trans;
-        saveSmallLedger(dir.path(), acc, trans);
-        const QStringList before = folderEntries(dir.path());
-        bool ok = true;
-        {
-            const FailingSync failing(nth);
-            ok = saveBigLedger();
-        }
-        QVERIFY(!ok);
-        QCOMPARE(m_told, QStringList{kLedger + QStringLiteral("TransData")});
-        // The totals are not written over transactions that did not save.
-        QCOMPARE(readFile(dir.filePath(kLedger + QStringLiteral("AccountData"))), acc);
-        QCOMPARE(readFile(dir.filePath(kLedger + QStringLiteral("TransData"))) == trans, oldKept);
-        QCOMPARE(folderEntries(dir.path()), before);
-    }
-
-    void readOnlyFolderKeepsOldFilesAndTells()
-    {
-        QTemporaryDir dir;
-        QByteArray acc, trans;
-        saveSmallLedger(dir.path(), acc, trans);
-        const QStringList before = folderEntries(dir.path());
-        bool ok = true;
-        {
-            const ReadOnlyFolder readOnly(dir.path());
-            if (!readOnly.refuses())
-                QSKIP("this machine lets the folder be written whatever its mode");
-            ok = saveBigLedger();
-        }
-        QVERIFY(!ok);
-        QCOMPARE(m_told, QStringList{kLedger + QStringLiteral("TransData")});
-        QCOMPARE(readFile(dir.filePath(kLedger + QStringLiteral("AccountData"))), acc);
-        QCOMPARE(readFile(dir.filePath(kLedger + QStringLiteral("TransData"))), trans);
+        QCOMPARE(readFile(dir.filePath(kLedger + QStringLiteral("TransData"))) == trans, oldTransKept);
         QCOMPARE(folderEntries(dir.path()), before);
     }
 };

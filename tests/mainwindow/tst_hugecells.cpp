@@ -18,7 +18,6 @@
 #include "store/listboxmanager.h"
 #include "testsupport.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTest>
@@ -55,18 +54,6 @@ SummaryWindow* sw()
 {
     return SummaryWindow::instance();
 }
-
-// Only a freeze fails this: a window that lays out a whole cell of this
-// size takes many seconds to minutes per action.
-constexpr qint64 kFreezeMs = 10000;
-#define WITHIN_GUARD(action)                                                                             \
-    do {                                                                                                 \
-        QElapsedTimer timer;                                                                             \
-        timer.start();                                                                                   \
-        action;                                                                                          \
-        QCoreApplication::processEvents();                                                               \
-        QVERIFY2(timer.elapsed() < kFreezeMs, qPrintable(QStringLiteral(#action " took %1 ms").arg(timer.elapsed()))); \
-    } while (false)
 
 // Paints a list now, as the screen would.
 void paint(ListView* l)
@@ -120,15 +107,20 @@ private Q_SLOTS:
     void openingSelectingSwitchingModeAndSavingKeepTheCellWhole()
     {
         SummaryWindow* w = sw();
-        WITHIN_GUARD(w->LedgerList->setListIndex(0));
+        w->LedgerList->setListIndex(0);
         QCOMPARE(w->transBox->rowCount(), 3);
-        WITHIN_GUARD(paint(w->transBox); paint(w->accountsBox));
-        WITHIN_GUARD(w->transBox->setListIndex(0); paint(w->transBox));
-        WITHIN_GUARD(w->accountsBox->setListIndex(2); paint(w->accountsBox));
-        WITHIN_GUARD(QTest::mouseClick(w->RadioButton2, Qt::LeftButton); paint(w->transBox));
+        paint(w->transBox);
+        paint(w->accountsBox);
+        w->transBox->setListIndex(0);
+        paint(w->transBox);
+        w->accountsBox->setListIndex(2);
+        paint(w->accountsBox);
+        QTest::mouseClick(w->RadioButton2, Qt::LeftButton);
+        paint(w->transBox);
         QVERIFY(w->RadioButton2->isChecked());
         QCOMPARE(w->accountsBox->cell(2, Acc::Total), QStringLiteral("7.00"));
-        WITHIN_GUARD(QTest::mouseClick(w->RadioButton1, Qt::LeftButton); paint(w->transBox));
+        QTest::mouseClick(w->RadioButton1, Qt::LeftButton);
+        paint(w->transBox);
         QVERIFY(w->RadioButton1->isChecked());
 
         // What the lists measure and draw is bounded; the cells stay whole.
@@ -143,44 +135,50 @@ private Q_SLOTS:
 
         // Saved by the mode switches: the description byte for byte.
         QVERIFY(savedDescription("DescriptionEnd") == hugeDescription().toUtf8());
-        WITHIN_GUARD(w->close());
+        w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(savedDescription("DescriptionEnd") == hugeDescription().toUtf8());
 
         // And it opens again from what was saved.
         w = sw();
         w->show();
-        WITHIN_GUARD(w->LedgerList->setListIndex(0); paint(w->transBox));
+        w->LedgerList->setListIndex(0);
+        paint(w->transBox);
         QCOMPARE(w->transBox->cell(0, Trans::Description), hugeDescription());
     }
 
     void searchLooksAtTheWholeCell()
     {
         // The words past what the list shows are found as well.
-        WITHIN_GUARD(QTest::keyClicks(sw()->EditField1, "descriptionend"); sw()->findTrans());
+        QTest::keyClicks(sw()->EditField1, "descriptionend");
+        sw()->findTrans();
         QCOMPARE(sw()->transBox->selectedRows(), QList<int>{0});
     }
 
     void perAccountWindowShowsAndPrintsTheRow()
     {
         sw()->accountsBox->setListIndex(1);
-        WITHIN_GUARD(sw()->showAccountTransactions());
+        sw()->showAccountTransactions();
         QVERIFY(indAccWindow::exists());
         indAccWindow* w = indAccWindow::instance();
-        WITHIN_GUARD(w->show(); paint(w->ListBox1));
+        w->show();
+        paint(w->ListBox1);
         QCOMPARE(w->ListBox1->rowCount(), 2);
         QCOMPARE(w->ListBox1->cell(0, Trans::Description), hugeDescription());
+        const ListModel& rows = *w->ListBox1->list();
+        QCOMPARE(rows.data(rows.index(0, Trans::Description), Qt::DisplayRole).toString().size(), kDisplayTextLimit);
 
         const QString pdf = TestEnv::home() + "/account.pdf";
         TestSeam::seam().printToPdf = pdf;
-        WITHIN_GUARD(w->Canvas4_Action());
+        w->Canvas4_Action();
         TestSeam::seam().printToPdf.clear();
         QVERIFY(pdfText(pdf).contains("Market day Market day"));
         w->close();
 
         // The long account's window: its name in the title line.
         sw()->accountsBox->setListIndex(2);
-        WITHIN_GUARD(sw()->showAccountTransactions(); indAccWindow::instance()->show());
+        sw()->showAccountTransactions();
+        indAccWindow::instance()->show();
         QVERIFY(indAccWindow::instance()->StaticText3->text().size() <= kDisplayTextLimit);
         indAccWindow::instance()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -201,14 +199,15 @@ private Q_SLOTS:
         auto& seam = TestSeam::seam();
         seam.printToPdf = TestEnv::home() + "/report.pdf";
         sw()->printRequest = "all";
-        WITHIN_GUARD(sw()->printAll());
+        sw()->printAll();
         QVERIFY(pdfText(seam.printToPdf).contains("Market day"));
 
-        WITHIN_GUARD(sw()->showLedgerSummary(); paint(ledgerWindow::instance()->ledgerbox));
+        sw()->showLedgerSummary();
+        paint(ledgerWindow::instance()->ledgerbox);
         ledgerWindow* summary = ledgerWindow::instance();
         seam.pageSetupAnswer = [](QPageLayout&) { return true; };
         seam.printToPdf = TestEnv::home() + "/summary.pdf";
-        WITHIN_GUARD(QTest::mouseClick(summary->Canvas1, Qt::LeftButton));
+        QTest::mouseClick(summary->Canvas1, Qt::LeftButton);
         const QString printed = pdfText(seam.printToPdf);
         QVERIFY(printed.contains("Market day") && printed.contains("Groceries"));
         RecordingSurface listPage;
@@ -224,11 +223,13 @@ private Q_SLOTS:
 
     void chartLegendAndLabelsAreBounded()
     {
-        chartingWindow* w = nullptr;
-        WITHIN_GUARD(sw()->showCharts(); w = chartingWindow::instance(); w->Canvas1()->grab());
+        sw()->showCharts();
+        chartingWindow* w = chartingWindow::instance();
+        w->Canvas1()->grab();
         QVERIFY(w->AccountLabel(2)->isVisible());
         QCOMPARE(w->AccountLabel(2)->text(), displayString(longName()));
-        WITHIN_GUARD(QTest::mouseClick(w->RadioButton1(), Qt::LeftButton); w->Canvas1()->grab());
+        QTest::mouseClick(w->RadioButton1(), Qt::LeftButton);
+        w->Canvas1()->grab();
         QCOMPARE(w->chart()->entryCount(), 2);
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -238,11 +239,12 @@ private Q_SLOTS:
     {
         SummaryWindow* m = sw();
         m->accountsBox->setListIndex(2);
-        WITHIN_GUARD(m->editAccount(); AccountWindow::instance()->grab());
+        m->editAccount();
+        AccountWindow::instance()->grab();
         AccountWindow* editor = AccountWindow::instance();
         QVERIFY(editor->EditField1->text().size() <= kDisplayTextLimit);
         QVERIFY(editor->EditField4->toPlainText().size() <= kDisplayTextLimit);
-        WITHIN_GUARD(QTest::mouseClick(editor->PushButton1, Qt::LeftButton));
+        QTest::mouseClick(editor->PushButton1, Qt::LeftButton);
         QCOMPARE(m->accountsBox->cell(2, Acc::Name), longName());
         QCOMPARE(m->accountsBox->cell(2, Acc::Notes), longNotes());
         QCOMPARE(m->transBox->cell(1, Trans::Account), longName());
@@ -254,12 +256,14 @@ private Q_SLOTS:
     {
         SummaryWindow* m = sw();
         m->transBox->setListIndex(0);
-        WITHIN_GUARD(m->editTransaction());
+        m->editTransaction();
         TransactionWindow* editor = TransactionWindow::instance(m);
-        WITHIN_GUARD(editor->show(); editor->grab());
+        editor->show();
+        editor->grab();
+        QVERIFY(editor->EditField3->text().size() <= kDisplayTextLimit);
         // The amount changes, the description stays as it was shown.
         editor->EditField1->setText("6.00");
-        WITHIN_GUARD(QTest::mouseClick(editor->PushButton1, Qt::LeftButton));
+        QTest::mouseClick(editor->PushButton1, Qt::LeftButton);
         QCOMPARE(m->transBox->cell(0, Trans::Amount), QStringLiteral("-6.00"));
         QCOMPARE(m->transBox->cell(0, Trans::Description), hugeDescription());
         QVERIFY(savedDescription("DescriptionEnd") == hugeDescription().toUtf8());

@@ -293,7 +293,10 @@ private slots:
         // The rename finishes once the editor has closed.
         QTRY_COMPARE(w->LedgerList->cell(0, 0), QStringLiteral("  Office"));
         QCOMPARE(w->theLedger, QStringLiteral("  Office"));
-        QCOMPARE(w->oldLedger, QStringLiteral("  Home"));
+        // The list shows the new name in place of the old one, still selected.
+        QCOMPARE(w->LedgerList->rowCount(), 2);
+        QCOMPARE(w->LedgerList->cell(1, 0), QStringLiteral("  Shop"));
+        QCOMPARE(w->LedgerList->listIndex(), 0);
         for (const char* suffix : {"AccountData", "TransData", "Notes"}) {
             QVERIFY2(QFile::exists(dataPath(QStringLiteral("  Office") + QLatin1String(suffix))), suffix);
             QVERIFY2(!QFile::exists(dataPath(QStringLiteral("  Home") + QLatin1String(suffix))), suffix);

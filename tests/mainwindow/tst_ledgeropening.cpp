@@ -64,7 +64,7 @@ private Q_SLOTS:
         const int rows = t->rowCount();
         QSignalBlocker block(sw()->LedgerList);
         sw()->LedgerList->setListIndex(-1);
-        sw()->openABook("  Home");
+        sw()->openABook();
         QCOMPARE(t->rowCount(), rows);
     }
 

@@ -77,17 +77,39 @@ private Q_SLOTS:
         QCOMPARE(m.cell(3, 3), QString());
     }
 
+    // The one rule for cells: text is stored as typed, or (when the import
+    // brings it) cleaned so that the row reads back cell for cell.
+    void hostileCellTextNeverBreaksRows_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("plain") << "Cash" << "Cash";
+        QTest::newRow("@# inside") << "a@#b @ #" << "a@#b @ #";
+        QTest::newRow("separator") << "sep@#@arator" << "sep@@arator";
+        QTest::newRow("separators run together") << "a@#@#@b" << "a@@@b";
+        QTest::newRow("trailing @#") << "Cash@#" << "Cash@";
+        QTest::newRow("LF") << "line\nend" << "line end";
+        QTest::newRow("CR") << "line\rend" << "line end";
+        QTest::newRow("CR LF") << "cr\r\nlf" << "cr lf";
+        QTest::newRow("U+2028") << QStringLiteral("a\u2028b") << "a b";
+        QTest::newRow("U+2029") << QStringLiteral("a\u2029b") << "a b";
+        QTest::newRow("line end after @#") << "Cash@#\n" << "Cash@# ";
+    }
     void hostileCellTextNeverBreaksRows()
     {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QCOMPARE(ListboxManager::isStorable(typed), typed == stored);
+        QCOMPARE(ListboxManager::storableCell(typed), stored);
         ListModel m(3);
-        m.addRowCells({"line\nend", "sep@#@arator", "cr\r\nlf"});
+        m.addRowCells({typed, "middle", typed});
         QVERIFY(ListboxManager::saveListBox(m, "  HostileTransData"));
         ListModel back(3);
         ListboxManager::loadListBox(back, "  HostileTransData");
         QCOMPARE(back.rowCount(), 1);
-        QCOMPARE(back.cell(0, 0), QStringLiteral("line end"));
-        QVERIFY(!back.cell(0, 1).contains("@#@"));
-        QCOMPARE(back.cell(0, 2), QStringLiteral("cr lf"));
+        QCOMPARE(back.cell(0, 0), stored);
+        QCOMPARE(back.cell(0, 1), QStringLiteral("middle"));
+        QCOMPARE(back.cell(0, 2), stored);
     }
 
     void bigListIsWrittenCellForCellInPiecesOnManyThreads()

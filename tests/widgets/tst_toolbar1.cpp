@@ -1,50 +1,141 @@
+// The main window's toolbar as the user sees it: its buttons from left to
+// right with their captions, pictures and help tags, the space and the
+// separator between them, and every button enabled whatever is open or
+// selected; and what pressing an item reports.
+#include "ledger/cells.h"
+#include "ledger/ledgerfiles.h"
+#include "ledgerfixture.h"
+#include "mainwindow/summarywindow.h"
+#include "store/listboxmanager.h"
 #include "testsupport.h"
 #include "widgets/toolbar1.h"
 
+#include <QHelpEvent>
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QToolTip>
+
+#include <algorithm>
+
+namespace {
+const QString kLedger = QStringLiteral("  Home");
+
+SummaryWindow* sw()
+{
+    return SummaryWindow::instance();
+}
+
+// The toolbar's visible widgets of one kind, from left to right.
+template <typename W>
+QList<W*> leftToRight(QToolBar* bar, const char* className = nullptr)
+{
+    QList<W*> shown;
+    for (W* w : bar->findChildren<W*>()) {
+        if (w->isVisible() && w->parentWidget() == bar && (!className || w->inherits(className)))
+            shown.append(w);
+    }
+    std::sort(shown.begin(), shown.end(), [](W* a, W* b) { return a->x() < b->x(); });
+    return shown;
+}
+
+QList<QToolButton*> buttons(QToolBar* bar)
+{
+    QList<QToolButton*> items = leftToRight<QToolButton>(bar);
+    items.removeIf([](QToolButton* b) { return !b->defaultAction(); }); // the overflow arrow
+    return items;
+}
+
+// The help tag the user sees when the mouse rests on a button; empty when none shows.
+QString tipShown(QToolButton* b)
+{
+    QToolTip::hideText();
+    if (!TestEnv::waitFor([] { return !QToolTip::isVisible(); }))
+        return QStringLiteral("<a tip that does not go>");
+    const QPoint at = b->rect().center();
+    QHelpEvent e(QEvent::ToolTip, at, b->mapToGlobal(at));
+    QApplication::sendEvent(b, &e);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+} // namespace
 
 class TestToolbar1 : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void itemsComeInOrderWithTheirNamesCaptionsHelpTagsAndKinds()
+    void initTestCase()
     {
-        Toolbar1 bar;
-        struct Row {
-            const char* name;
-            const char* kind;
-            const char* caption;
-            const char* help;
-            bool icon;
-        };
-        const Row rows[] = {
-            {"Ledger", "push button", "Summary", "Show Ledger Summary", true},
-            {"Graphs", "push button", "Charts", "", true},
-            {"Notes", "push button", "Notes", "Toggle notes drawer", true},
-            {"ToolItem9", "flexible space", "Untitled", "", false},
-            {"Add", "push button", "Add", "Add account", true},
-            {"Delete", "push button", "Delete", "Delete selected account", true},
-            {"Edit", "push button", "Edit", "Edit selected account", true},
-            {"Transfer", "push button", "Transfer", "Tranfer funds between accounts", true},
-            {"Transactions", "push button", "Transactions", "Show selected account transactions", true},
-            {"ToolItem1", "separator", "Untitled", "", false},
-            {"Print", "drop-down button", "Print", "Print Accounts/Transactions", true},
-        };
-        const QList<QAction*> items = bar.items();
-        QCOMPARE(items.size(), 11);
-        QCOMPARE(bar.actions(), items); // the toolbar shows them in this order
-        for (int i = 0; i < 11; ++i) {
-            QAction* a = items[i];
-            QCOMPARE(a->objectName(), QString::fromLatin1(rows[i].name));
-            QCOMPARE(Toolbar1::kind(a), QString::fromLatin1(rows[i].kind));
-            QCOMPARE(a->text(), QString::fromLatin1(rows[i].caption));
-            QCOMPARE(Toolbar1::helpTag(a), QString::fromLatin1(rows[i].help));
-            QCOMPARE(!a->icon().isNull(), rows[i].icon);
-            QVERIFY(a->isEnabled());
+        ListboxManager::ProgramDataFolder = TestEnv::dataFolder();
+        ListModel a(Acc::kColumns), t(Trans::kColumns);
+        a.addRowCells({"999", "Bank", "Initial Balance", "100.00", "", "", ""});
+        a.addRowCells({"999", "Rent", "Expense", "0.00", "", "", ""});
+        addTransaction(t, "Rent", "1/2/2024", "June", "", "-5.00");
+        QVERIFY(ListboxManager::saveListBox(a, LedgerFiles::accountFile(kLedger)));
+        QVERIFY(ListboxManager::saveListBox(t, LedgerFiles::transFile(kLedger)));
+        sw()->LedgerList->addRow(kLedger);
+        sw()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(sw()));
+    }
+
+    void theMainWindowShowsItsItemsInOrder()
+    {
+        QToolBar* bar = sw()->Toolbar11;
+        const QList<QToolButton*> items = buttons(bar);
+        QStringList captions, tips;
+        for (QToolButton* b : items) {
+            captions << b->text();
+            tips << tipShown(b);
+            QVERIFY2(!b->icon().isNull(), qPrintable(b->text()));
+            QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
         }
-        QCOMPARE(bar.Print, items[10]);
-        QVERIFY(items[9]->isSeparator());
+        QCOMPARE(captions, QStringList({"Summary", "Charts", "Notes", "Add", "Delete", "Edit", "Transfer",
+                                        "Transactions", "Print"}));
+        QCOMPARE(tips, QStringList({"Show Ledger Summary", "", "Toggle notes drawer", "Add account",
+                                    "Delete selected account", "Edit selected account", "Tranfer funds between accounts",
+                                    "Show selected account transactions", "Print Accounts/Transactions"}));
+        // The space pushes the account items to the right, where the
+        // separator stands before Print.
+        const int notesEnd = items[2]->geometry().right();
+        const int addStart = items[3]->x();
+        for (int i = 1; i < items.size(); ++i) {
+            if (i != 3)
+                QVERIFY(items[i]->x() - items[i - 1]->geometry().right() < addStart - notesEnd);
+        }
+        const QList<QWidget*> separators = leftToRight<QWidget>(bar, "QToolBarSeparator");
+        QCOMPARE(separators.size(), 1);
+        QVERIFY(separators[0]->x() > items[7]->geometry().right() && separators[0]->geometry().right() < items[8]->x());
+        // Print has its menu beside it.
+        QCOMPARE(items[8]->popupMode(), QToolButton::MenuButtonPopup);
+        QStringList entries;
+        for (QAction* e : items[8]->menu()->actions())
+            entries << e->text();
+        QCOMPARE(entries, QStringList({"Print/Save Accounts", "Print/Save Transactions", "Print/Save Both"}));
+    }
+
+    // Nothing open or selected greys an item out: an item that needs a
+    // ledger or an account says so when pressed.
+    void everyItemIsEnabledWhateverIsOpenOrSelected_data()
+    {
+        QTest::addColumn<int>("ledger");
+        QTest::addColumn<int>("account");
+        QTest::addColumn<int>("transaction");
+        QTest::newRow("no ledger open") << -1 << -1 << -1;
+        QTest::newRow("a ledger open") << 0 << -1 << -1;
+        QTest::newRow("an account selected") << 0 << 1 << -1;
+        QTest::newRow("a transaction selected") << 0 << -1 << 0;
+    }
+    void everyItemIsEnabledWhateverIsOpenOrSelected()
+    {
+        QFETCH(int, ledger);
+        QFETCH(int, account);
+        QFETCH(int, transaction);
+        sw()->LedgerList->setListIndex(ledger);
+        sw()->accountsBox->setListIndex(account);
+        sw()->transBox->setListIndex(transaction);
+        QCOMPARE(sw()->ledgerSelected(), ledger >= 0);
+        const QList<QToolButton*> items = buttons(sw()->Toolbar11);
+        QCOMPARE(items.size(), 9);
+        for (QToolButton* b : items)
+            QVERIFY2(b->isEnabled(), qPrintable(b->text()));
     }
 
     void pressingAnItemReportsItsNameNotItsCaption()

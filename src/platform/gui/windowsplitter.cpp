@@ -45,7 +45,6 @@ int WindowSplitter::moveBy(int delta)
             LockLayout::setGeometry(w, w->geometry().adjusted(0, delta, 0, 0));
     }
     move(x(), y() + delta);
-    Q_EMIT SplitterMoved(delta);
     return delta;
 }
 

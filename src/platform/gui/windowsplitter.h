@@ -27,9 +27,6 @@ public:
     // limits; returns the distance actually moved.
     int moveBy(int delta);
 
-Q_SIGNALS:
-    void SplitterMoved(int delta);
-
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;

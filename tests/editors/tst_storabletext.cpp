@@ -1,0 +1,203 @@
+// Text typed into any editor is stored as typed or refused: one that would
+// change on saving ("@#@", a trailing "@#", a line end) is refused with the
+// editor's message, and nothing is written.
+#include "editors/accountwindow.h"
+#include "editors/newbookwindow.h"
+#include "editors/transactionwindow.h"
+#include "ledger/cells.h"
+#include "ledger/ledgerfiles.h"
+#include "mainwindow/summarywindow.h"
+#include "platform/listmodel.h"
+#include "store/listboxmanager.h"
+#include "testsupport.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+const QString kLedger = QStringLiteral("  Home");
+
+SummaryWindow* sw()
+{
+    return SummaryWindow::instance();
+}
+
+// Every file of the data folder and BookList beside it, by name.
+QMap<QString, QByteArray> filesOnDisk()
+{
+    QMap<QString, QByteArray> files;
+    const QString data = ListboxManager::ProgramDataFolder;
+    QStringList paths{LedgerFiles::bookListPath(data)};
+    for (const QString& name : QDir(data).entryList(QDir::Files | QDir::Hidden))
+        paths.append(data + QLatin1Char('/') + name);
+    for (const QString& path : paths) {
+        QFile f(path);
+        files.insert(path, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>"));
+    }
+    return files;
+}
+
+QStringList cellsOf(const ListView* list, int row)
+{
+    QStringList cells;
+    for (int c = 0; c < list->list()->columnCount(); ++c)
+        cells.append(list->cell(row, c));
+    return cells;
+}
+
+// The editors and their fields, each typed into as the user pastes text.
+enum class Field { Description, Invoice, Memo, AccountName, AccountNotes, NewLedger, LedgerRename };
+} // namespace
+Q_DECLARE_METATYPE(Field)
+
+class TestStorableText : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        ListboxManager::ProgramDataFolder = TestEnv::dataFolder();
+        ListModel a(Acc::kColumns), t(Trans::kColumns);
+        a.addRowCells({"999", "Bank", "Initial Balance", "100.00", "-5.00", "95.00", ""});
+        a.addRowCells({"999", "Rent", "Expense", "0.00", "-5.00", "-5.00", "notes"});
+        t.addRowCells({"", "Rent", "1/2/2024", "June", "A1", "-5.00", "0.00", "-5.00", "", "memo", "false", "Never"});
+        QVERIFY(ListboxManager::saveListBox(a, LedgerFiles::accountFile(kLedger)));
+        QVERIFY(ListboxManager::saveListBox(t, LedgerFiles::transFile(kLedger)));
+        sw()->LedgerList->addRow(kLedger);
+        QVERIFY(sw()->saveBooks());
+        sw()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(sw()));
+        sw()->LedgerList->setListIndex(0);
+        QCOMPARE(sw()->theLedger, kLedger);
+    }
+
+    void init() { TestSeam::seam().messages.clear(); }
+
+    void textThatWouldChangeOnSavingIsRefusedInEveryEditor_data()
+    {
+        QTest::addColumn<Field>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString transaction = QStringLiteral("The text \"@#@\" cannot be used in a transaction.");
+        const QString ledger = QStringLiteral("A ledger name cannot contain \"@#@\".");
+        const struct {
+            const char* name;
+            Field field;
+            QString message;
+        } editors[] = {
+            {"transaction description", Field::Description, transaction},
+            {"transaction invoice", Field::Invoice, transaction},
+            {"transaction memo", Field::Memo, transaction},
+            {"account name", Field::AccountName,
+             QStringLiteral("An account name cannot contain \"@#@\". Please enter a different name.")},
+            {"account notes", Field::AccountNotes,
+             QStringLiteral("The notes cannot hold a line break or \"@#@\", nor end in \"@#\". Please change them.")},
+            {"new ledger", Field::NewLedger, ledger},
+            {"ledger renamed in place", Field::LedgerRename, ledger},
+        };
+        const struct {
+            const char* name;
+            QString text;
+        } texts[] = {
+            {"separator", QStringLiteral("Cash@#@box")},
+            {"trailing @#", QStringLiteral("Cash@#")},
+            {"LF", QStringLiteral("Cash\nbox")},
+            {"CR", QStringLiteral("Cash\rbox")},
+            {"CR LF", QStringLiteral("Cash\r\nbox")},
+            {"U+2028", QStringLiteral("Cash\u2028box")},
+            {"U+2029", QStringLiteral("Cash\u2029box")},
+        };
+        for (const auto& e : editors) {
+            for (const auto& t : texts)
+                QTest::addRow("%s, %s", e.name, t.name) << e.field << t.text << e.message;
+        }
+    }
+    void textThatWouldChangeOnSavingIsRefusedInEveryEditor()
+    {
+        QFETCH(Field, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        const QMap<QString, QByteArray> before = filesOnDisk();
+        const QStringList transBefore = cellsOf(sw()->transBox, 0);
+        const QStringList accountsBefore = cellsOf(sw()->accountsBox, 1);
+        auto& messages = TestSeam::seam().messages;
+
+        switch (field) {
+        case Field::Description:
+        case Field::Invoice:
+        case Field::Memo: {
+            sw()->showTransactionEditor();
+            TransactionWindow* w = TransactionWindow::instance();
+            w->PopupMenu1->setCurrentIndex(w->PopupMenu1->findText(QStringLiteral("Rent")));
+            QTest::keyClicks(w->EditField1, "12");
+            QLineEdit* f = field == Field::Description ? w->EditField3 : field == Field::Invoice ? w->EditField4 : w->EditField6;
+            f->insert(typed); // as a paste enters it
+            QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+            QCOMPARE(messages, QStringList{message});
+            QVERIFY(TransactionWindow::exists());
+            QCOMPARE(sw()->transBox->rowCount(), 1);
+            w->done(QDialog::Rejected);
+            break;
+        }
+        case Field::AccountName:
+        case Field::AccountNotes: {
+            sw()->accountsBox->setListIndex(1);
+            sw()->editAccount();
+            AccountWindow* w = AccountWindow::current();
+            QVERIFY(w);
+            if (field == Field::AccountName) {
+                w->EditField1->selectAll();
+                w->EditField1->insert(typed);
+            } else {
+                w->EditField4->selectAll();
+                w->EditField4->insertPlainText(typed);
+            }
+            QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+            QCOMPARE(messages, QStringList{message});
+            QCOMPARE(AccountWindow::current(), w);
+            w->done(QDialog::Rejected);
+            break;
+        }
+        case Field::NewLedger: {
+            sw()->showNewLedgerSheet();
+            newBookWindow* w = newBookWindow::current();
+            QVERIFY(w);
+            w->EditField1->insert(typed);
+            QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+            QCOMPARE(messages, QStringList{message});
+            QCOMPARE(newBookWindow::current(), w);
+            w->done(QDialog::Rejected);
+            break;
+        }
+        case Field::LedgerRename: {
+            ListView* list = sw()->LedgerList;
+            list->edit(list->list()->index(0, 0));
+            auto* editor = list->findChild<QLineEdit*>();
+            QVERIFY(editor);
+            editor->selectAll();
+            editor->insert(typed);
+            QTest::keyClick(editor, Qt::Key_Return);
+            // The rename is judged once the editor has closed.
+            QVERIFY(TestEnv::waitFor([&] { return !messages.isEmpty(); }));
+            QCOMPARE(messages, QStringList{message});
+            break;
+        }
+        }
+        // Nothing changed: not the lists, not a file.
+        QCOMPARE(sw()->LedgerList->rowCount(), 1);
+        QCOMPARE(sw()->LedgerList->cell(0, 0), kLedger);
+        QCOMPARE(sw()->theLedger, kLedger);
+        QCOMPARE(cellsOf(sw()->transBox, 0), transBefore);
+        QCOMPARE(cellsOf(sw()->accountsBox, 1), accountsBefore);
+        QCOMPARE(filesOnDisk(), before);
+    }
+};
+
+CW_TEST_MAIN(TestStorableText)
+#include "tst_storabletext.moc"
