@@ -600,8 +600,8 @@ void parsePiece(const Context& context, QStringView text, bool final, Piece& pie
             description = fieldAt(rec, s.descriptionColumn);
             // Cleaned, never refused. A plain run of the text holds no CR
             // or LF; without an "@" and any character from U+2028 on (the
-            // other line ends, the stand-ins for bytes) it is storable as it
-            // stands, and the rule need not look.
+            // stand-ins for bytes among them) it is storable as it stands,
+            // and the rule need not look.
             const bool plain = !rec.owned(s.descriptionColumn - 1)
                 && std::none_of(description.begin(), description.end(),
                                 [](QChar c) { return c == u'@' || c.unicode() >= 0x2028; });

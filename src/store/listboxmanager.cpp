@@ -37,8 +37,7 @@ QString pathFor(const QString& name)
 
 bool isLineEnd(QChar c)
 {
-    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator
-        || c == QChar::ParagraphSeparator;
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r');
 }
 
 bool needsCleaning(QStringView text)

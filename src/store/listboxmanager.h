@@ -37,7 +37,8 @@ bool saveListBox(const ListModel& list, const QString& name);
 TextFile::ReadResult loadListBox(ListModel& list, const QString& name);
 
 // The one rule for what a cell holds. Text is stored as typed when it
-// holds no line end (LF, CR, U+2028, U+2029), no separator "@#@", does not
+// holds no line end (LF or CR; U+2028 and U+2029 end no line of a row file
+// and are kept as typed), no separator "@#@", does not
 // end in "@#" (which would merge with the separator after it), and its
 // characters standing for bytes read back (ByteText::readsBack).
 bool isStorable(QStringView text);

@@ -1,6 +1,7 @@
 // Text typed into any editor is stored as typed or refused: one that would
 // change on saving ("@#@", a trailing "@#", a line end) is refused with the
-// editor's message, and nothing is written.
+// editor's message, and nothing is written; the line and paragraph
+// separators, which end no line of a file, are stored as typed.
 #include "editors/accountwindow.h"
 #include "editors/newbookwindow.h"
 #include "editors/transactionwindow.h"
@@ -110,13 +111,16 @@ private Q_SLOTS:
             {"LF", QStringLiteral("Cash\nbox")},
             {"CR", QStringLiteral("Cash\rbox")},
             {"CR LF", QStringLiteral("Cash\r\nbox")},
-            {"U+2028", QStringLiteral("Cash\u2028box")},
-            {"U+2029", QStringLiteral("Cash\u2029box")},
         };
         for (const auto& e : editors) {
             for (const auto& t : texts)
                 QTest::addRow("%s, %s", e.name, t.name) << e.field << t.text << e.message;
         }
+        // The notes field is a text area: the separators pasted into it are
+        // line breaks there.
+        const QString notes = editors[4].message;
+        QTest::newRow("account notes, U+2028") << Field::AccountNotes << QStringLiteral("Cash\u2028box") << notes;
+        QTest::newRow("account notes, U+2029") << Field::AccountNotes << QStringLiteral("Cash\u2029box") << notes;
     }
     void textThatWouldChangeOnSavingIsRefusedInEveryEditor()
     {
@@ -196,6 +200,46 @@ private Q_SLOTS:
         QCOMPARE(cellsOf(sw()->transBox, 0), transBefore);
         QCOMPARE(cellsOf(sw()->accountsBox, 1), accountsBefore);
         QCOMPARE(filesOnDisk(), before);
+    }
+
+    // Run last: each row books or changes what the rows above left alone.
+    void lineAndParagraphSeparatorsAreStoredAsTyped_data()
+    {
+        QTest::addColumn<Field>("field");
+        QTest::addColumn<QString>("typed");
+        const struct {
+            const char* name;
+            Field field;
+        } editors[] = {
+            {"transaction description", Field::Description},
+            {"transaction invoice", Field::Invoice},
+            {"transaction memo", Field::Memo},
+        };
+        for (const auto& e : editors) {
+            QTest::addRow("%s, U+2028", e.name) << e.field << QStringLiteral("Cash\u2028box");
+            QTest::addRow("%s, U+2029", e.name) << e.field << QStringLiteral("Cash\u2029box");
+        }
+    }
+    void lineAndParagraphSeparatorsAreStoredAsTyped()
+    {
+        QFETCH(Field, field);
+        QFETCH(QString, typed);
+        sw()->showTransactionEditor();
+        TransactionWindow* w = TransactionWindow::instance();
+        w->PopupMenu1->setCurrentIndex(w->PopupMenu1->findText(QStringLiteral("Rent")));
+        QTest::keyClicks(w->EditField1, "12");
+        const int column = field == Field::Description ? Trans::Description : field == Field::Invoice ? Trans::Invoice : Trans::Memo;
+        (field == Field::Description ? w->EditField3 : field == Field::Invoice ? w->EditField4 : w->EditField6)->insert(typed);
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        QCOMPARE(TestSeam::seam().messages, QStringList());
+        QVERIFY(!TransactionWindow::exists());
+        const int row = sw()->transBox->rowCount() - 1;
+        QCOMPARE(sw()->transBox->cell(row, column), typed);
+        // Saved so, and read back cell for cell.
+        ListModel back(Trans::kColumns);
+        QCOMPARE(ListboxManager::loadListBox(back, LedgerFiles::transFile(kLedger)).status, TextFile::ReadResult::Whole);
+        QCOMPARE(back.rowCount(), row + 1);
+        QCOMPARE(back.cell(row, column), typed);
     }
 };
 

@@ -458,10 +458,10 @@ private Q_SLOTS:
         QCOMPARE(cells(plain.rows[2]).mid(Trans::Date, 2), (QStringList{"2/15/2010", "u"}));
         QCOMPARE(cells(plain.rows[2]).at(Trans::DateKey), cells(plain.rows[0]).at(Trans::DateKey));
 
-        // U+2028 and U+2029, which end no record, end no cell's line either.
+        // U+2028 and U+2029 end no record, nor a row file's line: kept.
         const auto separators = TextImport::parse(u"1,Rent,20100215,1,p\u2028q\u2029r", Settings(), kAccounts);
         QCOMPARE(separators.rows.size(), size_t(1));
-        QCOMPARE(cells(separators.rows[0]).at(Trans::Description), QStringLiteral("p q r"));
+        QCOMPARE(cells(separators.rows[0]).at(Trans::Description), QStringLiteral("p\u2028q\u2029r"));
     }
 
     void textIsReadInItsEncoding()

@@ -91,8 +91,9 @@ private Q_SLOTS:
         QTest::newRow("LF") << "line\nend" << "line end";
         QTest::newRow("CR") << "line\rend" << "line end";
         QTest::newRow("CR LF") << "cr\r\nlf" << "cr lf";
-        QTest::newRow("U+2028") << QStringLiteral("a\u2028b") << "a b";
-        QTest::newRow("U+2029") << QStringLiteral("a\u2029b") << "a b";
+        // No line end of a row file: kept as typed, and read back.
+        QTest::newRow("U+2028") << QStringLiteral("a\u2028b") << QStringLiteral("a\u2028b");
+        QTest::newRow("U+2029") << QStringLiteral("a\u2029b") << QStringLiteral("a\u2029b");
         QTest::newRow("line end after @#") << "Cash@#\n" << "Cash@# ";
     }
     void hostileCellTextNeverBreaksRows()
