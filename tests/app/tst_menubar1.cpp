@@ -67,13 +67,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         ListboxManager::ProgramDataFolder = TestEnv::dataFolder();
-        ListModel a(Acc::kColumns), t(Trans::kColumns);
-        a.addRowCells({"999", "Bank", "Initial Balance", "100.00", "", "", ""});
-        a.addRowCells({"999", "Rent", "Expense", "0.00", "", "", ""});
-        addTransaction(t, "Rent", "1/2/2024", "June", "", "-5.00");
-        QVERIFY(ListboxManager::saveListBox(a, LedgerFiles::accountFile(kLedger)));
-        QVERIFY(ListboxManager::saveListBox(t, LedgerFiles::transFile(kLedger)));
-        sw()->LedgerList->addRow(kLedger);
+        QVERIFY(listSmallLedger(sw(), kLedger));
         sw()->show();
         QVERIFY(QTest::qWaitForWindowExposed(sw()));
     }

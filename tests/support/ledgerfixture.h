@@ -1,5 +1,6 @@
 #pragma once
 // Helpers for window tests that set a ledger up on disk and read lists back.
+#include "ledger/cells.h"
 #include "ledger/ledgerfiles.h"
 #include "mainwindow/summarywindow.h"
 #include "platform/gui/listview.h"
@@ -44,6 +45,21 @@ inline void loadLedger(SummaryWindow* m, const QString& ledger, const ListModel&
     m->LedgerList->addRow(ledger);
     m->LedgerList->setListIndex(0);
     m->calcAll();
+}
+
+// Saves a small ledger (Bank, Rent and one rent payment) and lists it in
+// the main window, not selected.
+inline bool listSmallLedger(SummaryWindow* m, const QString& ledger)
+{
+    ListModel a(Acc::kColumns), t(Trans::kColumns);
+    a.addRowCells({"999", "Bank", "Initial Balance", "100.00", "", "", ""});
+    a.addRowCells({"999", "Rent", "Expense", "0.00", "", "", ""});
+    addTransaction(t, "Rent", "1/2/2024", "June", "", "-5.00");
+    if (!ListboxManager::saveListBox(a, LedgerFiles::accountFile(ledger))
+        || !ListboxManager::saveListBox(t, LedgerFiles::transFile(ledger)))
+        return false;
+    m->LedgerList->addRow(ledger);
+    return true;
 }
 
 // The cells of one column, top to bottom.
