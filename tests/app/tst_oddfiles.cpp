@@ -429,16 +429,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    if (argc == 3 && qstrcmp(argv[1], "--session") == 0)
-        return session(argc, argv, QString::fromLocal8Bit(argv[2]));
-    TestEnv::isolate();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Dialogs::install(&TestSeam::seam());
-    TestOddFiles tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
-}
+CW_TEST_MAIN_WITH_CHILD(TestOddFiles, "--session", 3,
+                        [](int argc, char** argv) { return session(argc, argv, QString::fromLocal8Bit(argv[2])); })
 #include "tst_oddfiles.moc"

@@ -143,16 +143,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    if (argc == 2 && qstrcmp(argv[1], "--book") == 0)
-        return book(argc, argv);
-    TestEnv::isolate();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Dialogs::install(&TestSeam::seam());
-    TestThreadLimit tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
-}
+CW_TEST_MAIN_WITH_CHILD(TestThreadLimit, "--book", 2, book)
 #include "tst_threadlimit.moc"

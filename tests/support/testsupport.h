@@ -82,12 +82,25 @@ ScriptedDialogs& seam();
 #define CW_TEST_MAIN(TestObject)                                                                                 \
     int main(int argc, char** argv)                                                                              \
     {                                                                                                            \
-        TestEnv::isolate();                                                                                      \
-        qputenv("QT_QPA_PLATFORM", "offscreen");                                                                 \
-        QApplication app(argc, argv);                                                                            \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                 \
-        Dialogs::install(&TestSeam::seam());                                                                     \
-        TestObject tc;                                                                                           \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                               \
-        return QTest::qExec(&tc, argc, argv);                                                                    \
+        CW_TEST_RUN(TestObject);                                                                                 \
     }
+
+// The same for a test whose child processes run the same binary: started
+// with `flag` and `argCount` arguments in all, it runs `child` instead.
+#define CW_TEST_MAIN_WITH_CHILD(TestObject, flag, argCount, child)                                               \
+    int main(int argc, char** argv)                                                                              \
+    {                                                                                                            \
+        if (argc == (argCount) && qstrcmp(argv[1], flag) == 0)                                                   \
+            return child(argc, argv);                                                                            \
+        CW_TEST_RUN(TestObject);                                                                                 \
+    }
+
+#define CW_TEST_RUN(TestObject)                                                                                  \
+    TestEnv::isolate();                                                                                          \
+    qputenv("QT_QPA_PLATFORM", "offscreen");                                                                     \
+    QApplication app(argc, argv);                                                                                \
+    app.setAttribute(Qt::AA_Use96Dpi, true);                                                                     \
+    Dialogs::install(&TestSeam::seam());                                                                         \
+    TestObject tc;                                                                                               \
+    QTEST_SET_MAIN_SOURCE_PATH                                                                                   \
+    return QTest::qExec(&tc, argc, argv)
