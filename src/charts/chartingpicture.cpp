@@ -416,10 +416,8 @@ void chartingPicture::printChart()
         return;
     drawChart();
     PrinterSurface page(printer);
-    if (!page.isActive()) {
-        MsgBox(QStringLiteral("The printout could not be started."));
+    if (!page.started())
         return;
-    }
     printOn(page);
     page.finish();
 }

@@ -16,10 +16,8 @@ void SummaryWindow::printAll()
     if (!Dialogs::get().print(printer, nullptr))
         return;
     PrinterSurface surface(printer);
-    if (!surface.isActive()) {
-        MsgBox(QStringLiteral("The report could not be printed."), this);
+    if (!surface.started())
         return;
-    }
     AccountsReport::draw(surface, *accountsBox->list(), *transBox->list(), printRequest, windowTitle());
     surface.finish();
 }

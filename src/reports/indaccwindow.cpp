@@ -269,10 +269,8 @@ void indAccWindow::Canvas4_Action()
         lines.push_back({list.cell(r, Trans::Date), list.cell(r, Trans::Description), list.cell(r, Trans::Invoice),
                          list.cell(r, Trans::Total)});
     PrinterSurface page(printer);
-    if (!page.isActive()) {
-        MsgBox(QStringLiteral("The printout could not be started."));
+    if (!page.started())
         return;
-    }
     IndAccPrintout::draw(page, StaticText3->text(), lines, Label3->text());
     page.finish();
 }

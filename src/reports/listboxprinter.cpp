@@ -32,10 +32,8 @@ void ListboxPrinter::print(ListView* list, bool fitToPage)
     if (!Dialogs::get().print(printer, window))
         return;
     PrinterSurface page(printer);
-    if (!page.isActive()) {
-        MsgBox(QStringLiteral("The printout could not be started."));
+    if (!page.started())
         return;
-    }
     printTo(page, list, fitToPage);
     page.finish();
 }

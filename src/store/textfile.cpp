@@ -173,7 +173,10 @@ Target targetOf(const QByteArray& target, struct stat& st)
 
 enum class Tell { Failure, Nothing };
 
-bool write(const QString& path, const ChunkSource& next, bool ownerOnly, Tell tell = Tell::Failure)
+// `placed`, when given, says whether the new file was put in place, even
+// where the folder's sync then failed.
+bool write(const QString& path, const ChunkSource& next, bool ownerOnly, Tell tell = Tell::Failure,
+           bool* placed = nullptr)
 {
     auto failed = [&] {
         if (tell == Tell::Failure)
@@ -219,6 +222,8 @@ bool write(const QString& path, const ChunkSource& next, bool ownerOnly, Tell te
         return failed();
     }
     temp.renamed = true;
+    if (placed)
+        *placed = true;
     // The new file is in place; without the folder's sync its name may not
     // survive a crash, so the save is not done.
     const qsizetype slash = target.lastIndexOf('/');
@@ -269,10 +274,12 @@ bool copyFile(const QString& from, const QString& to)
     QByteArray bytes;
     if (readWhole(from, bytes).status != ReadResult::Whole)
         return false;
-    return write(to, [&bytes](QByteArray& chunk) {
+    bool placed = false;
+    write(to, [&bytes](QByteArray& chunk) {
         chunk = bytes;
         return false;
-    }, false, Tell::Nothing);
+    }, false, Tell::Nothing, &placed);
+    return placed;
 }
 
 bool exists(const QString& path)

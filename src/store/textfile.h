@@ -37,8 +37,9 @@ bool writeAtomicPrivate(const QString& path, const QByteArray& bytes);
 // says beforehand whether a save may go to `path`, for files whose save is
 // rather passed over than told.
 bool replaceable(const QString& path);
-// Copies a file through the reader and the writer, telling nobody of a
-// failure (a copy nobody asked for); false when nothing was copied.
+// Copies a file through the reader and the writer, under the writer's
+// rules, telling nobody of a failure; false when nothing was copied (the
+// copy is in place once true, though its folder's sync may have failed).
 bool copyFile(const QString& from, const QString& to);
 
 // Reads the whole file; false when it does not exist or cannot be read.

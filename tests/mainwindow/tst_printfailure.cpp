@@ -2,7 +2,9 @@
 // told which file could not be written, and no partial file claims to be
 // the printout (an older file of that name stays as it was). Every
 // printout goes through the same page surface; the accounts report, the
-// list printer and the chart are tried.
+// list printer and the chart are tried. A printed file is put in place as
+// every save is: through a link, never over a pipe or a device, keeping
+// the old file's mode and owner.
 #include "charts/chartingpicture.h"
 #include "ledger/cells.h"
 #include "ledgerfixture.h"
@@ -18,7 +20,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -168,6 +172,88 @@ private Q_SLOTS:
         else
             QVERIFY(!QFile::exists(target));
         QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden), before);
+    }
+    void printedFileIsPutInPlaceAsEverySaveIs_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* k : {"new file", "link to a file", "file of another owner", "pipe", "link to a device node",
+                              "missing folder"})
+            QTest::newRow(k) << QString::fromLatin1(k);
+    }
+    void printedFileIsPutInPlaceAsEverySaveIs()
+    {
+        QFETCH(QString, kind);
+        auto& seam = TestSeam::seam();
+        const QString folder = m_out + QStringLiteral("/kinds/") + QString(kind).replace(' ', '-');
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + (kind == QLatin1String("missing folder") ? QStringLiteral("/gone/out.pdf")
+                                                                                : QStringLiteral("/out.pdf"));
+        const QByteArray native = QFile::encodeName(target);
+        const QString elsewhere = m_out + QStringLiteral("/kinds/elsewhere.pdf");
+        const QString node = folder + QStringLiteral("/null");
+        if (kind == QLatin1String("link to a file")) {
+            QFile older(elsewhere);
+            QVERIFY(older.open(QIODevice::WriteOnly) && older.write("an older printout") > 0);
+            older.close();
+            QVERIFY(QFile::link(elsewhere, target));
+        } else if (kind == QLatin1String("file of another owner")) {
+            if (::geteuid() != 0)
+                QSKIP("only root may give a file to another user");
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("an older printout") > 0);
+            f.close();
+            QCOMPARE(::chown(native.constData(), 65534, 65534), 0);
+            QCOMPARE(::chmod(native.constData(), 0640), 0);
+        } else if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(native.constData(), 0644), 0);
+        } else if (kind == QLatin1String("link to a device node")) {
+            if (::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                QSKIP("device nodes cannot be made here (not root)");
+            QVERIFY(QFile::link(node, target));
+        }
+        const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+
+        seam.printToPdf = target;
+        print(QStringLiteral("chart"));
+
+        struct stat st {};
+        if (kind == QLatin1String("pipe") || kind == QLatin1String("link to a device node")
+            || kind == QLatin1String("missing folder")) {
+            QCOMPARE(seam.messages.size(), 1);
+            QCOMPARE(seam.messages.first(), QStringLiteral("The printout could not be written to the file \"out.pdf\". "
+                                                           "No file was made or changed."));
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                     before);
+            if (kind == QLatin1String("pipe")) {
+                QCOMPARE(::lstat(native.constData(), &st), 0);
+                QVERIFY(S_ISFIFO(st.st_mode));
+            } else if (kind == QLatin1String("link to a device node")) {
+                QCOMPARE(QFile::symLinkTarget(target), node);
+                QCOMPARE(::lstat(QFile::encodeName(node).constData(), &st), 0);
+                QVERIFY(S_ISCHR(st.st_mode));
+            } else {
+                QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/gone")));
+            }
+            return;
+        }
+        QCOMPARE(seam.messages, QStringList());
+        QVERIFY(readFile(target).startsWith("%PDF-"));
+        QCOMPARE(::stat(native.constData(), &st), 0);
+        if (kind == QLatin1String("new file")) {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            QCOMPARE(st.st_mode & 07777, mode_t(0666 & ~mask));
+        } else if (kind == QLatin1String("link to a file")) {
+            QCOMPARE(QFile::symLinkTarget(target), elsewhere);
+            QVERIFY(readFile(elsewhere).startsWith("%PDF-"));
+        } else {
+            QCOMPARE(st.st_uid, uid_t(65534));
+            QCOMPARE(st.st_gid, gid_t(65534));
+            QCOMPARE(st.st_mode & 07777, mode_t(0640));
+        }
+        // Nothing is left beside it.
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("out.pdf")});
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/gui/dialogs.h"
 #include "platform/gui/wrappedtext.h"
+#include "store/textfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,10 +11,7 @@
 #include <QPrinter>
 #include <QTemporaryFile>
 #include <QTextLayout>
-#include <cerrno>
 #include <cmath>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 // Whether `pdf` is a whole PDF file as the printer writes one: it ends with
@@ -68,16 +66,6 @@ bool wholePdf(QByteArrayView pdf)
     return at < pdf.size();
 }
 
-// Flushes a file's content, and then its folder's entries, to the disk.
-bool syncPath(const QString& path, bool folder)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
-    ::close(fd);
-    return ok;
-}
 } // namespace
 
 PrinterSurface::PrinterSurface(QPrinter& printer)
@@ -87,13 +75,16 @@ PrinterSurface::PrinterSurface(QPrinter& printer)
     m_printer.setResolution(72);
     if (m_printer.outputFormat() == QPrinter::PdfFormat && !m_printer.outputFileName().isEmpty()) {
         m_target = m_printer.outputFileName();
-        QTemporaryFile temp(m_target + QStringLiteral(".XXXXXX"));
+        // Written first in the folder the printout goes to (a link's target
+        // folder, where the name is a link), never straight into the file.
+        const QFileInfo target(m_target);
+        QTemporaryFile temp((target.exists() ? target.canonicalFilePath() : m_target) + QStringLiteral(".XXXXXX"));
         temp.setAutoRemove(false);
-        if (temp.open()) {
-            m_temporary = temp.fileName();
-            temp.close();
-            m_printer.setOutputFileName(m_temporary);
-        }
+        if (!temp.open())
+            return;
+        m_temporary = temp.fileName();
+        temp.close();
+        m_printer.setOutputFileName(m_temporary);
     }
     m_painter->begin(&m_printer);
     if (!m_painter->isActive())
@@ -139,18 +130,33 @@ bool PrinterSurface::finish()
             ok = false;
         }
     }
-    ok = ok && syncPath(m_temporary, false);
-    ok = ok && ::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) == 0;
+    // Put in place by the one writer, under its rules: through a link to
+    // its target, never over what is not a regular file, with the old
+    // file's mode, owner and group, synced.
+    ok = ok && TextFile::copyFile(m_temporary, m_target);
+    dropTemporary();
     if (!ok) {
-        dropTemporary();
-        MsgBox(QStringLiteral("The printout could not be written to the file \"%1\". No file was made or changed.")
-                   .arg(QFileInfo(m_target).fileName()));
+        tellNotWritten();
         return false;
     }
-    m_temporary.clear();
-    // In place; the folder's sync makes its name last.
-    syncPath(QFileInfo(m_target).absolutePath(), true);
     return true;
+}
+
+void PrinterSurface::tellNotWritten() const
+{
+    MsgBox(QStringLiteral("The printout could not be written to the file \"%1\". No file was made or changed.")
+               .arg(QFileInfo(m_target).fileName()));
+}
+
+bool PrinterSurface::started()
+{
+    if (m_painter->isActive())
+        return true;
+    if (m_target.isEmpty())
+        MsgBox(QStringLiteral("The printout could not be started."));
+    else
+        tellNotWritten();
+    return false;
 }
 
 bool PrinterSurface::isActive() const

@@ -59,13 +59,17 @@ protected:
 
 // A QPainter on a QPrinter at 72 dpi. Begins painting on construction.
 // A printout to a file (PDF) is written to a temporary file beside it and
-// put in place by finish() only once it is whole on the disk, so no partial
-// file ever claims to be the printout.
+// put in place by finish(), through the program's one writer, only once it
+// is whole, so no partial file ever claims to be the printout.
 class PrinterSurface final : public PageSurface {
 public:
     explicit PrinterSurface(QPrinter& printer);
     ~PrinterSurface() override; // without finish(): the printout is dropped
     bool isActive() const;
+    // Whether painting began; when not, the user has been told, through
+    // the dialog seam, that the printout could not be started, or for a
+    // file that it could not be written.
+    bool started();
     // Ends the printout. A file that could not be written whole is not
     // made (an older file of that name stays) and the user is told which
     // file, through the dialog seam. False when the printout failed.
@@ -94,6 +98,7 @@ protected:
 private:
     void applyFont();
     void dropTemporary();
+    void tellNotWritten() const;
     QPrinter& m_printer;
     std::unique_ptr<QPainter> m_painter;
     QString m_target;    // the file the printout goes to (empty: a printer)
