@@ -63,9 +63,7 @@ void SummaryWindow::saveWindowData()
     const QRect g(m_content->mapToGlobal(QPoint(0, 0)), m_content->size());
     const QString text = QString::number(g.top()) + QLatin1Char('\n') + QString::number(g.left()) + QLatin1Char('\n')
         + QString::number(g.width()) + QLatin1Char('\n') + QString::number(g.height()) + QLatin1Char('\n');
-    // Like the other window positions, passed over where it is not a
-    // regular file.
-    const QString path = ListboxManager::ProgramDataFolder + QStringLiteral("/WindowData");
-    if (TextFile::replaceable(path))
-        TextFile::writeAtomic(path, text.toUtf8());
+    // Like the other window positions, passed over quietly where it cannot
+    // be saved.
+    TextFile::writeAtomicUntold(ListboxManager::ProgramDataFolder + QStringLiteral("/WindowData"), text.toUtf8());
 }

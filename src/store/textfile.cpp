@@ -237,12 +237,13 @@ bool write(const QString& path, const ChunkSource& next, bool ownerOnly, Tell te
     return true;
 }
 
-bool write(const QString& path, const QByteArray& bytes, bool ownerOnly)
+bool write(const QString& path, const QByteArray& bytes, bool ownerOnly, Tell tell = Tell::Failure,
+           bool* placed = nullptr)
 {
     return write(path, [&bytes](QByteArray& chunk) {
         chunk = bytes;
         return false;
-    }, ownerOnly);
+    }, ownerOnly, tell, placed);
 }
 
 } // namespace
@@ -262,12 +263,11 @@ bool writeAtomicPrivate(const QString& path, const QByteArray& bytes)
     return write(path, bytes, true);
 }
 
-bool replaceable(const QString& path)
+bool writeAtomicUntold(const QString& path, const QByteArray& bytes)
 {
-    const QByteArray native = nativePath(path);
-    struct stat st {};
-    return !native.isEmpty() && targetOf(resolveLink(native), st) != Target::NotAFile;
+    return write(path, bytes, false, Tell::Nothing);
 }
+
 
 bool copyFile(const QString& from, const QString& to)
 {
@@ -275,10 +275,7 @@ bool copyFile(const QString& from, const QString& to)
     if (readWhole(from, bytes).status != ReadResult::Whole)
         return false;
     bool placed = false;
-    write(to, [&bytes](QByteArray& chunk) {
-        chunk = bytes;
-        return false;
-    }, false, Tell::Nothing, &placed);
+    write(to, bytes, false, Tell::Nothing, &placed);
     return placed;
 }
 

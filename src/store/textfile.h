@@ -30,13 +30,13 @@ using ChunkSource = std::function<bool(QByteArray& chunk)>;
 bool writeAtomicChunks(const QString& path, const ChunkSource& next);
 // Same, and sets owner-only permissions on the new file.
 bool writeAtomicPrivate(const QString& path, const QByteArray& bytes);
+// Same, telling nobody of a failure: for files whose loss is not worth a
+// message, the window positions.
+bool writeAtomicUntold(const QString& path, const QByteArray& bytes);
 // A save follows a link to its target, keeps the old file's mode and,
 // where this process may set them, its owner and group. It never replaces
 // what is not a regular file (a device, a pipe, a folder: a window-position
-// file linked to the null device, say): such a save fails. replaceable()
-// says beforehand whether a save may go to `path`, for files whose save is
-// rather passed over than told.
-bool replaceable(const QString& path);
+// file linked to the null device, say): such a save fails.
 // Copies a file through the reader and the writer, under the writer's
 // rules, telling nobody of a failure; false when nothing was copied (the
 // copy is in place once true, though its folder's sync may have failed).

@@ -89,12 +89,11 @@ void getWindowSpecs()
 
 void saveWindowSpecs()
 {
-    // Window positions are not worth a message: what is not a regular file
-    // (a link to the null device, made to throw them away) is passed over.
-    const QString path = filePath();
-    if (g_unreadable || !TextFile::replaceable(path))
-        return;
-    TextFile::writeAtomic(path, serialize(windowSpecs()));
+    // Window positions are not worth a message: a save that fails, or finds
+    // no regular file (a link to the null device, made to throw them away),
+    // is passed over.
+    if (!g_unreadable)
+        TextFile::writeAtomicUntold(filePath(), serialize(windowSpecs()));
 }
 
 windowSpecsClass* find(const QString& title)

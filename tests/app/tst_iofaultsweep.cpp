@@ -794,10 +794,26 @@ class TestIoFaultSweep : public QObject {
                            .arg(key, end.value(key, "absent"), cleanEnd.value(key, "absent"));
         }
 
-        // A failed save is told.
+        // A failed save is told, but for the lock's and the window positions',
+        // which are passed over quietly.
         const bool save = failed->kind != QLatin1String("read")
             && !(failed->kind == QLatin1String("open") && !failed->path.endsWith(QLatin1String("XXXXXX")));
-        if (save && !failed->path.contains(QLatin1String("Coinwheel.lock")) && told.isEmpty())
+        // A folder's sync belongs to the save that renamed a file into it
+        // just before.
+        QString savedFile = failed->path;
+        if (failed->kind == QLatin1String("sync")) {
+            for (const Op* op = failed; op-- != o.ops.constData();) {
+                if (op->kind != QLatin1String("rename"))
+                    continue;
+                const QString into = op->path.section(QStringLiteral(" -> "), 1);
+                if (into.startsWith(failed->path + QLatin1Char('/')))
+                    savedFile = into;
+                break;
+            }
+        }
+        const bool quiet = savedFile.contains(QLatin1String("Coinwheel.lock"))
+            || savedFile.contains(QLatin1String("WindowData"));
+        if (save && !quiet && told.isEmpty())
             out << QStringLiteral("the failed save was not told");
         // Each problem says which operation failed, on which file, in which step.
         const QString where = QStringLiteral("[%1 of %2, step %3] ")

@@ -13,7 +13,9 @@
 // windows, and prints every message it shows and "ready" once done.
 //
 // And window positions that cannot be read (the disk failing with EIO on
-// opening or reading them) are not written over when the windows close.
+// opening or reading them) are not written over when the windows close;
+// and a folder the program keeps files in that is a file holds up neither
+// starting nor quitting.
 #include "app/app.h"
 #include "app/prefswindow.h"
 #include "app/splashwindow.h"
@@ -426,6 +428,37 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
         QVERIFY(QFileInfo(home + QLatin1Char('/') + QLatin1String(kBooks) + QStringLiteral("/WindowData")).isFile());
+    }
+
+    // A folder the program keeps its files in is a file: the data folder,
+    // the one above it, or the configuration folder. The program starts
+    // (a lone copy where the data folder cannot be locked) and quits on
+    // SIGTERM: no save that fails on quitting holds it up, and the file
+    // is left as it was.
+    void foldersThatAreFilesNeitherHangNorHoldUpQuitting_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("the data folder") << QString::fromLatin1(kBooks);
+        QTest::newRow("the folder above it") << QStringLiteral(".local/share/Application Support/Coinwheel");
+        QTest::newRow("the configuration folder") << QStringLiteral(".config");
+    }
+    void foldersThatAreFilesNeitherHangNorHoldUpQuitting()
+    {
+        QFETCH(QString, folder);
+        static int run = 0;
+        const QString home = m_dir.filePath(QStringLiteral("folder-%1").arg(++run));
+        const QString path = home + QLatin1Char('/') + folder;
+        writeFile(path, "not a folder\n");
+        RealProgram program(RealProgram::under(home));
+        traceMainWindow(program);
+        QByteArray errors;
+        runUntil(program, mainWindowDrawn(), errors);
+        if (QTest::currentTestFailed())
+            return told(errors);
+        QVERIFY(QFileInfo(path).isFile());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("not a folder\n"));
     }
 };
 

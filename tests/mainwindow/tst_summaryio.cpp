@@ -7,10 +7,13 @@
 #include "platform/gui/pagesetuptext.h"
 #include "platform/listmodel.h"
 #include "store/listboxmanager.h"
+#include "store/textfile.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <cerrno>
 
 namespace {
 QByteArray readFile(const QString& path)
@@ -281,6 +284,21 @@ private Q_SLOTS:
         QCOMPARE(readFile(dataPath("WindowData")), QByteArray("60\n20\n990\n712\n"));
         w->setGeometry(QRect(QPoint(-30, 60) - offset, w->size()));
         w->saveWindowData();
+        QCOMPARE(readFile(dataPath("WindowData")), QByteArray("60\n-30\n990\n712\n"));
+
+        // A save that fails is passed over: nobody is told, the old file
+        // stays.
+        int told = 0;
+        TextFile::setFailureHandler([&](const QString&) { ++told; });
+        TextFile::setSyncFunction([](int) {
+            errno = EIO;
+            return -1;
+        });
+        w->setGeometry(QRect(QPoint(40, 60) - offset, w->size()));
+        w->saveWindowData();
+        TextFile::setSyncFunction(nullptr);
+        TextFile::setFailureHandler(nullptr);
+        QCOMPARE(told, 0);
         QCOMPARE(readFile(dataPath("WindowData")), QByteArray("60\n-30\n990\n712\n"));
     }
 };

@@ -1,7 +1,10 @@
 #include "store/windowspecs.h"
+#include "store/textfile.h"
 #include "testsupport.h"
 
 #include <QFile>
+
+#include <cerrno>
 
 using namespace smartWindowsGlobals;
 
@@ -75,6 +78,29 @@ private Q_SLOTS:
         saveWindowSpecs();
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("Coinwheel;1;2;3;4\ncoinwheel;5;6;7;8\n"));
+    }
+
+    // Window positions hold no work: a save that fails tells nobody and
+    // leaves the old file.
+    void aSaveThatFailsIsPassedOverQuietly()
+    {
+        QFile f(filePath());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("Coinwheel;1;2;3;4\n");
+        f.close();
+        windowSpecs() = {{QStringLiteral("Coinwheel"), 9, 9, 9, 9}};
+        int told = 0;
+        TextFile::setFailureHandler([&](const QString&) { ++told; });
+        TextFile::setSyncFunction([](int) {
+            errno = EIO;
+            return -1;
+        });
+        saveWindowSpecs();
+        TextFile::setSyncFunction(nullptr);
+        TextFile::setFailureHandler(nullptr);
+        QCOMPARE(told, 0);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("Coinwheel;1;2;3;4\n"));
     }
 };
 
