@@ -268,7 +268,6 @@ bool writeAtomicUntold(const QString& path, const QByteArray& bytes)
     return write(path, bytes, false, Tell::Nothing);
 }
 
-
 bool copyFile(const QString& from, const QString& to)
 {
     QByteArray bytes;

@@ -30,8 +30,8 @@ using ChunkSource = std::function<bool(QByteArray& chunk)>;
 bool writeAtomicChunks(const QString& path, const ChunkSource& next);
 // Same, and sets owner-only permissions on the new file.
 bool writeAtomicPrivate(const QString& path, const QByteArray& bytes);
-// Same, telling nobody of a failure: for files whose loss is not worth a
-// message, the window positions.
+// Like writeAtomic, but tells nobody of a failure: for files whose loss is
+// not worth a message, the window positions.
 bool writeAtomicUntold(const QString& path, const QByteArray& bytes);
 // A save follows a link to its target, keeps the old file's mode and,
 // where this process may set them, its owner and group. It never replaces
