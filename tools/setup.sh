@@ -13,7 +13,7 @@ program=(
 )
 development=(
   libbenchmark-dev
-  poppler-utils
+  poppler-utils tzdata
   clang libclang-rt-14-dev
 )
 case "${1:-}" in

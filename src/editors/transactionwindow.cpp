@@ -279,7 +279,7 @@ void TransactionWindow::fillFromRow(const ListModel& list, int row)
     m_cellFields.fill(EditField4, list.cell(row, Trans::Invoice));
     m_cellFields.fill(EditField6, list.cell(row, Trans::Memo));
     const auto date = Dates::parse(list.cellView(row, Trans::Date));
-    CalendarControl1->setSelectedDate(date ? *date : Clock::now().date());
+    CalendarControl1->setSelectedDate(date ? *date : Clock::today());
     const QStringView rule = list.cellView(row, Trans::Repeat);
     if (ci::equals(rule, u"monthly"))
         PopupMenu2->setCurrentIndex(1);

@@ -9,7 +9,7 @@
 
 namespace Repeats {
 
-int checkRepeats(ListModel& trans, const QDateTime& now)
+int checkRepeats(ListModel& trans, const QDate& today)
 {
     const int count = trans.rowCount();
     int added = 0;
@@ -21,7 +21,7 @@ int checkRepeats(ListModel& trans, const QDateTime& now)
         if (!date)
             continue;
         const QDate next = ci::equals(rule, u"monthly") ? Dates::addMonths(*date, 1) : Dates::addYears(*date, 1);
-        if (!(QDateTime(next, QTime(0, 0)) < now))
+        if (next > today)
             continue;
         QStringList cells;
         for (int c = 0; c < Trans::kColumns; ++c)

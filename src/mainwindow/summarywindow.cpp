@@ -187,7 +187,7 @@ void SummaryWindow::CheckRepeats()
 {
     // Occurrences booked here count at once: the totals shown and stored
     // include every row the list shows.
-    if (Repeats::checkRepeats(*transBox->list(), Clock::now()) > 0)
+    if (Repeats::checkRepeats(*transBox->list(), Clock::today()) > 0)
         calcAll();
 }
 

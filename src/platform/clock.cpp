@@ -14,6 +14,11 @@ QDateTime now()
     return fixed().isValid() ? fixed() : QDateTime::currentDateTime();
 }
 
+QDate today()
+{
+    return now().date();
+}
+
 void setFixed(const QDateTime& moment)
 {
     fixed() = moment;

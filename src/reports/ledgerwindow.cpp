@@ -135,7 +135,7 @@ void ledgerWindow::CreateControls()
 
     TextField1 = new QLineEdit(this);
     TextField1->setAlignment(Qt::AlignCenter);
-    TextField1->setText(QString::number(Clock::now().date().year()));
+    TextField1->setText(QString::number(Clock::today().year()));
 
     UpDownArrows1 = new UpDownArrows(this);
     PushButton2 = new QPushButton(kShowYear, this);

@@ -14,9 +14,9 @@ int addTrans(ListModel& t, const QString& date, const QString& rule, const QStri
                    reconciled, rule});
     return t.lastIndex();
 }
-QDateTime at(int y, int m, int d, int h = 12)
+QDate at(int y, int m, int d)
 {
-    return QDateTime(QDate(y, m, d), QTime(h, 0));
+    return QDate(y, m, d);
 }
 } // namespace
 
@@ -27,13 +27,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("rule");
-        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QDate>("today");
         QTest::addColumn<QString>("next"); // empty: nothing due
 
         QTest::newRow("monthly two periods behind") << "1/15/2024" << "Monthly" << at(2024, 3, 20) << "2/15/2024";
         QTest::newRow("annual") << "5/10/2009" << "Annually" << at(2010, 6, 1) << "5/10/2010";
         QTest::newRow("monthly dated today") << "3/20/2024" << "Monthly" << at(2024, 3, 20) << "";
-        QTest::newRow("due at the start of its day") << "2/20/2024" << "Monthly" << at(2024, 3, 20, 0).addSecs(1) << "3/20/2024";
+        QTest::newRow("due on its day") << "2/20/2024" << "Monthly" << at(2024, 3, 20) << "3/20/2024";
+        QTest::newRow("the day before it falls due") << "2/20/2024" << "Monthly" << at(2024, 3, 19) << "";
         QTest::newRow("31 January clamps to February's end") << "1/31/2023" << "Monthly" << at(2023, 3, 15) << "2/28/2023";
         QTest::newRow("31 January in a leap year") << "1/31/2024" << "monthly" << at(2024, 3, 15) << "2/29/2024";
         QTest::newRow("29 February plus a year") << "2/29/2024" << "ANNUALLY" << at(2025, 3, 1) << "2/28/2025";
@@ -49,11 +50,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, date);
         QFETCH(QString, rule);
-        QFETCH(QDateTime, now);
+        QFETCH(QDate, today);
         QFETCH(QString, next);
         ListModel t(Trans::kColumns);
         addTrans(t, date, rule);
-        const int added = Repeats::checkRepeats(t, now);
+        const int added = Repeats::checkRepeats(t, today);
         if (next.isEmpty()) {
             QCOMPARE(added, 0);
             QCOMPARE(t.rowCount(), 1);
@@ -72,11 +73,11 @@ private Q_SLOTS:
     {
         ListModel t(Trans::kColumns);
         addTrans(t, "1/15/2024", "Monthly");
-        const QDateTime now = at(2024, 3, 20);
-        QCOMPARE(Repeats::checkRepeats(t, now), 1);
-        QCOMPARE(Repeats::checkRepeats(t, now), 1);
+        const QDate today = at(2024, 3, 20);
+        QCOMPARE(Repeats::checkRepeats(t, today), 1);
+        QCOMPARE(Repeats::checkRepeats(t, today), 1);
         QCOMPARE(t.cell(2, Trans::Date), QStringLiteral("3/15/2024"));
-        QCOMPARE(Repeats::checkRepeats(t, now), 0);
+        QCOMPARE(Repeats::checkRepeats(t, today), 0);
         QCOMPARE(Repeats::checkRepeats(t, at(2024, 4, 16)), 1);
         QCOMPARE(t.cell(3, Trans::Date), QStringLiteral("4/15/2024"));
         // Every row but the newest now reads "never".
@@ -89,9 +90,12 @@ private Q_SLOTS:
     {
         ListModel t(Trans::kColumns);
         addTrans(t, "1/31/2023", "Monthly");
-        const QDateTime now = at(2023, 5, 1);
-        while (Repeats::checkRepeats(t, now) > 0) {
-        }
+        const QDate today = at(2023, 5, 1);
+        // Bounded: a chain that books itself without end fails here, not
+        // at the test runner's timeout.
+        int passes = 0;
+        while (Repeats::checkRepeats(t, today) > 0)
+            QVERIFY2(++passes <= 12, "the chain never stops");
         QStringList dates;
         for (int r = 0; r < t.rowCount(); ++r)
             dates << t.cell(r, Trans::Date);

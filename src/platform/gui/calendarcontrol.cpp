@@ -20,7 +20,7 @@ CalendarControl::CalendarControl(QWidget* parent)
     m_calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     m_calendar->setFirstDayOfWeek(kFirstDayOfWeek);
     m_calendar->setSelectionMode(QCalendarWidget::SingleSelection);
-    m_calendar->setSelectedDate(Clock::now().date());
+    m_calendar->setSelectedDate(Clock::today());
     connect(m_calendar, &QCalendarWidget::selectionChanged, this,
             [this] { Q_EMIT dateChanged(m_calendar->selectedDate()); });
     setFocusProxy(m_calendar);
