@@ -5,6 +5,7 @@
 
 #include "ledger/cells.h"
 #include "ledger/ledgerfiles.h"
+#include "platform/dates.h"
 #include "platform/displaytext.h"
 #include "platform/gui/dialogs.h"
 #include "platform/textcase.h"
@@ -184,9 +185,10 @@ void SummaryWindow::RadioButton_Action()
 void SummaryWindow::transBox_HeaderPressed(int column)
 {
     if (column == Trans::Date) {
-        // The date key sorts by date; successive presses alternate the direction.
+        // The date key's number sorts by date, in every year the calendar
+        // offers; successive presses alternate the direction.
         m_dateSort = m_dateSort == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-        transBox->list()->sortByCell(Trans::DateKey, m_dateSort);
+        transBox->list()->sortByCellNumber(Trans::DateKey, m_dateSort, Dates::keyValue);
         saveLists();
         return;
     }

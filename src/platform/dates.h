@@ -29,6 +29,10 @@ QString dateKey(const QDate& d);
 inline constexpr int kDateKeyBuffer = 24;
 qsizetype writeDateKey(const QDate& d, char* out);
 qint64 dateSeconds(const QDate& d);
+// The number a date key holds (blanks around, an optional "-", digits), or
+// none. Keys are ordered by it: as text they are in date order only from
+// 1904 to about 2220.
+std::optional<qint64> keyValue(QStringView key);
 
 // Month and year steps that clamp to the end of the month:
 // 31 January + 1 month = 28/29 February, 29 February + 1 year = 28 February.

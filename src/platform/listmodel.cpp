@@ -405,7 +405,6 @@ bool ListModel::isEditableColumn(int column) const
 
 void ListModel::sortByCell(int column, Qt::SortOrder order)
 {
-    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> perm(m_rows.size());
     for (size_t i = 0; i < perm.size(); ++i)
         perm[i] = int(i);
@@ -413,6 +412,38 @@ void ListModel::sortByCell(int column, Qt::SortOrder order)
         const int cmp = cellView(a, column).compare(cellView(b, column));
         return order == Qt::AscendingOrder ? cmp < 0 : cmp > 0;
     });
+    reorderRows(perm);
+}
+
+void ListModel::sortByCellNumber(int column, Qt::SortOrder order, std::optional<qint64> (*number)(QStringView))
+{
+    // Each cell is read once, not at every comparison.
+    struct Item {
+        int row;
+        std::optional<qint64> value;
+    };
+    std::vector<Item> items(m_rows.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        items[i] = {int(i), number(cellView(int(i), column))};
+    const auto before = [&](const Item& a, const Item& b) {
+        if (a.value.has_value() != b.value.has_value())
+            return !a.value.has_value();
+        if (a.value)
+            return *a.value < *b.value;
+        return cellView(a.row, column).compare(cellView(b.row, column)) < 0;
+    };
+    std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        return order == Qt::AscendingOrder ? before(a, b) : before(b, a);
+    });
+    std::vector<int> perm(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        perm[i] = items[i].row;
+    reorderRows(perm);
+}
+
+void ListModel::reorderRows(const std::vector<int>& perm)
+{
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<Row> sorted;
     sorted.reserve(m_rows.size());
     std::vector<int> newPos(m_rows.size());

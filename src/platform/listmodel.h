@@ -13,6 +13,7 @@
 #include <QStringView>
 #include <QVarLengthArray>
 #include <functional>
+#include <optional>
 #include <initializer_list>
 #include <vector>
 
@@ -84,6 +85,10 @@ public:
 
     // Sorts rows by the text of one cell (stable).
     void sortByCell(int column, Qt::SortOrder order = Qt::AscendingOrder);
+    // Sorts rows by the number `number` reads from one cell (stable). Rows
+    // whose cell gives no number stand before the others in ascending
+    // order, in text order among themselves.
+    void sortByCellNumber(int column, Qt::SortOrder order, std::optional<qint64> (*number)(QStringView));
 
     // Many cell writes with one change notice at the end.
     void beginBatch();
@@ -133,6 +138,8 @@ private:
     void cellChanged(int row, int column);
     void replaceCell(int row, int column, const QChar* text, qsizetype size);
     bool validRow(int row) const { return row >= 0 && row < rowCount(); }
+    // Puts the rows in the order `perm` gives (perm[i] = the row that comes i-th).
+    void reorderRows(const std::vector<int>& perm);
 
     int m_columns;
     std::vector<Row> m_rows;

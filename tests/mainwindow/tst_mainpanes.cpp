@@ -3,6 +3,7 @@
 #include "ledger/cells.h"
 #include "ledger/ledgerfiles.h"
 #include "mainwindow/summarywindow.h"
+#include "platform/dates.h"
 #include "reports/indaccwindow.h"
 #include "store/listboxmanager.h"
 #include "datafiles.h"
@@ -266,6 +267,41 @@ private slots:
         w->transBox_HeaderPressed(Trans::Description);
         QCOMPARE(descriptions(w).first(), QStringLiteral("t9"));
         QCOMPARE(fileDescriptions(), saved);
+    }
+
+    // The key in the file is seconds from 1904 as text: negative before
+    // 1904, eleven digits after about 2220. The heading orders by date.
+    void dateHeadingSortsEveryYearTheCalendarOffers_data()
+    {
+        QTest::addColumn<QStringList>("dates"); // in date order
+        QTest::newRow("before 1904") << QStringList{"12/22/1903", "12/31/1903", "1/15/1900"};
+        QTest::newRow("across 1904") << QStringList{"12/31/1903", "1/1/1904", "1/2/1904"};
+        QTest::newRow("after 2220") << QStringList{"1/1/2026", "12/31/2220", "1/1/2221"};
+        QTest::newRow("the calendar's ends") << QStringList{"1/1/0100", "1/1/2026", "12/31/9999"};
+    }
+    void dateHeadingSortsEveryYearTheCalendarOffers()
+    {
+        QFETCH(QStringList, dates);
+        std::sort(dates.begin(), dates.end(), [](const QString& a, const QString& b) {
+            return *Dates::parse(a) < *Dates::parse(b);
+        });
+        // Stored in an order the text of their keys would keep wrong.
+        const QStringList stored{dates[2], dates[0], dates[1]};
+        ListModel* m = w->transBox->list();
+        m->deleteAllRows();
+        for (const QString& d : stored)
+            m->addRowCells({"", "Rent", d, d, "", "-1.00", "", "-1.00", "", "", "false", "Never"});
+        w->calcAll(); // writes the date keys
+        const QStringList backwards{dates[2], dates[1], dates[0]};
+        // Each press turns the direction: one of two presses is ascending.
+        QStringList shown[2];
+        for (QStringList& now : shown) {
+            w->transBox_HeaderPressed(Trans::Date);
+            now = descriptions(w);
+            QVERIFY2(now == dates || now == backwards, qPrintable(now.join(", ")));
+            QCOMPARE(fileDescriptions(), now);
+        }
+        QVERIFY(shown[0] != shown[1]);
     }
 
     void noLedgerFileIsWrittenWithoutAnOpenLedger()
