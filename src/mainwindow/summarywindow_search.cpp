@@ -5,7 +5,11 @@
 
 void SummaryWindow::findTrans()
 {
-    transBox->setSelectedRows(Search::matchingRows(*transBox->list(), EditField1->text()));
+    const QList<int> found = Search::matchingRows(*transBox->list(), EditField1->text());
+    transBox->setSelectedRows(found);
+    // The keyboard acts on the first row found (Space ticks it), or on no
+    // row when nothing was found; the list is not scrolled.
+    transBox->setCurrentRow(found.isEmpty() ? -1 : found.first());
     if (endSearch)
         endSearch->setVisible(true);
     transBox->setFocus(Qt::OtherFocusReason);

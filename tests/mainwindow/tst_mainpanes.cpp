@@ -9,6 +9,7 @@
 #include "datafiles.h"
 #include "testsupport.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include <QDir>
@@ -441,6 +442,59 @@ private slots:
         QTest::mouseClick(w->endSearch, Qt::LeftButton);
         QCOMPARE(w->transBox->selectedRows(), QList<int>{});
         QCOMPARE(w->EditField1->text(), QString());
+    }
+
+    // Search, Return, Space from the keyboard alone: Space ticks the first
+    // row found, never a row the search did not find.
+    void spaceAfterASearchTicksOnlyAFoundRow_data()
+    {
+        QTest::addColumn<QString>("before"); // where the keyboard was: none, or a clicked row
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("ticked"); // -1: none
+        QTest::newRow("no current row, one found") << "none" << "t8" << 8;
+        QTest::newRow("a current row elsewhere, one found") << "row 2" << "t8" << 8;
+        QTest::newRow("a current row elsewhere, several found") << "row 2" << "rent" << 0;
+        QTest::newRow("no current row, nothing found") << "none" << "nowhere" << -1;
+        QTest::newRow("a current row elsewhere, nothing found") << "row 2" << "nowhere" << -1;
+    }
+    void spaceAfterASearchTicksOnlyAFoundRow()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, text);
+        QFETCH(int, ticked);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        ListView* list = w->transBox;
+        if (before == "none")
+            list->selectionModel()->clearCurrentIndex();
+        else {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->list()->index(2, 3)).center());
+            QCOMPARE(list->currentIndex().row(), 2);
+        }
+        QStringList marks, fileMarks;
+        for (int r = 0; r < list->rowCount(); ++r)
+            marks << list->cell(r, Trans::Reconciled);
+        const int scrolled = list->verticalScrollBar()->value();
+
+        w->EditField1->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(w->EditField1, text);
+        QTest::keyClick(w->EditField1, Qt::Key_Return);
+        QTRY_VERIFY(list->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+
+        if (ticked >= 0)
+            marks[ticked] = "true";
+        QStringList now;
+        for (int r = 0; r < list->rowCount(); ++r)
+            now << list->cell(r, Trans::Reconciled);
+        QCOMPARE(now, marks);
+        for (const QByteArray& line : readFile("  HomeTransData").split('\n'))
+            if (!line.isEmpty())
+                fileMarks << QString::fromUtf8(line).split(QStringLiteral("@#@")).value(Trans::Reconciled);
+        QCOMPARE(fileMarks, marks);
+        QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+        w->endSearch_Action();
     }
 
     void addButtonDoesNothingWithoutALedger()

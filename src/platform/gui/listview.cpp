@@ -296,6 +296,41 @@ void ListView::setSelectedRows(const QList<int>& rows)
     viewport()->update();
 }
 
+void ListView::setCurrentRow(int row)
+{
+    QModelIndex now;
+    if (row >= 0 && row < rowCount()) {
+        // The checkbox's column where the list has one, so Space ticks it;
+        // else the column the keyboard is on, else the first one shown.
+        int column = m_model->checkboxColumn();
+        if (column < 0 || isColumnHidden(column))
+            column = currentIndex().isValid() ? currentIndex().column() : -1;
+        for (int c = 0; column < 0 && c < columnCount(); ++c) {
+            if (!isColumnHidden(c))
+                column = c;
+        }
+        now = m_model->index(row, std::max(column, 0));
+    }
+    m_noCurrentOnFocus = !now.isValid();
+    // Moving the current row scrolls to it; not here.
+    const bool scroll = hasAutoScroll();
+    setAutoScroll(false);
+    selectionModel()->setCurrentIndex(now, QItemSelectionModel::NoUpdate);
+    setAutoScroll(scroll);
+}
+
+void ListView::focusInEvent(QFocusEvent* e)
+{
+    const bool keepNone = m_noCurrentOnFocus && !currentIndex().isValid();
+    m_noCurrentOnFocus = keepNone; // a row picked since is the user's
+    QTreeView::focusInEvent(e);
+    // The view makes its first row current when it gets the focus without
+    // one; a list told to have none keeps none, so no key acts on a row
+    // the user did not pick.
+    if (keepNone && currentIndex().isValid())
+        setCurrentRow(-1);
+}
+
 void ListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
     // A change of many ranges repaints the list whole instead of range by range.

@@ -49,6 +49,11 @@ public:
     QList<int> selectedRows() const;
     // Selects exactly these rows (ascending), in one selection change.
     void setSelectedRows(const QList<int>& rows);
+    // Makes `row` the current row, the one the keyboard acts on (Space
+    // ticks its checkbox), leaving the selection as it is and the list
+    // where it is scrolled. -1 leaves no current row, and the list does
+    // not take its first row as current when it next gets the focus.
+    void setCurrentRow(int row);
     void setMultipleSelection(bool on);
 
     // --- appearance -----------------------------------------------------
@@ -107,6 +112,7 @@ protected:
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     void startDrag(Qt::DropActions supported) override;
 
@@ -129,4 +135,5 @@ private:
     QSet<quint64> m_bold;
     int m_dragRow = -1;
     int m_rowHeight = 0;
+    bool m_noCurrentOnFocus = false;
 };
