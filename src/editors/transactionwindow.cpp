@@ -361,39 +361,28 @@ bool TransactionWindow::editAddTransaction()
     const QString repeat = PopupMenu2->currentText();
     const QString total = Booking::signedTotal(amount, adjustment);
 
-    auto write = [&](ListModel& m, int r) {
-        m.setCell(r, Trans::Account, account);
-        m.setCell(r, Trans::Date, date);
-        m.setCell(r, Trans::Description, description);
-        m.setCell(r, Trans::Invoice, invoice);
-        m.setCell(r, Trans::Amount, amount);
-        m.setCell(r, Trans::Adjustment, adjustment);
-        m.setCell(r, Trans::Memo, memo);
-        m.setCell(r, Trans::Repeat, repeat);
-        m.setCell(r, Trans::Total, total);
-    };
-    write(trans, target);
+    trans.setCell(target, Trans::Account, account);
+    trans.setCell(target, Trans::Date, date);
+    trans.setCell(target, Trans::Description, description);
+    trans.setCell(target, Trans::Invoice, invoice);
+    trans.setCell(target, Trans::Amount, amount);
+    trans.setCell(target, Trans::Adjustment, adjustment);
+    trans.setCell(target, Trans::Memo, memo);
+    trans.setCell(target, Trans::Repeat, repeat);
+    trans.setCell(target, Trans::Total, total);
 
     main->calcAll();
     selectAccountRow();
 
-    if (perAccount) {
-        ListView* list = perAccount->ListBox1;
-        int row = -1;
-        if (!editingOn) {
-            list->addRow(QStringLiteral("999"));
-            row = list->lastIndex();
-            list->setCell(row, IndAcc::kTransIndex, QString::number(target));
-        } else {
-            row = list->listIndex();
-        }
-        if (row >= 0)
-            write(*list->list(), row);
-        perAccount->updateBalance();
+    if (perAccount)
         main->saveLists();
-    }
 
     main->CheckRepeats();
+    // The opener's list follows what the booking and the repeats it made
+    // due left in the transactions list: a row edited onto another account
+    // leaves it, the copies of a repeat join it.
+    if (perAccount)
+        perAccount->refresh();
     return true;
 }
 
@@ -408,29 +397,17 @@ void TransactionWindow::doGST()
 
     trans.addRow(QStringLiteral("1000"));
     const int r = trans.lastIndex();
-    auto write = [&](ListModel& m, int row) {
-        m.setCell(row, Trans::Account, QStringLiteral("GST"));
-        m.setCell(row, Trans::Date, date);
-        m.setCell(row, Trans::Description, description);
-        m.setCell(row, Trans::Invoice, invoice);
-        m.setCell(row, Trans::Total, total);
-    };
-    write(trans, r);
+    trans.setCell(r, Trans::Account, QStringLiteral("GST"));
+    trans.setCell(r, Trans::Date, date);
+    trans.setCell(r, Trans::Description, description);
+    trans.setCell(r, Trans::Invoice, invoice);
+    trans.setCell(r, Trans::Total, total);
     main->calcAll();
     selectAccountRow();
 
+    // The GST row joins the opener's list only when that window shows "GST".
     if (!forPerAccountWindow())
         return;
-    if (indAccWindow* perAccount = perAccountWindow()) {
-        // The per-account list shows one account: the GST row belongs there
-        // only when that account is "GST".
-        if (ci::equals(perAccount->accNum, u"GST")) {
-            ListView* list = perAccount->ListBox1;
-            list->addRow(QStringLiteral("1000"));
-            const int row = list->lastIndex();
-            list->setCell(row, IndAcc::kTransIndex, QString::number(r));
-            write(*list->list(), row);
-        }
-        perAccount->updateBalance();
-    }
+    if (indAccWindow* perAccount = perAccountWindow())
+        perAccount->refresh();
 }

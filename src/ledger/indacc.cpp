@@ -109,6 +109,16 @@ int transIndex(const ListModel& list, int row, const ListModel& trans)
     return k < trans.rowCount() ? k : -1;
 }
 
+int rowNaming(const ListModel& list, int transRow)
+{
+    const QString cell = QString::number(transRow);
+    for (int r = 0; r < list.rowCount(); ++r) {
+        if (list.cellView(r, IndAcc::kTransIndex) == cell)
+            return r;
+    }
+    return -1;
+}
+
 bool deleteRow(ListModel& list, ListModel& trans, int row)
 {
     const int k = transIndex(list, row, trans);

@@ -36,6 +36,9 @@ QString sumText(double sum);
 // the cell holds no index or names no row of the transactions list.
 int transIndex(const ListModel& list, int row, const ListModel& trans);
 
+// The first row that names transaction row `transRow` in cell 8, or -1.
+int rowNaming(const ListModel& list, int transRow);
+
 // Removes the transaction that per-account row `row` names from both lists
 // and lowers every cell 8 above it. Returns false (and changes nothing)
 // when the row names no transaction.

@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QScrollBar>
 
 namespace {
 constexpr int kDesignWidth = 670;
@@ -181,18 +182,36 @@ void indAccWindow::loadAccount()
 
 void indAccWindow::updateBalance()
 {
-    SummaryWindow* main = SummaryWindow::instance();
-    const ListView* accounts = main->accountsBox;
-    int row = accounts->listIndex();
-    if (row < 0) {
-        // Nothing selected in the main window: the shown account's own row.
-        for (int r = 0; r < accounts->rowCount() && row < 0; ++r) {
-            if (ci::equals(accounts->list()->cellView(r, Acc::Name), accNum))
-                row = r;
-        }
+    // The shown account's own row, also when the main window has since
+    // selected another account (an edit that moved a transaction there).
+    const ListView* accounts = SummaryWindow::instance()->accountsBox;
+    int row = -1;
+    for (int r = 0; r < accounts->rowCount() && row < 0; ++r) {
+        if (ci::equals(accounts->list()->cellView(r, Acc::Name), accNum))
+            row = r;
     }
+    if (row < 0)
+        row = accounts->listIndex();
     Label3->setText(displayString(accounts->list()->cellView(row, Acc::Balance)));
     TextFit::fit(Label3);
+}
+
+void indAccWindow::showWholeList()
+{
+    ListBox1->deleteAllRows();
+    loadAccount();
+    setEditingEnabled(true);
+}
+
+void indAccWindow::refresh()
+{
+    const ListModel& trans = *SummaryWindow::instance()->transBox->list();
+    const int selected = IndAccount::transIndex(*ListBox1->list(), ListBox1->listIndex(), trans);
+    const int scrolled = ListBox1->verticalScrollBar()->value();
+    showWholeList();
+    if (selected >= 0)
+        ListBox1->setListIndex(IndAccount::rowNaming(*ListBox1->list(), selected));
+    ListBox1->verticalScrollBar()->setValue(scrolled);
 }
 
 void indAccWindow::setEditingEnabled(bool on)
@@ -292,9 +311,7 @@ void indAccWindow::BevelButton2_Action()
 
 void indAccWindow::BevelButton3_Action()
 {
-    ListBox1->deleteAllRows();
-    loadAccount();
-    setEditingEnabled(true);
+    showWholeList();
 }
 
 void indAccWindow::Event_Activate()

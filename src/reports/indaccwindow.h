@@ -4,8 +4,8 @@
 // the account's balance, a date range, and add, edit, delete and print.
 //
 // The transaction editor, when opened from here, finds this window again
-// through Globals::gfrontIndAccWindow, writes the row into ListBox1 and
-// calls updateBalance.
+// through Globals::gfrontIndAccWindow and calls refresh once the booking
+// (and any repeat it made due) is in the transactions list.
 #include "platform/gui/listview.h"
 
 #include <QDialog>
@@ -45,8 +45,17 @@ public:
 
     // Appends the account's transactions and shows its balance.
     void loadAccount();
-    // Shows the balance of the account selected in the main window.
+    // Shows the balance of this window's account (accNum); only when no
+    // account has that name, the balance of the row selected in the main
+    // window.
     void updateBalance();
+    // Brings the window up to date after the transactions list has changed
+    // under it (a booking from its editor, the repeats that fell due with
+    // it): the whole list of the account's transactions as they now stand,
+    // its balance, and the selection kept on the same transaction while
+    // that is still the account's. A narrowed list shows whole again, as
+    // after Show All.
+    void refresh();
 
     // Handlers.
     void Canvas1_Action(); // add
@@ -70,6 +79,7 @@ private:
     ~indAccWindow() override;
     void CreateControls();
     void setEditingEnabled(bool on);
+    void showWholeList();
     void forget();
 
     static QPointer<indAccWindow> s_instance;

@@ -461,7 +461,7 @@ private Q_SLOTS:
         QCOMPARE(accounts()->cell(account, Acc::Balance), total + ' ');
         QCOMPARE(fileLines(LedgerFiles::transFile(kLedger)).value(0).split("@#@").value(Trans::Total).trimmed(), total);
         if (perAccount) {
-            QCOMPARE(perAccount->ListBox1->cell(0, Trans::Total), total);
+            QCOMPARE(perAccount->ListBox1->cell(0, Trans::Total), total + ' ');
             QCOMPARE(perAccount->Label3->text(), total + ' ');
         }
     }
@@ -541,13 +541,13 @@ private Q_SLOTS:
         typeInto(e->EditField3, "Water");
         QTest::mouseClick(e->Canvas1, Qt::LeftButton);
         QVERIFY(!TransactionWindow::exists());
-        // The transaction reaches the per-account list with the editor's
-        // texts; its GST row does not, as the window shows Rent.
+        // The transaction reaches the per-account list as the window lists
+        // any of the account's transactions; its GST row does not, as the
+        // window shows Rent.
         QCOMPARE(trans()->rowCount(), 2);
         QCOMPARE(rent->ListBox1->rowCount(), 1);
-        QCOMPARE(rent->ListBox1->cell(0, 0), QStringLiteral("999"));
-        QCOMPARE(rent->ListBox1->cell(0, Trans::Amount), QStringLiteral("-80"));
-        QCOMPARE(rent->ListBox1->cell(0, Trans::Total), QStringLiteral("-84.00"));
+        QCOMPARE(rent->ListBox1->cell(0, Trans::Amount), QStringLiteral("-80.00"));
+        QCOMPARE(rent->ListBox1->cell(0, Trans::Total), QStringLiteral("-84.00 "));
         QCOMPARE(rent->ListBox1->cell(0, IndAcc::kTransIndex), QStringLiteral("0"));
         QCOMPARE(rent->Label3->text(), QStringLiteral("-84.00 "));
 
@@ -564,7 +564,7 @@ private Q_SLOTS:
         QCOMPARE(trans()->cell(0, Trans::Total), QStringLiteral("-94.00 "));
         QCOMPARE(trans()->cell(1, Trans::Account), QStringLiteral("GST"));
         QCOMPARE(rent->ListBox1->rowCount(), 1);
-        QCOMPARE(rent->ListBox1->cell(0, Trans::Total), QStringLiteral("-94.00"));
+        QCOMPARE(rent->ListBox1->cell(0, Trans::Total), QStringLiteral("-94.00 "));
         QCOMPARE(rent->Label3->text(), QStringLiteral("-94.00 "));
         closeAccountWindow();
     }
@@ -586,7 +586,7 @@ private Q_SLOTS:
         e->Canvas1_Action();
         QCOMPARE(gst->ListBox1->rowCount(), 2);
         QCOMPARE(gst->ListBox1->cell(1, 0), QStringLiteral("1000"));
-        QCOMPARE(gst->ListBox1->cell(1, Trans::Total), QStringLiteral("1.00"));
+        QCOMPARE(gst->ListBox1->cell(1, Trans::Total), QStringLiteral("1.00 "));
         QCOMPARE(gst->ListBox1->cell(1, IndAcc::kTransIndex), QStringLiteral("1"));
         // The GST account now holds the transaction and the GST row.
         QCOMPARE(accounts()->cell(2, Acc::Total), QStringLiteral("-10.00"));

@@ -1,10 +1,13 @@
 // The per-account window driven as a user would: opening, the date range,
-// delete, the printout (on paper and on a recording surface).
+// add, edit and delete (the list and balance against the ledger files), the
+// printout (on paper and on a recording surface).
 #include "app/globals.h"
 #include "editors/transactionwindow.h"
 #include "ledger/cells.h"
 #include "ledger/ledgerfiles.h"
 #include "platform/amounts.h"
+#include "platform/clock.h"
+#include "platform/textcase.h"
 #include "mainwindow/summarywindow.h"
 #include "platform/gui/datecontrol.h"
 #include "platform/gui/pagesurface.h"
@@ -59,15 +62,56 @@ void click(QWidget* b)
 {
     QTest::mouseClick(b, Qt::LeftButton);
 }
+
+// A transaction as the window and the files can both tell it: the
+// transaction row it is, date, description, invoice and total.
+QString rowText(const QString& index, const ListModel& l, int r)
+{
+    return QStringList{index, l.cell(r, Trans::Date), l.cell(r, Trans::Description), l.cell(r, Trans::Invoice),
+                       Amounts::formatLong(Amounts::leadingNumber(l.cellView(r, Trans::Total)))}
+        .join(" | ");
+}
+
+// The window lists what the transactions file holds for its account, in
+// file order, each row naming its transaction, and shows the balance that
+// the accounts file holds for it.
+void expectWindowMatchesFiles(const indAccWindow* w)
+{
+    ListModel accounts(Acc::kColumns), trans(Trans::kColumns);
+    QVERIFY(!ListboxManager::loadListBox(accounts, LedgerFiles::accountFile(kLedger)).failed());
+    QVERIFY(!ListboxManager::loadListBox(trans, LedgerFiles::transFile(kLedger)).failed());
+    QStringList stored, shown;
+    for (int i = 0; i < trans.rowCount(); ++i) {
+        if (ci::equals(trans.cellView(i, Trans::Account), w->accNum))
+            stored.append(rowText(QString::number(i), trans, i));
+    }
+    const ListModel& list = *w->ListBox1->list();
+    for (int r = 0; r < list.rowCount(); ++r)
+        shown.append(rowText(list.cell(r, IndAcc::kTransIndex), list, r));
+    QCOMPARE(shown, stored);
+    QString balance;
+    for (int a = 0; a < accounts.rowCount(); ++a) {
+        if (ci::equals(accounts.cellView(a, Acc::Name), w->accNum))
+            balance = accounts.cell(a, Acc::Balance).trimmed();
+    }
+    QVERIFY(!balance.isEmpty());
+    QCOMPARE(w->Label3->text().trimmed(), balance);
+}
 } // namespace
 
 class TestIndAccWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { ListboxManager::ProgramDataFolder = TestEnv::dataFolder(); }
+    void initTestCase()
+    {
+        ListboxManager::ProgramDataFolder = TestEnv::dataFolder();
+        Clock::setFixed(QDateTime(QDate(2011, 6, 15), QTime(12, 0)));
+    }
 
     void cleanup()
     {
+        if (TransactionWindow::exists())
+            TransactionWindow::instance()->PushButton2->click();
         if (indAccWindow::exists())
             indAccWindow::instance()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -202,7 +246,6 @@ private Q_SLOTS:
 
         QCOMPARE(m->transBox->rowCount(), 6);
         QCOMPARE(w->ListBox1->rowCount(), 4);
-        QCOMPARE(w->ListBox1->cell(3, 0), QString("999"));
         QCOMPARE(w->ListBox1->cell(3, 8), QString("5"));
         QCOMPARE(w->ListBox1->cell(3, Trans::Description), QString("water"));
         QCOMPARE(w->Label3->text(), QString("15.50 "));
@@ -240,17 +283,90 @@ private Q_SLOTS:
         QCOMPARE(t.cell(1, Trans::Total), QString("-105.00 "));
         QCOMPARE(Amounts::leadingNumber(w->ListBox1->cell(0, Trans::Total)), -105.0);
         QCOMPARE(w->ListBox1->cell(0, 8), QString("1"));
+    }
 
-        // Moved to another account: the row stays, the balance shown is
-        // that account's.
-        w->ListBox1->setListIndex(1);
+    // A monthly Rent bill booked from the window with a date that makes its
+    // next occurrence due (today is 6/15/2011): the booking and the copy
+    // that falls due with it are both listed, with the balance they leave.
+    void bookingThatMakesARepeatDueListsItsCopies_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<bool>("gst");
+        QTest::addColumn<bool>("summedFirst");
+        QTest::newRow("add") << false << false << false;
+        QTest::newRow("add with its GST row") << false << true << false;
+        QTest::newRow("edit") << true << false << false;
+        QTest::newRow("add after an Apply that removed nothing") << false << false << true;
+    }
+    void bookingThatMakesARepeatDueListsItsCopies()
+    {
+        QFETCH(bool, edit);
+        QFETCH(bool, gst);
+        QFETCH(bool, summedFirst);
+        SummaryWindow* m = openLedger();
+        indAccWindow* w = openRent(m);
+        if (summedFirst) {
+            w->DateControl1->setDateValue(QDate(2011, 1, 1));
+            w->DateControl2->setDateValue(QDate(2011, 4, 5)); // the new rows fall after it
+            click(w->BevelButton2);
+            QCOMPARE(w->ListBox1->rowCount(), 3);
+            QVERIFY(w->Canvas1->isEnabled());
+        }
+        if (edit) {
+            w->ListBox1->setListIndex(0); // r1, 3/5/2011
+            click(w->Canvas3);
+        } else {
+            click(w->Canvas1);
+        }
+        TransactionWindow* e = TransactionWindow::instance();
+        if (!edit) {
+            e->CalendarControl1->setSelectedDate(QDate(2011, 4, 10));
+            QTest::keyClicks(e->EditField1, "30");
+            QTest::keyClicks(e->EditField3, "power");
+        }
+        e->PopupMenu2->setCurrentIndex(1); // Monthly
+        if (gst) {
+            QTest::keyClicks(e->EditField5, "3");
+            click(e->Canvas1);
+        } else {
+            click(e->PushButton1);
+        }
+        QVERIFY(!TransactionWindow::exists());
+
+        const QString copyDate = edit ? "4/5/2011" : "5/10/2011";
+        QCOMPARE(m->transBox->cell(edit ? 5 : 6, Trans::Date), copyDate); // the copy, before any GST row
+        expectWindowMatchesFiles(w);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(w->ListBox1->cell(w->ListBox1->lastIndex(), Trans::Date), copyDate);
+        if (edit)
+            QCOMPARE(w->ListBox1->cell(w->ListBox1->listIndex(), IndAcc::kTransIndex), QString("1"));
+    }
+
+    // Edited onto Sales from Rent's window: the transaction leaves the list,
+    // which keeps showing Rent's balance, also after a delete that follows.
+    void editMovingARowToAnotherAccountTakesItOffTheList()
+    {
+        SummaryWindow* m = openLedger();
+        indAccWindow* w = openRent(m);
+        w->ListBox1->setListIndex(1); // r2, main row 3
         click(w->Canvas3);
-        e = TransactionWindow::instance();
+        TransactionWindow* e = TransactionWindow::instance();
         QVERIFY(e->chooseAccount("Sales"));
         click(e->PushButton1);
-        QCOMPARE(t.cell(3, Trans::Account), QString("Sales"));
-        QCOMPARE(w->ListBox1->cell(1, Trans::Account), QString("Sales"));
-        QCOMPARE(w->Label3->text(), m->accountsBox->cell(1, Acc::Balance));
+        QCOMPARE(m->transBox->cell(3, Trans::Account), QString("Sales"));
+        QCOMPARE(column(w->ListBox1, 8), QStringList({"1", "4"}));
+        QCOMPARE(w->Label3->text(), QString("53.00 "));
+        expectWindowMatchesFiles(w);
+        if (QTest::currentTestFailed())
+            return;
+
+        w->ListBox1->setListIndex(1);
+        TestSeam::seam().askAnswers.enqueue("Delete");
+        click(w->Canvas2);
+        QCOMPARE(column(w->ListBox1, 8), QStringList({"1"}));
+        QCOMPARE(w->Label3->text(), QString("60.00 "));
+        expectWindowMatchesFiles(w);
     }
 
     void aRowNamingNoTransactionIsRefused()
