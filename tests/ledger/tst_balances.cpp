@@ -54,6 +54,35 @@ private Q_SLOTS:
         QCOMPARE(tot.balText, QStringLiteral("-150.00"));
     }
 
+    // The base account's total is the other accounts' totals, whatever its
+    // own cells held before (a stored ledger, or the last computation):
+    // computing again gives the same figures, in either mode.
+    void baseTotalIgnoresWhatTheBaseRowHeldBefore_data()
+    {
+        QTest::addColumn<bool>("reconcile");
+        QTest::newRow("Regular") << false;
+        QTest::newRow("Reconcile") << true;
+    }
+    void baseTotalIgnoresWhatTheBaseRowHeldBefore()
+    {
+        QFETCH(bool, reconcile);
+        ListModel a(7), t(12);
+        a.addRowCells({"999", "Bank", "Initial Balance", "1000", "5000.00", "6000.00", ""});
+        account(a, "Sales", "Revenue", "0");
+        account(a, "Rent", "Expense", "20");
+        t.setCellCheck(trans(t, "Sales", "1/5/2024", "250"), true);
+        trans(t, "Rent", "1/6/2024", "-400");
+        const QString total = reconcile ? "250.00" : "-150.00";
+        const QString balance = reconcile ? "1250.00" : "850.00";
+        for (int run = 0; run < 2; ++run) {
+            Balances::Totals tot;
+            Balances::compute(a, t, reconcile, tot);
+            QCOMPARE(a.cell(0, Acc::Total), total);
+            QCOMPARE(a.cell(0, Acc::Balance), balance);
+            QCOMPARE(a.cell(0, Acc::Opening), QStringLiteral("1000.00"));
+        }
+    }
+
     void reconcileCountsCheckedRowsOnly()
     {
         ListModel a(7), t(12);

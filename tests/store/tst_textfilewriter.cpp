@@ -3,15 +3,20 @@
 // exception leaves no open descriptor, no temporary file and the old file,
 // a save never replaces what is not a regular file (run as root, a link to
 // the null device would otherwise replace the system's device with a file),
-// and a save keeps the old file's owner and group.
+// a save keeps the old file's owner and group, and a file its owner made
+// read-only is never replaced.
 #include "store/textfile.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <atomic>
+#include <cstdio>
+#include <grp.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -24,6 +29,26 @@ std::atomic<int> g_umaskCalls{0};
 int openDescriptors()
 {
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+}
+constexpr uid_t kNobody = 65534;
+
+// The child: saves over the file named on its command line, as a user who
+// is not root (root may write any file, so the refusal would never be
+// seen), and says which file it was told could not be saved.
+int saveAsAnotherUser(int, char** argv)
+{
+    if (::geteuid() == 0
+        && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+        std::perror("could not become another user");
+        return 3;
+    }
+    if (::geteuid() == 0)
+        return 4;
+    const QString path = QFile::decodeName(argv[2]);
+    TextFile::setFailureHandler([](const QString& p) { std::printf("told %s\n", qPrintable(p)); });
+    const bool saved = TextFile::writeAtomic(path, "new\n");
+    std::fflush(stdout);
+    return saved ? 1 : 0;
 }
 } // namespace
 
@@ -159,7 +184,43 @@ private Q_SLOTS:
         QVERIFY(TextFile::readAll(path, bytes));
         QCOMPARE(bytes, QByteArray("new\n"));
     }
+
+    // A file its owner made read-only (0444), in a folder the owner may
+    // write: the save fails, names the file and leaves its bytes and mode
+    // as they were, with no temporary file beside it. Run by an
+    // unprivileged user in a child process.
+    void aReadOnlyFileIsNeverReplaced()
+    {
+        QByteArray pattern("/tmp/cw-readonly-XXXXXX");
+        QVERIFY(::mkdtemp(pattern.data()));
+        const QString top = QFile::decodeName(pattern);
+        const auto removeTop = qScopeGuard([&] { QDir(top).removeRecursively(); });
+        QCOMPARE(::chmod(pattern.constData(), 0755), 0);
+        const QString folder = top + QStringLiteral("/mine");
+        QVERIFY(QDir().mkdir(folder));
+        const QString path = folder + QStringLiteral("/ledger");
+        QVERIFY(TextFile::writeAtomic(path, "old\n"));
+        const QByteArray native = QFile::encodeName(path);
+        QCOMPARE(::chmod(native.constData(), 0444), 0);
+        if (::geteuid() == 0) {
+            QCOMPARE(::chown(QFile::encodeName(folder).constData(), kNobody, kNobody), 0);
+            QCOMPARE(::chown(native.constData(), kNobody, kNobody), 0);
+        }
+
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--save-as-another"), path});
+        QVERIFY(child.waitForFinished(60000));
+        QVERIFY2(child.exitCode() == 0, child.readAllStandardError().constData());
+        QCOMPARE(child.readAllStandardOutput(), QByteArray("told " + native + "\n"));
+        QByteArray bytes;
+        QVERIFY(TextFile::readAll(path, bytes));
+        QCOMPARE(bytes, QByteArray("old\n"));
+        struct stat st {};
+        QCOMPARE(::stat(native.constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0444));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"ledger"});
+    }
 };
 
-CW_TEST_MAIN(TestTextFileWriter)
+CW_TEST_MAIN_WITH_CHILD(TestTextFileWriter, "--save-as-another", 3, saveAsAnotherUser)
 #include "tst_textfilewriter.moc"
