@@ -497,6 +497,30 @@ private slots:
         w->endSearch_Action();
     }
 
+    // Tabbing into the list picks no row: Space ticks nothing until an
+    // arrow key moves to a row, and then ticks that row.
+    void spaceTicksNothingUntilTheKeyboardMovesToARow()
+    {
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        ListView* list = w->transBox;
+        list->selectionModel()->clearCurrentIndex();
+        w->EditField1->setFocus(Qt::MouseFocusReason);
+        const QByteArray stored = readFile("  HomeTransData");
+        list->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(list->hasFocus());
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(list->cell(0, Trans::Reconciled), QStringLiteral("false"));
+        QCOMPARE(readFile("  HomeTransData"), stored);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->selectedRows(), QList<int>{0});
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(list->cell(0, Trans::Reconciled), QStringLiteral("true"));
+        QVERIFY(readFile("  HomeTransData").startsWith("@#@Rent@#@1/1/2024@#@t0@#@"));
+        QVERIFY(readFile("  HomeTransData").split('\n').first().contains("@#@true@#@"));
+    }
+
     void addButtonDoesNothingWithoutALedger()
     {
         w->LedgerList->setListIndex(-1);

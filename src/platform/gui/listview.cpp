@@ -311,7 +311,6 @@ void ListView::setCurrentRow(int row)
         }
         now = m_model->index(row, std::max(column, 0));
     }
-    m_noCurrentOnFocus = !now.isValid();
     // Moving the current row scrolls to it; not here.
     const bool scroll = hasAutoScroll();
     setAutoScroll(false);
@@ -321,13 +320,13 @@ void ListView::setCurrentRow(int row)
 
 void ListView::focusInEvent(QFocusEvent* e)
 {
-    const bool keepNone = m_noCurrentOnFocus && !currentIndex().isValid();
-    m_noCurrentOnFocus = keepNone; // a row picked since is the user's
+    const bool none = !currentIndex().isValid();
     QTreeView::focusInEvent(e);
-    // The view makes its first row current when it gets the focus without
-    // one; a list told to have none keeps none, so no key acts on a row
-    // the user did not pick.
-    if (keepNone && currentIndex().isValid())
+    // The view would make its first row current when it gets the focus
+    // without one, and Space would then tick a row nobody picked. The list
+    // keeps no current row until the user moves to one (an arrow key goes
+    // to the first row) or clicks one.
+    if (none && currentIndex().isValid())
         setCurrentRow(-1);
 }
 

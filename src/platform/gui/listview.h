@@ -51,8 +51,8 @@ public:
     void setSelectedRows(const QList<int>& rows);
     // Makes `row` the current row, the one the keyboard acts on (Space
     // ticks its checkbox), leaving the selection as it is and the list
-    // where it is scrolled. -1 leaves no current row, and the list does
-    // not take its first row as current when it next gets the focus.
+    // where it is scrolled; -1 leaves no current row. A list without a
+    // current row takes none when it gets the focus.
     void setCurrentRow(int row);
     void setMultipleSelection(bool on);
 
@@ -135,5 +135,4 @@ private:
     QSet<quint64> m_bold;
     int m_dragRow = -1;
     int m_rowHeight = 0;
-    bool m_noCurrentOnFocus = false;
 };
