@@ -1,7 +1,8 @@
 // Benchmarks of a big ledger: opening (both row files and the reconciled
 // marks), the balance computation in Regular and Reconcile mode, saving,
 // reformatting every amount, the whole round of open + Regular
-// computation + save, the ledger summary, the CSV export and the import. Sizes 1,000 to 100,000 transactions over 30
+// computation + save, sorting by date, the ledger summary, the CSV export
+// and the import. Sizes 1,000 to 100,000 transactions over 30
 // accounts; 1,000,000 too when COINWHEEL_BENCH_LARGE=1 is set. Also opening a
 // file whose one line runs to many megabytes.
 #include "ledgergen.h"
@@ -12,6 +13,7 @@
 #include "ledger/ledgerfiles.h"
 #include "ledger/ledgersummary.h"
 #include "ledger/textimport.h"
+#include "platform/dates.h"
 #include "platform/listmodel.h"
 #include "store/listboxmanager.h"
 
@@ -133,6 +135,23 @@ void BM_OpenComputeSave(benchmark::State& state)
     counters(state);
 }
 
+// The Date heading: the rows ordered by their date key's number, each
+// press the other way.
+void BM_SortByDate(benchmark::State& state)
+{
+    ListboxManager::ProgramDataFolder = folderFor(state.range(0));
+    Ledger l;
+    l.open();
+    Balances::Totals totals;
+    Balances::compute(l.accounts, l.trans, false, totals); // writes the date keys
+    bool ascending = true;
+    for (auto _ : state) {
+        l.trans.sortByCellNumber(Trans::DateKey, ascending ? Qt::AscendingOrder : Qt::DescendingOrder, Dates::keyValue);
+        ascending = !ascending;
+    }
+    counters(state);
+}
+
 // The ledger summary of every account, for all transactions and for one year.
 void BM_SummaryAll(benchmark::State& state)
 {
@@ -224,6 +243,7 @@ BENCHMARK(BM_ComputeReconcile)->Apply(sizes);
 BENCHMARK(BM_FormatAllAmounts)->Apply(sizes);
 BENCHMARK(BM_Save)->Apply(sizes);
 BENCHMARK(BM_OpenComputeSave)->Apply(sizes);
+BENCHMARK(BM_SortByDate)->Apply(sizes);
 BENCHMARK(BM_SummaryAll)->Apply(sizes);
 BENCHMARK(BM_SummaryYear)->Apply(sizes);
 BENCHMARK(BM_ExportCsv)->Apply(sizes);
