@@ -1,12 +1,11 @@
 #include "app/aboutwindow.h"
 
+#include "platform/gui/screenfit.h"
 #include "platform/gui/textfit.h"
 #include "widgets/pictures.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 
 namespace {
 QPointer<aboutWindow>& slot()
@@ -63,9 +62,8 @@ aboutWindow::aboutWindow()
     StaticText2 = label(this, QStringLiteral("Coinwheel"), QRect(108, 104, 72, 20), 12, true);
     StaticText3 = label(this, QStringLiteral("v" COINWHEEL_VERSION), QRect(95, 122, 100, 20), 12, false);
     TextFit::fitAll(this);
-
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    ScreenFit::centreOnMainScreen(this);
+    ScreenFit::placeOnFirstShow(this);
 }
 
 void aboutWindow::closeEvent(QCloseEvent* e)

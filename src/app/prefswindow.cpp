@@ -1,6 +1,7 @@
 #include "app/prefswindow.h"
 
 #include "platform/gui/dialogs.h"
+#include "platform/gui/screenfit.h"
 #include "platform/gui/textfit.h"
 #include "store/preferences.h"
 
@@ -33,6 +34,7 @@ PrefsWindow::PrefsWindow()
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QStringLiteral("Preferences"));
     setFixedSize(349, 113);
+    ScreenFit::placeOnFirstShow(this);
 
     EditField1 = new QLineEdit(this);
     EditField1->setGeometry(20, 39, 309, 22);

@@ -48,6 +48,9 @@ void smartWindow::getMySpecs()
         ScreenFit::restore(m_window, s->theLeft, s->theTop, s->theWidth, s->theHeight);
         return;
     }
+    // Nothing remembered: the window's own bounds, brought onto the screen,
+    // are what gets recorded.
+    ScreenFit::place(m_window);
     const QRect g = m_window->geometry();
     smartWindowsGlobals::windowSpecs().append(
         windowSpecsClass{m_window->windowTitle(), g.left(), g.top(), g.width(), g.height()});

@@ -2,6 +2,7 @@
 
 #include "app/versioncheck.h"
 #include "mainwindow/summarywindow.h"
+#include "platform/gui/screenfit.h"
 #include "widgets/pictures.h"
 
 #include <QCloseEvent>
@@ -57,6 +58,7 @@ SplashWindow::SplashWindow()
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QString());
     setFixedSize(503, 226);
+    ScreenFit::placeOnFirstShow(this);
 
     Canvas1 = new QLabel(this);
     Canvas1->setGeometry(36, 35, 134, 142);

@@ -3,15 +3,13 @@
 #include "app/app.h"
 #include "platform/folders.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/screenfit.h"
 #include "platform/gui/textfit.h"
 #include "store/versionfile.h"
 #include "widgets/pictures.h"
 
-#include <QGuiApplication>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QScreen>
-#include <QShowEvent>
 #include <QTemporaryFile>
 
 namespace VersionCheck {
@@ -239,14 +237,16 @@ newVersionWindow::newVersionWindow()
         if (offerSlot() == this)
             offerSlot() = nullptr;
     });
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    ScreenFit::centreOnMainScreen(this);
+    ScreenFit::placeOnFirstShow(this);
 }
 
-void newVersionWindow::showEvent(QShowEvent* e)
+void newVersionWindow::setVisible(bool visible)
 {
-    fitText();
-    QDialog::showEvent(e);
+    // The text is fitted before the window is placed at its final size.
+    if (visible)
+        fitText();
+    QDialog::setVisible(visible);
 }
 
 void newVersionWindow::fitText()

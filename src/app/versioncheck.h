@@ -92,8 +92,7 @@ public:
     void PushButton1_Action();
     void PushButton2_Action();
 
-protected:
-    void showEvent(QShowEvent* e) override;
+    void setVisible(bool visible) override;
 
 private:
     newVersionWindow();

@@ -5,6 +5,7 @@
 #include "ledger/chartmath.h"
 #include "mainwindow/summarywindow.h"
 #include "platform/displaytext.h"
+#include "platform/gui/screenfit.h"
 #include "platform/gui/textfit.h"
 
 #include <QCloseEvent>
@@ -75,6 +76,7 @@ chartingWindow::chartingWindow(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("chartWindow"));
     setFixedSize(796, 472);
+    ScreenFit::placeOnFirstShow(this);
     CreateControls();
     Event_Open();
 }

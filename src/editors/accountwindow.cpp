@@ -7,6 +7,7 @@
 #include "mainwindow/summarywindow.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/listview.h"
+#include "platform/gui/screenfit.h"
 #include "platform/gui/textfit.h"
 #include "widgets/pictures.h"
 #include "platform/textcase.h"
@@ -54,6 +55,7 @@ AccountWindow::AccountWindow(QWidget* parent)
     setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Account Information"));
     setFixedSize(409, 297);
+    ScreenFit::placeOnFirstShow(this);
 
     EditField1 = new QLineEdit(this);
     EditField1->setGeometry(130, 45, 257, 22);

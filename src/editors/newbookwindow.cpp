@@ -3,6 +3,7 @@
 #include "ledger/ledgerfiles.h"
 #include "mainwindow/summarywindow.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/screenfit.h"
 #include "platform/gui/textfit.h"
 
 #include <QCloseEvent>
@@ -33,6 +34,7 @@ newBookWindow::newBookWindow(QWidget* parent)
     setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("New Ledger"));
     setFixedSize(300, 102);
+    ScreenFit::placeOnFirstShow(this);
 
     StaticText1 = new QLabel(QStringLiteral("New Ledger Name:"), this);
     StaticText1->setTextFormat(Qt::PlainText);

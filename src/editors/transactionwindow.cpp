@@ -12,6 +12,7 @@
 #include "platform/dates.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/listview.h"
+#include "platform/gui/screenfit.h"
 #include "platform/gui/textfit.h"
 #include "platform/listmodel.h"
 #include "platform/textcase.h"
@@ -52,6 +53,7 @@ TransactionWindow::TransactionWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("Transaction"));
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     setFixedSize(520, 305);
+    ScreenFit::placeOnFirstShow(this);
     setSizeGripEnabled(false);
     CreateControls();
     Labels::letClicksThrough(this); // "optional" lies over the adjustment field's edge

@@ -5,6 +5,7 @@
 #include "mainwindow/summarywindow.h"
 #include "platform/amounts.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/screenfit.h"
 #include "platform/gui/textfit.h"
 #include "platform/textcase.h"
 #include "widgets/pictures.h"
@@ -63,6 +64,7 @@ transferWindow::transferWindow()
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QStringLiteral("Transfer Funds Between Accounts"));
     setFixedSize(635, 300);
+    ScreenFit::placeOnFirstShow(this);
     CreateControls();
 }
 

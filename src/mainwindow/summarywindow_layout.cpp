@@ -4,16 +4,15 @@
 
 #include "ledger/cells.h"
 #include "platform/gui/locklayout.h"
+#include "platform/gui/screenfit.h"
 #include "platform/gui/textfit.h"
 #include "app/menubar1.h"
 #include "widgets/autobutton.h"
 #include "widgets/pictures.h"
 #include "widgets/toolbar1.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QPainter>
-#include <QScreen>
 #include <limits>
 
 namespace {
@@ -93,11 +92,8 @@ void SummaryWindow::Layout()
     m_content->setMaximumSize(32000, 32000);
     m_content->resize(kDesignWidth, kDesignHeight);
     resize(kDesignWidth, kDesignHeight);
-    // Centred on the main screen; remembered bounds are applied when the window opens.
-    if (const QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect avail = s->availableGeometry();
-        move(avail.center() - QPoint(kDesignWidth / 2, kDesignHeight / 2));
-    }
+    // Remembered bounds take its place when it opens.
+    ScreenFit::centreOnMainScreen(this);
 }
 
 void SummaryWindow::CreateControls()

@@ -2,6 +2,7 @@
 
 #include "mainwindow/summarywindow.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/screenfit.h"
 #include "platform/gui/textfit.h"
 
 #include <QButtonGroup>
@@ -33,6 +34,7 @@ CustomImportWindow::CustomImportWindow(QWidget* parent)
     setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Custom Data Import"));
     setFixedSize(526, 239);
+    ScreenFit::placeOnFirstShow(this);
     CreateControls();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/gui/locklayout.h"
 #include "platform/gui/pagesetuptext.h"
 #include "platform/gui/pagesurface.h"
+#include "platform/gui/screenfit.h"
 #include "platform/gui/textfit.h"
 #include "platform/textcase.h"
 #include "reports/indaccprintout.h"
@@ -83,6 +84,7 @@ indAccWindow::indAccWindow()
     setMaximumSize(32000, 32000);
     // At the design size before the controls are placed and fitted in it.
     resize(kDesignWidth, kDesignHeight);
+    ScreenFit::placeOnFirstShow(this);
     CreateControls();
     Labels::letClicksThrough(this); // "To" lies over the From field's arrow
 }

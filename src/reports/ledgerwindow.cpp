@@ -3,6 +3,7 @@
 #include "ledger/ledgersummary.h"
 #include "mainwindow/summarywindow.h"
 #include "platform/clock.h"
+#include "platform/gui/screenfit.h"
 #include "platform/gui/textfit.h"
 #include "platform/gui/dialogkeys.h"
 #include "platform/gui/locklayout.h"
@@ -16,11 +17,9 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 
 namespace {
 constexpr int kDesignWidth = 723;
@@ -65,10 +64,8 @@ ledgerWindow::ledgerWindow()
     resize(kDesignWidth, kDesignHeight + menuBarHeight());
     CreateControls();
     AddMenuHandlers();
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect avail = screen->availableGeometry();
-        move(avail.center() - rect().center());
-    }
+    // Remembered bounds take its place when it opens.
+    ScreenFit::centreOnMainScreen(this);
     loadLedger();
 }
 

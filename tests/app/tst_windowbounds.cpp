@@ -1,14 +1,25 @@
 // Remembered window bounds that do not fit the screens (a damaged record,
 // another monitor, another desktop) are kept within reach: the size no
 // larger than the available area, the title bar on it, before the window
-// is first drawn. Bounds that fit are restored as recorded.
+// is first drawn. Bounds that fit are restored as recorded. A window with
+// nothing remembered opens wholly on the screen, frame included.
+#include "everywindow.h"
+#include "fileopens.h"
 #include "mainwindow/summarywindow.h"
 #include "platform/gui/screenfit.h"
+#include "realprogram.h"
 #include "store/listboxmanager.h"
 #include "store/windowspecs.h"
 #include "testsupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QLayout>
 #include <QScreen>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cstdio>
 
 namespace {
 const QList<QRect> kTwoScreens = {QRect(0, 0, 1920, 1050), QRect(1920, 0, 1280, 1024)};
@@ -21,6 +32,77 @@ bool withinReach(const QRect& g, const QMargins& frame, const QRect& area)
     const int across = std::min(outer.right(), area.right()) - std::max(outer.left(), area.left()) + 1;
     return outer.width() <= area.width() && outer.height() <= area.height() && outer.top() >= area.top()
         && outer.top() < area.bottom() - 10 && across >= std::min(40, outer.width());
+}
+
+QString text(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// What is wrong with a window's frame at `outer` on `area`, if anything:
+// along each side where the window's least frame size fits, the frame lies
+// wholly in the area; where it does not, the left edge and the title bar
+// still lie on it.
+QString offTheScreen(const QRect& outer, const QSize& leastOuter, const QRect& area)
+{
+    const bool fitsAcross = leastOuter.width() <= area.width();
+    const bool fitsDown = leastOuter.height() <= area.height();
+    const bool across = fitsAcross ? outer.left() >= area.left() && outer.right() <= area.right()
+                                   : outer.left() >= area.left() && outer.left() < area.right();
+    const bool down = fitsDown ? outer.top() >= area.top() && outer.bottom() <= area.bottom()
+                               : outer.top() >= area.top() && outer.top() < area.bottom();
+    if (across && down)
+        return QString();
+    return QStringLiteral("frame %1 (at least %2x%3) on %4")
+        .arg(text(outer))
+        .arg(leastOuter.width())
+        .arg(leastOuter.height())
+        .arg(text(area));
+}
+
+// The child: every window opened in turn on the screen of the file given,
+// each reported as "name|frame|content|least content size|available area".
+int openEveryWindow(int, char** argv)
+{
+    TestEnv::isolate();
+    QByteArray platform = QByteArray("offscreen:configfile=") + argv[2];
+    QByteArray dash("-platform");
+    char* args[] = {argv[0], dash.data(), platform.data(), nullptr};
+    int n = 3;
+    QApplication app(n, args);
+    Dialogs::install(&TestSeam::seam());
+    ListboxManager::ProgramDataFolder = TestEnv::dataFolder();
+    const auto put = [](const QRect& r) {
+        return QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    EveryWindow::visit([&](const QString& name, QWidget* w) {
+        QSize least = w->minimumSize();
+        if (const QLayout* l = w->layout())
+            least = least.expandedTo(l->totalMinimumSize());
+        std::printf("%s|%s|%s|%d,%d|%s\n", qPrintable(name), qPrintable(put(w->frameGeometry())),
+                    qPrintable(put(w->geometry())), least.width(), least.height(),
+                    qPrintable(put(w->screen()->availableGeometry())));
+    });
+    std::fflush(stdout);
+    return 0;
+}
+
+QRect rectOf(QStringView s)
+{
+    const QList<QStringView> v = s.split(QLatin1Char(','));
+    return v.size() == 4 ? QRect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt()) : QRect();
+}
+
+QSize sizeOf(QStringView s)
+{
+    const QList<QStringView> v = s.split(QLatin1Char(','));
+    return v.size() == 2 ? QSize(v[0].toInt(), v[1].toInt()) : QSize();
+}
+
+QMargins between(const QRect& outer, const QRect& inner)
+{
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
 }
 } // namespace
 
@@ -87,7 +169,83 @@ private Q_SLOTS:
         m->deleteLater();
         QTRY_VERIFY(!m);
     }
+
+    // With nothing remembered every window opens on the screen, frame
+    // included: the design size where it fits, less down to the window's
+    // minimum where it does not, and on a screen too small even for that
+    // the title bar and the left edge on it. The main window's design with
+    // its menu bar and toolbar is taller than a 1366 x 768 laptop screen.
+    void newWindowsOpenOnTheScreen_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("1366 x 768") << QSize(1366, 768);
+        QTest::newRow("1920 x 1080 at 150%") << QSize(1280, 720);
+        QTest::newRow("800 x 600") << QSize(800, 600);
+        QTest::newRow("1920 x 1080 at 200%") << QSize(960, 540);
+        QTest::newRow("1024 x 500, lower than the ledger summary") << QSize(1024, 500);
+    }
+    void newWindowsOpenOnTheScreen()
+    {
+        QFETCH(QSize, screen);
+        const QString config = TestEnv::screenConfig(screen, true);
+        QVERIFY(!config.isEmpty());
+
+        // Every window, in a child on that screen.
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--every-window"), config});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitCode(), 0);
+        QStringList faults;
+        QMargins mainFrame;
+        QSize mainLeast;
+        int windows = 0;
+        for (const QString& line : QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+            const QStringList f = line.split(QLatin1Char('|'));
+            if (f.size() != 5)
+                continue;
+            ++windows;
+            const QRect outer = rectOf(f[1]), inner = rectOf(f[2]), area = rectOf(f[4]);
+            QCOMPARE(area, QRect(QPoint(0, 0), screen));
+            const QMargins frame = between(outer, inner);
+            QVERIFY2(!frame.isNull(), qPrintable(f[0] + QStringLiteral(": no frame")));
+            const QSize leastOuter = sizeOf(f[3]).grownBy(frame);
+            if (const QString fault = offTheScreen(outer, leastOuter, area); !fault.isEmpty())
+                faults << f[0] + QStringLiteral(": ") + fault;
+            if (f[0] == QLatin1String("main window")) {
+                mainFrame = frame;
+                mainLeast = leastOuter;
+            }
+        }
+        QCOMPARE(windows, 13); // every window of the program
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+
+        // The main window of the program itself, on its first start: the
+        // bounds it records on the way out, with the frame measured above.
+        QTemporaryDir home;
+        RealProgram program(RealProgram::under(home.path()));
+        if (!program.available())
+            QSKIP("the program is not built");
+        const QString books = home.path() + QStringLiteral("/.local/share/Application Support/Coinwheel");
+        QVERIFY(QDir().mkpath(books + QStringLiteral("/Books")));
+        QFile(books + QStringLiteral("/BookList")).open(QIODevice::WriteOnly);
+        FileOpens opens(books);
+        program.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start({QStringLiteral("-platform"), QStringLiteral("offscreen:configfile=") + config});
+        // The main window reads the ledger list as it is made.
+        QVERIFY(TestEnv::waitFor([&] { return opens.opened(QStringLiteral("BookList")); }, 120000));
+        program.signal(SIGTERM);
+        QVERIFY(program.process.waitForFinished(120000));
+        QFile record(home.path() + QStringLiteral("/.config/AppName_WindowData"));
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        const QList<windowSpecsClass> specs = smartWindowsGlobals::parse(record.readAll());
+        QCOMPARE(specs.size(), 1);
+        const windowSpecsClass& s = specs.first();
+        const QRect outer = QRect(s.theLeft, s.theTop, s.theWidth, s.theHeight).marginsAdded(mainFrame);
+        const QString fault = offTheScreen(outer, mainLeast, QRect(QPoint(0, 0), screen));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
 };
 
-CW_TEST_MAIN(TestWindowBounds)
+CW_TEST_MAIN_WITH_CHILD(TestWindowBounds, "--every-window", 3, openEveryWindow)
 #include "tst_windowbounds.moc"

@@ -84,14 +84,7 @@ private slots:
 int main(int argc, char** argv)
 {
     TestEnv::isolate();
-    const QString config = TestEnv::home() + QStringLiteral("/screen.json");
-    QFile f(config);
-    if (!f.open(QIODevice::WriteOnly))
-        return 1;
-    f.write(QByteArray(R"({"screens": [{"name": "short", "x": 0, "y": 0, "width": 1280, "height": )")
-            + QByteArray::number(kScreenHeight) + R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    f.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    TestEnv::useScreen(QSize(1280, kScreenHeight));
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     Dialogs::install(&TestSeam::seam());

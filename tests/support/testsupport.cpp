@@ -62,6 +62,26 @@ bool waitFor(const std::function<bool()>& condition, int ms)
     }
     return true;
 }
+QString screenConfig(const QSize& size, bool frames)
+{
+    const QString path = home() + QStringLiteral("/screen-%1x%2%3.json").arg(size.width()).arg(size.height())
+                                      .arg(frames ? QStringLiteral("-framed") : QString());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    f.write(QStringLiteral(R"({"windowFrameMargins": %1, "screens": [{"name": "S", "x": 0, "y": 0, "width": %2, )"
+                           R"("height": %3, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                .arg(frames ? QStringLiteral("true") : QStringLiteral("false"))
+                .arg(size.width())
+                .arg(size.height())
+                .toUtf8());
+    return path;
+}
+
+void useScreen(const QSize& size)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screenConfig(size).toLocal8Bit());
+}
 } // namespace TestEnv
 
 namespace TestSeam {

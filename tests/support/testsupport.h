@@ -22,6 +22,12 @@ QString dataFolder(); // Library/Application Support/Coinwheel/Books (created)
 // Runs the event loop until the condition holds or `ms` have passed;
 // gives the condition's last value.
 bool waitFor(const std::function<bool()>& condition, int ms = 30000);
+// One screen of the offscreen platform, `size` at 96 dpi, with window
+// frames or without, as a file (in home()) for its "configfile" argument.
+QString screenConfig(const QSize& size, bool frames = false);
+// Gives the offscreen platform of this process that one screen. Call after
+// isolate(), before the application object is made.
+void useScreen(const QSize& size);
 } // namespace TestEnv
 
 class ScriptedDialogs : public Dialogs {
@@ -74,7 +80,8 @@ class RecordingSurface;
 QStringList textsPaintedOver(const RecordingSurface& surface);
 
 // main() for a test class: isolates the environment, makes the
-// application object, installs a scripted seam as ScriptedDialogs::current.
+// application object on a desktop screen that holds every window's design,
+// installs a scripted seam as ScriptedDialogs::current.
 namespace TestSeam {
 ScriptedDialogs& seam();
 }
@@ -97,7 +104,7 @@ ScriptedDialogs& seam();
 
 #define CW_TEST_RUN(TestObject)                                                                                  \
     TestEnv::isolate();                                                                                          \
-    qputenv("QT_QPA_PLATFORM", "offscreen");                                                                     \
+    TestEnv::useScreen(QSize(1920, 1080));                                                                       \
     QApplication app(argc, argv);                                                                                \
     app.setAttribute(Qt::AA_Use96Dpi, true);                                                                     \
     Dialogs::install(&TestSeam::seam());                                                                         \

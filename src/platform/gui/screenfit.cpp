@@ -1,10 +1,15 @@
 #include "platform/gui/screenfit.h"
 
+#include <QDialog>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
+#include <functional>
 
 namespace ScreenFit {
 
@@ -35,6 +40,163 @@ qint64 clampTo(qint64 v, qint64 lo, qint64 hi)
 {
     return std::max(lo, std::min(v, hi));
 }
+
+Span spanOf(const QRect& a)
+{
+    return {a.left(), a.top(), qint64(a.left()) + a.width(), qint64(a.top()) + a.height()};
+}
+
+// The area `outer` lies on most, else the nearest one; its overlap with
+// `outer` comes back in `overlapOut`.
+qsizetype screenFor(const Span& outer, const QList<QRect>& areas, qint64* overlapOut)
+{
+    qsizetype best = 0;
+    qint64 bestOverlap = -1, bestDistance = -1;
+    for (qsizetype i = 0; i < areas.size(); ++i) {
+        const Span s = spanOf(areas[i]);
+        const qint64 o = overlap(outer, s);
+        const qint64 d = distance(outer, s);
+        if (o > bestOverlap || (o == 0 && bestOverlap == 0 && d < bestDistance)) {
+            best = i;
+            bestOverlap = o;
+            bestDistance = d;
+        }
+    }
+    if (overlapOut)
+        *overlapOut = bestOverlap;
+    return best;
+}
+
+// The top-left corner of a w x h content area, framed, moved wholly onto
+// `area`; where it is wider or taller than the area, its left or top edge
+// goes on it.
+QPoint whollyOn(qint64 x, qint64 y, qint64 w, qint64 h, const QMargins& frame, const Span& area)
+{
+    x = clampTo(x, area.left + frame.left(), area.right - w - frame.right());
+    y = clampTo(y, area.top + frame.top(), area.bottom - h - frame.bottom());
+    return QPoint(int(x), int(y));
+}
+
+QList<QRect> areasNow()
+{
+    QList<QRect> areas;
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        areas.append(primary->availableGeometry());
+    for (const QScreen* s : QGuiApplication::screens()) {
+        if (s != QGuiApplication::primaryScreen())
+            areas.append(s->availableGeometry());
+    }
+    return areas;
+}
+
+// The frame as the window system tells it; none before the window has one.
+QMargins frameOf(const QWidget* window)
+{
+    if (const QWindow* w = window->windowHandle(); w && w->handle())
+        return w->frameMargins();
+    const QRect outer = window->frameGeometry(), inner = window->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+// The least size the window takes, its layout's demands included.
+QSize minimumOf(const QWidget* window)
+{
+    QSize m = window->minimumSize();
+    if (const QLayout* l = window->layout())
+        m = m.expandedTo(l->totalMinimumSize());
+    return m.expandedTo(QSize(1, 1));
+}
+
+// Under a window manager the frame is known only once the window is mapped.
+// Until then this watches the window; when a frame appears that differs
+// from the one the window was fitted with, the window is fitted again, once,
+// and the watch ends. It ends too when the window is hidden, so a later
+// move by the user is never undone.
+class FrameWatch : public QObject {
+public:
+    FrameWatch(QWidget* window, const QMargins& fittedWith, std::function<void(QWidget*)> refit)
+        : QObject(window)
+        , m_window(window)
+        , m_frame(fittedWith)
+        , m_refit(std::move(refit))
+    {
+        window->installEventFilter(this);
+        if (QWindow* w = window->windowHandle())
+            w->installEventFilter(this); // its exposure: mapped, perhaps without a move
+    }
+
+    // One watch per window: a new fit takes the place of an earlier watch.
+    static void arm(QWidget* window, const QMargins& fittedWith, std::function<void(QWidget*)> refit)
+    {
+        for (QObject* child : window->children()) {
+            if (auto* old = dynamic_cast<FrameWatch*>(child))
+                old->stop();
+        }
+        if (fittedWith.isNull()) // a frame known already is not waited for
+            new FrameWatch(window, fittedWith, std::move(refit));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Hide:
+        case QEvent::Close:
+            if (watched == m_window)
+                stop();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Expose:
+        case QEvent::WindowActivate:
+        case QEvent::Paint:
+            if (!m_stopped && frameOf(m_window) != m_frame) {
+                stop();
+                m_refit(m_window);
+            }
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void stop()
+    {
+        if (m_stopped)
+            return;
+        m_stopped = true;
+        m_window->removeEventFilter(this);
+        if (QWindow* w = m_window->windowHandle())
+            w->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget* m_window;
+    QMargins m_frame;
+    std::function<void(QWidget*)> m_refit;
+    bool m_stopped = false;
+};
+
+// Fits a new window's bounds to the screens with its frame as now known.
+QMargins fitWholly(QWidget* window, const QRect& bounds)
+{
+    const QMargins frame = frameOf(window);
+    const QList<QRect> areas = areasNow();
+    if (!areas.isEmpty())
+        window->setGeometry(wholly(bounds, minimumOf(window), frame, areas));
+    return frame;
+}
+
+// Fits remembered bounds to the screens with the window's frame as now known.
+QMargins fitWithinReach(QWidget* window, qint64 left, qint64 top, qint64 width, qint64 height)
+{
+    const QMargins frame = frameOf(window);
+    window->setGeometry(fitted(left, top, width, height, window->geometry(), frame, areasNow()));
+    return frame;
+}
 } // namespace
 
 QRect fitted(qint64 left, qint64 top, qint64 width, qint64 height, const QRect& current, const QMargins& frame,
@@ -49,21 +211,9 @@ QRect fitted(qint64 left, qint64 top, qint64 width, qint64 height, const QRect& 
 
     // The screen the window lies on most, else the nearest one.
     const Span outer{left - fl, top - ft, left + w + fr, top + h + fb};
-    qsizetype best = 0;
-    qint64 bestOverlap = -1, bestDistance = -1;
-    for (qsizetype i = 0; i < areas.size(); ++i) {
-        const QRect& a = areas[i];
-        const Span s{a.left(), a.top(), qint64(a.left()) + a.width(), qint64(a.top()) + a.height()};
-        const qint64 o = overlap(outer, s);
-        const qint64 d = distance(outer, s);
-        if (o > bestOverlap || (o == 0 && bestOverlap == 0 && d < bestDistance)) {
-            best = i;
-            bestOverlap = o;
-            bestDistance = d;
-        }
-    }
-    const QRect& a = areas[best];
-    const Span area{a.left(), a.top(), qint64(a.left()) + a.width(), qint64(a.top()) + a.height()};
+    qint64 bestOverlap = 0;
+    const QRect& a = areas[screenFor(outer, areas, &bestOverlap)];
+    const Span area = spanOf(a);
 
     // No larger than the area, frame included.
     w = clampTo(w, 1, std::max<qint64>(1, a.width() - fl - fr));
@@ -77,30 +227,85 @@ QRect fitted(qint64 left, qint64 top, qint64 width, qint64 height, const QRect& 
         const qint64 grip = std::min(kGrip, w + fl + fr);
         x = clampTo(x, area.left + grip - w - fr, area.right - grip + fl);
         y = clampTo(y, area.top + ft, area.bottom - std::min<qint64>(kGrip / 2, ft + h) + ft);
-    } else {
-        // On no screen: wholly onto this one.
-        x = clampTo(x, area.left + fl, area.right - w - fr);
-        y = clampTo(y, area.top + ft, area.bottom - h - fb);
+        return QRect(int(x), int(y), int(w), int(h));
     }
-    return QRect(int(x), int(y), int(w), int(h));
+    // On no screen: wholly onto this one.
+    return QRect(whollyOn(x, y, w, h, frame, area), QSize(int(w), int(h)));
+}
+
+QRect wholly(const QRect& bounds, const QSize& minimum, const QMargins& frame, const QList<QRect>& areas)
+{
+    if (areas.isEmpty())
+        return bounds;
+    const Span outer = spanOf(bounds.marginsAdded(frame));
+    const Span area = spanOf(areas[screenFor(outer, areas, nullptr)]);
+    const qint64 roomW = area.right - area.left - frame.left() - frame.right();
+    const qint64 roomH = area.bottom - area.top - frame.top() - frame.bottom();
+    const qint64 w = std::max<qint64>({1, minimum.width(), std::min<qint64>(bounds.width(), roomW)});
+    const qint64 h = std::max<qint64>({1, minimum.height(), std::min<qint64>(bounds.height(), roomH)});
+    return QRect(whollyOn(bounds.left(), bounds.top(), w, h, frame, area), QSize(int(w), int(h)));
 }
 
 void restore(QWidget* window, qint64 left, qint64 top, qint64 width, qint64 height)
 {
-    QList<QRect> areas;
-    if (const QScreen* primary = QGuiApplication::primaryScreen())
-        areas.append(primary->availableGeometry());
-    for (const QScreen* s : QGuiApplication::screens()) {
-        if (s != QGuiApplication::primaryScreen())
-            areas.append(s->availableGeometry());
+    const QMargins frame = fitWithinReach(window, left, top, width, height);
+    FrameWatch::arm(window, frame, [](QWidget* w) {
+        const QRect g = w->geometry();
+        fitWithinReach(w, g.left(), g.top(), g.width(), g.height());
+    });
+}
+
+void centreOnMainScreen(QWidget* window)
+{
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        window->move(s->availableGeometry().center() - window->rect().center());
+}
+
+void place(QWidget* window)
+{
+    QRect bounds = window->geometry();
+    if (qobject_cast<QDialog*>(window) && !window->testAttribute(Qt::WA_Moved)) {
+        const QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+        QRect over;
+        if (parent && parent->isVisible())
+            over = parent->frameGeometry();
+        else if (const QScreen* s = QGuiApplication::primaryScreen())
+            over = s->availableGeometry();
+        // The frame's centre on the centre of what it opens over.
+        const QRect outer = bounds.marginsAdded(frameOf(window));
+        if (over.isValid())
+            bounds.translate(over.left() + (over.width() - outer.width()) / 2 - outer.left(),
+                             over.top() + (over.height() - outer.height()) / 2 - outer.top());
     }
-    // The frame as the window system tells it, once the window has one.
-    QMargins frame(0, 0, 0, 0);
-    const QRect outer = window->frameGeometry(), inner = window->geometry();
-    if (outer != inner)
-        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                         outer.bottom() - inner.bottom());
-    window->setGeometry(fitted(left, top, width, height, window->geometry(), frame, areas));
+    const QMargins frame = fitWholly(window, bounds);
+    FrameWatch::arm(window, frame, [](QWidget* w) { fitWholly(w, w->geometry()); });
+}
+
+void placeOnFirstShow(QWidget* window)
+{
+    // The show event comes before the window is mapped, so it appears where
+    // it is placed.
+    class FirstShow : public QObject {
+    public:
+        explicit FirstShow(QWidget* window)
+            : QObject(window)
+        {
+            window->installEventFilter(this);
+        }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && watched == parent()) {
+                auto* window = static_cast<QWidget*>(parent());
+                window->removeEventFilter(this);
+                place(window);
+                deleteLater();
+            }
+            return QObject::eventFilter(watched, event);
+        }
+    };
+    new FirstShow(window);
 }
 
 } // namespace ScreenFit

@@ -1,4 +1,6 @@
 #pragma once
+// Windows kept on the screens.
+//
 // Remembered window bounds kept within reach. A record of a window's
 // position and size may come from another screen, another desktop or a
 // damaged file; before a window is shown at such bounds they are brought
@@ -7,6 +9,15 @@
 // it. Bounds the user left partly off a screen stay as they are as long as
 // the title bar can still be grabbed; a window that lies on no screen at
 // all is brought wholly onto the nearest one.
+//
+// A window that opens with nothing remembered is brought wholly onto the
+// screen, its frame included: it gives up size down to its minimum, and
+// where even that does not fit, its title bar and left edge stay on the
+// screen.
+//
+// Either way the window is fitted again, once, when a window manager's
+// frame becomes known after the window is mapped; later moves are the
+// user's and are left alone.
 #include <QList>
 #include <QMargins>
 #include <QRect>
@@ -23,7 +34,27 @@ namespace ScreenFit {
 QRect fitted(qint64 left, qint64 top, qint64 width, qint64 height, const QRect& current, const QMargins& frame,
              const QList<QRect>& areas);
 
+// `bounds` (content area) with `frame` around it brought wholly onto the
+// area it lies on most (else the nearest): no larger than the area, though
+// not below `minimum`, and where that does not fit, its top-left corner on
+// the area.
+QRect wholly(const QRect& bounds, const QSize& minimum, const QMargins& frame, const QList<QRect>& areas);
+
 // Applies the bounds to `window`, fitted to the screens there are now.
 void restore(QWidget* window, qint64 left, qint64 top, qint64 width, qint64 height);
+
+// Centres `window`, frame and all, on the main screen's available area:
+// where a window whose design asks for it is put when it is built.
+void centreOnMainScreen(QWidget* window);
+
+// Brings `window`, about to be shown with nothing remembered, wholly onto
+// the screen from where it is. A dialog given no place of its own is first
+// centred where the framework puts it: over the window it belongs to, else
+// on the main screen.
+void place(QWidget* window);
+
+// Runs place() when `window` is first shown: for windows whose bounds are
+// not remembered. Attach it when the window is built.
+void placeOnFirstShow(QWidget* window);
 
 } // namespace ScreenFit
