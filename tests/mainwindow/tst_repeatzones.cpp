@@ -147,6 +147,8 @@ private Q_SLOTS:
         QCOMPARE(stored.rowCount(), 2);
         QCOMPARE(stored.cell(1, Trans::Date), next);
         QCOMPARE(stored.cell(0, Trans::Repeat), QStringLiteral("never"));
+        // Date keys are whole days from 1904, the same in every zone.
+        QCOMPARE(stored.cell(1, Trans::DateKey).toLongLong(), QDate(1904, 1, 1).daysTo(*Dates::parse(next)) * 86400);
         QCOMPARE(accounts.cell(1, Acc::Name), QStringLiteral("Rent"));
         QCOMPARE(Amounts::leadingNumber(accounts.cellView(1, Acc::Total)), -1000.0);
     }
