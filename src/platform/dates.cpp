@@ -96,20 +96,11 @@ qsizetype writeDateKey(const QDate& d, char* out)
 
 std::optional<qint64> keyValue(QStringView key)
 {
-    key = key.trimmed();
-    const bool negative = key.startsWith(u'-');
-    if (negative)
-        key = key.mid(1);
-    // Nineteen digits always fit; a key of any day of the calendar has twelve at most.
-    if (key.isEmpty() || key.size() > 18)
+    bool ok = false;
+    const qint64 v = key.trimmed().toLongLong(&ok);
+    if (!ok)
         return std::nullopt;
-    qint64 v = 0;
-    for (const QChar c : key) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        v = v * 10 + (c.unicode() - u'0');
-    }
-    return negative ? -v : v;
+    return v;
 }
 
 QString dateKey(const QDate& d)

@@ -29,7 +29,7 @@ QString dateKey(const QDate& d);
 inline constexpr int kDateKeyBuffer = 24;
 qsizetype writeDateKey(const QDate& d, char* out);
 qint64 dateSeconds(const QDate& d);
-// The number a date key holds (blanks around, an optional "-", digits), or
+// The number a date key holds (blanks around, a sign, digits), or
 // none. Keys are ordered by it: as text they are in date order only from
 // 1904 to about 2220.
 std::optional<qint64> keyValue(QStringView key);
