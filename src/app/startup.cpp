@@ -4,12 +4,26 @@
 #include "platform/folders.h"
 #include "platform/gui/desktopevents.h"
 #include "platform/gui/dialogs.h"
+#include "store/textfile.h"
+
+#include <QFileInfo>
 
 #include <QTimer>
 
 #include <cstdio>
 
 namespace Startup {
+
+void tidyAfterCrash(const QString& dataFolder)
+{
+    if (!TextFile::finishPendingChanges(dataFolder))
+        std::fprintf(stderr, "Coinwheel: an unfinished change in \"%s\" could not be finished.\n",
+                     qPrintable(dataFolder));
+    // The folders the program saves into: the data folder, the one that
+    // holds BookList, and the preferences folder.
+    for (const QString& f : {dataFolder, QFileInfo(dataFolder).absolutePath(), Folders::preferences()})
+        TextFile::removeLeftovers(f);
+}
 
 int run(App& app)
 {
@@ -40,6 +54,9 @@ int run(App& app)
                      qPrintable(desktop.folderLockError()));
         break;
     }
+    // Before anything is read: an action that a killed copy left half done
+    // is finished, and the temporary files of its killed saves go.
+    tidyAfterCrash(folder);
     QObject::connect(&desktop, &DesktopEvents::appleEvent, &app,
                      [&app](const QString& eventClass, const QString& eventID) {
                          app.Event_HandleAppleEvent(eventClass, eventID);

@@ -3,10 +3,17 @@
 // loop: the single-copy hand-over, the data folder's lock, the signals,
 // start-up and the event loop. main() is this and nothing more.
 class App;
+class QString;
 
 namespace Startup {
 
 // Returns the program's exit status.
 int run(App& app);
+
+// With the data folder's lock held, before anything is read: finishes an
+// action on several files that a killed copy left under way, and removes
+// the temporary files of killed saves from the folders the program saves
+// into (nothing else).
+void tidyAfterCrash(const QString& dataFolder);
 
 } // namespace Startup

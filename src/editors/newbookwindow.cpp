@@ -1,6 +1,7 @@
 #include "editors/newbookwindow.h"
 
 #include "ledger/ledgerfiles.h"
+#include "store/listboxmanager.h"
 #include "mainwindow/summarywindow.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/screenfit.h"
@@ -92,14 +93,13 @@ void newBookWindow::PushButton1_Action()
     sw->leaveLedger();
     sw->LedgerList->addRow(row);
     sw->LedgerList->setRowPicture(sw->LedgerList->lastIndex(), QStringLiteral("Book_Icon32"));
-    // BookList takes the new ledger first: a ledger it does not list would
-    // be lost at the next start. When it cannot be written (the writer has
-    // told which file), no ledger is made and the sheet stays.
-    if (!sw->saveBooks()) {
-        sw->LedgerList->removeRow(sw->LedgerList->lastIndex());
-        EditField1->setFocus();
-        return;
-    }
+    // BookList lists the new ledger with its first save (its base account),
+    // in the same step as its files: a kill before then leaves no ledger
+    // that opens empty. Leaving it or quitting lists it as it is.
+    QStringList names;
+    for (int r = 0; r < sw->LedgerList->rowCount(); ++r)
+        names.append(sw->LedgerList->cell(r, 0));
+    LedgerFiles::listOnFirstSave(ListboxManager::ProgramDataFolder, row, names);
     sw->accountsBox->deleteAllRows();
     sw->transBox->deleteAllRows();
     // Selecting the row opens the (empty) new ledger through the list's

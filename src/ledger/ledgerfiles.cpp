@@ -1,5 +1,6 @@
 #include "ledger/ledgerfiles.h"
 
+#include "ledger/ledgerrename.h"
 #include "platform/textcase.h"
 #include "store/listboxmanager.h"
 #include "store/textfile.h"
@@ -82,16 +83,108 @@ QStringList removeFiles(const QString& dataFolder, const QString& ledger)
     return failed;
 }
 
+namespace {
+struct Waiting {
+    QString folder;
+    QString ledger;
+    QStringList names;
+};
+Waiting& waiting()
+{
+    static Waiting w;
+    return w;
+}
+} // namespace
+
+void listOnFirstSave(const QString& dataFolder, const QString& ledger, const QStringList& names)
+{
+    waiting() = {dataFolder, ledger, names};
+}
+
+QString waitingToBeListed()
+{
+    return waiting().ledger;
+}
+
 bool saveLedger(const QString& ledger, const ListModel& accounts, const ListModel& trans, SaveLists what)
 {
     if (ledger.isEmpty() || !nameUsable(ledger))
         return true; // no ledger open: nothing of one is written
     const bool skipEmpty = what == SaveLists::BothWithRows;
-    if (!(skipEmpty && trans.rowCount() == 0) && !ListboxManager::saveListBox(trans, transFile(ledger)))
+    TextFile::Changes changes(ListboxManager::ProgramDataFolder);
+    if (!(skipEmpty && trans.rowCount() == 0) && !ListboxManager::saveListBox(trans, transFile(ledger), &changes))
         return false;
-    if (skipEmpty && accounts.rowCount() == 0)
+    if (!(skipEmpty && accounts.rowCount() == 0)
+        && !ListboxManager::saveListBox(accounts, accountFile(ledger), &changes))
+        return false;
+    const Waiting w = waiting();
+    const bool listing = !w.ledger.isEmpty() && w.ledger == ledger && w.folder == ListboxManager::ProgramDataFolder;
+    if (listing && !changes.replace(bookListPath(w.folder), bookListText(w.names)))
+        return false;
+    if (!changes.commit())
+        return false;
+    if (listing)
+        waiting() = {};
+    return true;
+}
+
+namespace {
+ListChange finish(TextFile::Changes& changes)
+{
+    if (changes.commit()) {
+        waiting() = {}; // every ledger shown is listed now
+        return {};
+    }
+    if (changes.begun())
+        waiting() = {};
+    return {changes.begun(), changes.problem()};
+}
+} // namespace
+
+ListChange renameLedger(const QString& dataFolder, const QString& oldName, const QString& newName,
+                        const QStringList& names, const ListModel* accounts, const ListModel* trans)
+{
+    if (dataFolder.isEmpty() || !nameUsable(oldName) || !nameUsable(newName))
+        return {false, QString()};
+    TextFile::Changes changes(dataFolder, false);
+    // A list with rows is written under the new name, and the old file goes
+    // (unless both names open one file, across letter case); any other file
+    // is carried as it is.
+    auto carry = [&](const QString& oldFile, const QString& newFile, const ListModel* list) {
+        const QString from = filePath(dataFolder, oldFile);
+        const QString to = filePath(dataFolder, newFile);
+        if (list && list->rowCount() > 0) {
+            if (!ListboxManager::saveListBox(*list, newFile, &changes))
+                return false;
+            if (!LedgerRename::sameFile(from, to))
+                changes.remove(from);
+        } else if (oldName != newName) {
+            changes.rename(from, to);
+        }
         return true;
-    return ListboxManager::saveListBox(accounts, accountFile(ledger));
+    };
+    if (!carry(accountFile(oldName), accountFile(newName), accounts)
+        || !carry(transFile(oldName), transFile(newName), trans)
+        || !carry(notesFile(oldName), notesFile(newName), nullptr))
+        return {false, changes.problem()};
+    if (!changes.replace(bookListPath(dataFolder), bookListText(names)))
+        return {false, changes.problem()};
+    return finish(changes);
+}
+
+ListChange deleteLedger(const QString& dataFolder, const QString& ledger, const QStringList& names,
+                        bool keepFiles)
+{
+    if (dataFolder.isEmpty())
+        return {false, QString()};
+    TextFile::Changes changes(dataFolder, false);
+    if (!changes.replace(bookListPath(dataFolder), bookListText(names)))
+        return {false, changes.problem()};
+    if (!keepFiles && nameUsable(ledger)) {
+        for (const QString& f : {accountFile(ledger), transFile(ledger), notesFile(ledger)})
+            changes.remove(filePath(dataFolder, f));
+    }
+    return finish(changes);
 }
 
 QString bookListPath(const QString& dataFolder)
@@ -122,17 +215,25 @@ TextFile::ReadResult readBookList(const QString& dataFolder, QStringList& ledger
     return read;
 }
 
-bool writeBookList(const QString& dataFolder, const QStringList& ledgers)
+QByteArray bookListText(const QStringList& ledgers)
 {
-    if (dataFolder.isEmpty())
-        return false;
     QString text;
     for (const QString& l : ledgers) {
         QString line = l;
         line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
         text += line + QLatin1Char('\n');
     }
-    return TextFile::writeAtomic(bookListPath(dataFolder), TextFile::encode(text));
+    return TextFile::encode(text);
+}
+
+bool writeBookList(const QString& dataFolder, const QStringList& ledgers)
+{
+    if (dataFolder.isEmpty())
+        return false;
+    if (!TextFile::writeAtomic(bookListPath(dataFolder), bookListText(ledgers)))
+        return false;
+    waiting() = {}; // every ledger shown is listed now
+    return true;
 }
 
 QString ledgerNameProblem(const QString& typed, const QStringList& existing, const QString& self)

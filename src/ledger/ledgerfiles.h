@@ -35,17 +35,49 @@ QString filePath(const QString& dataFolder, const QString& fileName);
 // be removed, each as "<path>: <reason>".
 QStringList removeFiles(const QString& dataFolder, const QString& ledger);
 
-// Saves a ledger's two lists, whoever asks: the transactions file first,
-// the accounts file only when the transactions were saved, so the totals
-// never stand over transactions the file does not hold. Returns false at
-// the first failure, which the writer has reported with its file. Nothing
-// is written for an empty (or unusable) ledger name: no ledger is open.
+// Saves a ledger's two lists, whoever asks, all or nothing: both new files
+// are written and synced before either replaces its old one, and a kill at
+// any moment leaves the next start with both old files or both new ones
+// (TextFile::Changes), so the totals never stand over transactions the file
+// does not hold. Returns false on a failure, told once with its file; the
+// old files then stay as they were. Nothing is written for an empty (or
+// unusable) ledger name: no ledger is open.
 enum class SaveLists {
     Both,         // both files, whatever the lists hold
     BothWithRows, // both, but a list without rows leaves its file as it is
 };
 bool saveLedger(const QString& ledger, const ListModel& accounts, const ListModel& trans,
                 SaveLists what = SaveLists::Both);
+
+// A ledger just made is listed in BookList (as `names`, which hold it) by
+// its first save, in the same step as its files, so a kill before that
+// save leaves no ledger that opens empty. A save that lists nothing but
+// the ledger (its lists still empty) writes BookList alone. Any other
+// write of BookList lists it too, and ends the wait.
+void listOnFirstSave(const QString& dataFolder, const QString& ledger, const QStringList& names);
+// The ledger that waits for its first save to be listed, or empty text.
+QString waitingToBeListed();
+
+// Renames a ledger: its files (accounts, transactions, notes, those that
+// exist) get the new name and BookList becomes `names` (which hold the new
+// name), all or nothing. Never replaces a file of the new name other than
+// the old name's own across letter case.
+struct ListChange {
+    bool done = true; // false: nothing changed; true: done, or finished at the next start
+    QString problem;  // "<path>: <reason>" of a failure, told by nobody
+};
+// With the lists of the ledger (when it is the open one), those with rows
+// are written under the new name in the same step, in place of the files
+// of the old name.
+ListChange renameLedger(const QString& dataFolder, const QString& oldName, const QString& newName,
+                        const QStringList& names, const ListModel* accounts = nullptr,
+                        const ListModel* trans = nullptr);
+
+// Deletes a ledger: BookList becomes `names` (without it) and, unless
+// `keepFiles` (another entry opens the same files), its files are removed,
+// all or nothing.
+ListChange deleteLedger(const QString& dataFolder, const QString& ledger, const QStringList& names,
+                        bool keepFiles);
 
 // BookList lies in the parent of the data folder: one ledger name per
 // line. Reading skips empty lines and gives a line without the two spaces
@@ -55,6 +87,7 @@ bool saveLedger(const QString& ledger, const ListModel& accounts, const ListMode
 QString bookListPath(const QString& dataFolder);
 TextFile::ReadResult readBookList(const QString& dataFolder, QStringList& ledgers);
 QStringList parseBookList(QStringView text);
+QByteArray bookListText(const QStringList& ledgers);
 bool writeBookList(const QString& dataFolder, const QStringList& ledgers);
 
 // A ledger name (with its prefix) followed by the longest file-name ending,

@@ -63,46 +63,4 @@ bool filesFree(const QString& dataFolder, const QString& oldName, const QString&
     return true;
 }
 
-QString carryFiles(const QString& dataFolder, const QString& oldName, const QString& newName)
-{
-    if (dataFolder.isEmpty() || !LedgerFiles::nameUsable(oldName) || !LedgerFiles::nameUsable(newName)
-        || oldName == newName)
-        return QString();
-    const QStringList olds = fileNames(oldName);
-    const QStringList news = fileNames(newName);
-    QList<int> moved;
-    QString problem;
-    for (int i = 0; i < olds.size() && problem.isEmpty(); ++i) {
-        const QString from = LedgerFiles::filePath(dataFolder, olds[i]);
-        const QString to = LedgerFiles::filePath(dataFolder, news[i]);
-        if (!TextFile::exists(from))
-            continue;
-        // Only the letter case may differ from a file that is already there
-        // (a file system that ignores it); any other file is not replaced.
-        if (TextFile::exists(to) && !sameFile(from, to)) {
-            problem = to + QStringLiteral(": ") + TextFile::errorText(EEXIST);
-            break;
-        }
-        const QByteArray a = TextFile::nativePath(from);
-        const QByteArray b = TextFile::nativePath(to);
-        if (::rename(a.constData(), b.constData()) != 0) {
-            const int e = errno;
-            problem = from + QStringLiteral(": ") + TextFile::errorText(e);
-            break;
-        }
-        moved.append(i);
-    }
-    if (problem.isEmpty() && !moved.isEmpty() && !TextFile::syncFolder(dataFolder)) {
-        const int e = errno;
-        problem = dataFolder + QStringLiteral(": ") + TextFile::errorText(e);
-    }
-    if (!problem.isEmpty() && !moved.isEmpty()) {
-        // Back to the old names, as far as the disk allows.
-        for (int i : moved)
-            TextFile::renameFile(LedgerFiles::filePath(dataFolder, news[i]), LedgerFiles::filePath(dataFolder, olds[i]));
-        TextFile::syncFolder(dataFolder);
-    }
-    return problem;
-}
-
 } // namespace LedgerRename

@@ -9,14 +9,6 @@ namespace LedgerRename {
 // a file system that ignores case names the same files).
 bool filesFree(const QString& dataFolder, const QString& oldName, const QString& newName);
 
-// Renaming from `oldName` to `newName` (both with their prefix): each of
-// the ledger's files (accounts, transactions, notes) is moved to the new
-// name, then the folder is synced. Never replaces a file of the new name
-// (other than the old name's own, across letter case). When a step fails,
-// the files already moved go back to the old name and the result says
-// which file and why ("<path>: <reason>"); it is empty when all went well.
-QString carryFiles(const QString& dataFolder, const QString& oldName, const QString& newName);
-
 // True when the two paths name one file (also across letter case).
 bool sameFile(const QString& a, const QString& b);
 

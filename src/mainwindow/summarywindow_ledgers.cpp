@@ -195,34 +195,29 @@ void SummaryWindow::LedgerList_CellLostFocus(int row, const QString& typed)
     if (name == old)
         return; // the same name: nothing to do
     const bool isOpen = row == LedgerList->listIndex() && old == theLedger;
-    if (isOpen) {
-        // The open ledger's lists and notes reach its files first, under the
-        // name they have; the files are then carried whole.
-        if (!LedgerFiles::saveLedger(theLedger, *accountsBox->list(), *transBox->list(),
-                                     LedgerFiles::SaveLists::BothWithRows)
-            || (notesOpen && !saveNotes())) {
-            MsgBox(notRenamedMessage(old, QStringLiteral("its files could not be saved")), this);
-            return;
-        }
-    }
-    // The files go first, BookList after; a step that fails leaves the old
-    // name and the files where they were.
-    const QString carried = LedgerRename::carryFiles(ListboxManager::ProgramDataFolder, old, name);
-    if (!carried.isEmpty()) {
-        MsgBox(notRenamedMessage(old, carried), this);
+    // The open ledger's notes reach their file first, under the name they
+    // have; its lists are written under the new name in the step below.
+    if (isOpen && notesOpen && !saveNotes()) {
+        MsgBox(notRenamedMessage(old, QStringLiteral("its files could not be saved")), this);
         return;
     }
+    // The files and BookList change in one step: all of it or none of it,
+    // whenever the program may die; a step that fails leaves the old name.
+    if (!m_bookListProblem.isEmpty())
+        return;
     names[row] = name;
-    if (!writeLedgerList(names)) {
-        const QString back = LedgerRename::carryFiles(ListboxManager::ProgramDataFolder, name, old);
-        MsgBox(notRenamedMessage(old, back.isEmpty() ? QStringLiteral("the list of ledgers could not be saved")
-                                                     : QStringLiteral("the list of ledgers could not be saved, and "
-                                                                      "its files could not be given back their "
-                                                                      "name (%1)")
-                                                           .arg(back)),
-               this);
+    const LedgerFiles::ListChange renamed
+        = LedgerFiles::renameLedger(ListboxManager::ProgramDataFolder, old, name, names,
+                                    isOpen ? accountsBox->list() : nullptr, isOpen ? transBox->list() : nullptr);
+    if (!renamed.done) {
+        MsgBox(notRenamedMessage(old, renamed.problem), this);
         return;
     }
+    if (!renamed.problem.isEmpty())
+        MsgBox(QStringLiteral("The ledger \"%1\" was renamed, but the disk did not confirm every step (%2). "
+                              "Coinwheel finishes it when it next starts.")
+                   .arg(name.trimmed(), renamed.problem),
+               this);
     LedgerList->setCell(row, 0, name);
     if (isOpen)
         theLedger = name;
@@ -257,8 +252,20 @@ void SummaryWindow::deletegroupbutton_Action()
         names.append(other);
         shared = shared || LedgerRename::sameLedgerFiles(ListboxManager::ProgramDataFolder, other, doomed);
     }
-    if (!writeLedgerList(names))
-        return; // the writer has told which file
+    // BookList and the files change in one step: when it fails the ledger
+    // stays listed, open and whole.
+    const LedgerFiles::ListChange deleted = LedgerFiles::deleteLedger(ListboxManager::ProgramDataFolder, doomed, names, shared);
+    if (!deleted.done) {
+        MsgBox(QStringLiteral("The ledger \"%1\" could not be deleted: %2. Nothing was changed.")
+                   .arg(doomed.trimmed(), deleted.problem),
+               this);
+        return;
+    }
+    if (!deleted.problem.isEmpty())
+        MsgBox(QStringLiteral("The ledger \"%1\" was deleted, but the disk did not confirm every step (%2). "
+                              "Coinwheel finishes it when it next starts.")
+                   .arg(doomed.trimmed(), deleted.problem),
+               this);
     // The deleted ledger is no longer open: the switch that follows saves nothing of it.
     if (theLedger == doomed)
         theLedger.clear();
@@ -267,11 +274,6 @@ void SummaryWindow::deletegroupbutton_Action()
         LedgerList->removeRow(sel);
         LedgerList->setListIndex(-1);
     }
-    const QStringList kept = shared ? QStringList() : removeFiles(doomed);
-    if (!kept.isEmpty())
-        MsgBox(QStringLiteral("The ledger \"%1\" was deleted, but some of its files could not be removed: %2.")
-                   .arg(doomed.trimmed(), kept.join(QStringLiteral("; "))),
-               this);
     LedgerList_Change();
 }
 

@@ -203,7 +203,7 @@ QByteArray serialize(const ListModel& list)
     return out;
 }
 
-bool saveListBox(const ListModel& list, const QString& name)
+bool saveListBox(const ListModel& list, const QString& name, TextFile::Changes* changes)
 {
     const QString path = pathFor(name);
     if (path.isEmpty())
@@ -215,7 +215,7 @@ bool saveListBox(const ListModel& list, const QString& name)
     std::vector<QByteArray> batch;
     size_t handed = 0;
     int next = 0; // the first row not yet in a piece
-    return TextFile::writeAtomicChunks(path, [&](QByteArray& chunk) {
+    const TextFile::ChunkSource pieces = [&](QByteArray& chunk) {
         if (handed == batch.size()) {
             const int chunks = std::clamp((rows - next + kRowsPerChunk - 1) / kRowsPerChunk, 1, Parallel::threads());
             const int first = next;
@@ -233,7 +233,8 @@ bool saveListBox(const ListModel& list, const QString& name)
         }
         chunk.swap(batch[handed++]);
         return next < rows || handed < batch.size();
-    });
+    };
+    return changes ? changes->replace(path, pieces) : TextFile::writeAtomicChunks(path, pieces);
 }
 
 namespace {

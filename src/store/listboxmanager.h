@@ -24,8 +24,9 @@ bool usableFileName(QStringView name);
 // Writes every row of the list to the file of that name in the data
 // folder, replacing it whole (never torn). Returns false when it could not
 // be written; the old file is then unchanged and the failure reported.
-// Nothing is written without a data folder or with an empty name.
-bool saveListBox(const ListModel& list, const QString& name);
+// Nothing is written without a data folder or with an empty name. With
+// `changes`, the new file is written and waits for the set's commit.
+bool saveListBox(const ListModel& list, const QString& name, TextFile::Changes* changes = nullptr);
 
 // Appends the rows of the named file to the list; never removes rows.
 // Empty lines add no row. For account files ("AccountData" in the name)

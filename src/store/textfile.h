@@ -18,6 +18,7 @@
 #include <QIODevice>
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace TextFile {
 
@@ -41,6 +42,70 @@ bool writeAtomicUntold(const QString& path, const QByteArray& bytes);
 // rules, telling nobody of a failure; false when nothing was copied (the
 // copy is in place once true, though its folder's sync may have failed).
 bool copyFile(const QString& from, const QString& to);
+
+// An action that changes several files (a ledger's two files, BookList,
+// renames and removals of a ledger's files) is all or nothing under a kill:
+// the new contents are written and synced to temporary files first, then a
+// record naming every step of the action is written, the steps are carried
+// out in order, the folders synced and the record removed. A process that
+// dies before the record stands leaves every file as it was; one that dies
+// after leaves the record, and the next start finishes it
+// (finishPendingChanges), so the files are as after the action.
+class Changes {
+public:
+    // The record lives in `recordFolder` (the data folder). A failure is
+    // told (with the first replaced file) unless `tell` is false.
+    explicit Changes(const QString& recordFolder, bool tell = true);
+    ~Changes(); // an uncommitted set leaves no temporary file
+    Changes(const Changes&) = delete;
+    Changes& operator=(const Changes&) = delete;
+
+    // The new contents of `path`, written and synced now beside it under
+    // the writer's rules (links followed, owner and mode kept, only a
+    // regular file replaced). False when that failed: the failure is told
+    // with `path` and the set will not commit.
+    bool replace(const QString& path, const ChunkSource& next);
+    bool replace(const QString& path, const QByteArray& bytes);
+    // `from` gets the name `to` at commit; a `from` that does not exist
+    // then is passed over. Never replaces another file at `to`.
+    void rename(const QString& from, const QString& to);
+    // `path` is removed at commit, when it exists.
+    void remove(const QString& path);
+    bool empty() const;
+
+    // Carries the set out. False when it could not: problem() says which
+    // file and why ("<path>: <reason>"). A failure before any file was
+    // touched (a step refused, the record not written) leaves every file as
+    // it was; one once the first step was taken (begun()) leaves the
+    // record, so that the next start finishes the action.
+    bool commit();
+    QString problem() const { return m_problem; }
+    bool begun() const { return m_begun; }
+
+private:
+    struct Step;
+    QByteArray m_recordFolder;
+    std::vector<Step> m_steps;
+    bool m_tell = true;
+    bool m_failed = false;
+    bool m_begun = false;
+    QString m_problem;
+};
+
+// At start, with the data folder's lock held: carries out what a record in
+// `recordFolder` names, then removes the record. A record that is not
+// whole or not the program's is removed without acting on it. Returns
+// false when a step could not be finished (the record then stays).
+bool finishPendingChanges(const QString& recordFolder);
+// The name of that record in its folder.
+QString pendingChangesName();
+
+// Removes the temporary files of saves that were killed, from `folder`
+// only (not below it): files named as the writer names its temporary
+// files, and nothing else. Returns how many were removed.
+int removeLeftovers(const QString& folder);
+// Whether a file name is one of the writer's temporary files.
+bool isLeftoverName(QStringView name);
 
 // Reads the whole file; false when it does not exist or cannot be read.
 bool readAll(const QString& path, QByteArray& out);

@@ -9,9 +9,11 @@
 //                   everything below it; one beginning with '=' for that
 //                   path alone; any other entry is a prefix (a file and the
 //                   temporary files made beside it).
-//   CW_FAULT_OP     open, read, write, sync or rename (unset: count only)
+//   CW_FAULT_OP     open, read, write, sync, rename or unlink (unset: count
+//                   only)
 //   CW_FAULT_N      which one of that kind fails, from 1
-//   CW_FAULT_ERRNO  EIO, ENOSPC or EACCES
+//   CW_FAULT_ERRNO  EIO, ENOSPC or EACCES; or SIGKILL: the process is
+//                   killed at that operation, before it is carried out
 //   CW_FAULT_LOG    a file that gets one line per counted operation
 //                   ("<kind> <n> <path>", with " FAILED" on the failed
 //                   one) and the marks the process sets.
@@ -29,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -38,8 +41,8 @@
 
 namespace {
 
-enum Kind { kOpen, kRead, kWrite, kSync, kRename, kKinds };
-const char* const kKindNames[kKinds] = {"open", "read", "write", "sync", "rename"};
+enum Kind { kOpen, kRead, kWrite, kSync, kRename, kUnlink, kKinds };
+const char* const kKindNames[kKinds] = {"open", "read", "write", "sync", "rename", "unlink"};
 
 constexpr int kMaxEntries = 16;
 constexpr int kMaxFds = 4096;
@@ -51,6 +54,7 @@ struct State {
     int failKind = -1;
     long failAt = 0;
     int failErrno = EIO;
+    bool kill = false;
     int logFd = -1;
     std::atomic<long> counts[kKinds];
     std::atomic<bool> failed{false};
@@ -104,7 +108,9 @@ void init()
     }
     if (const char* n = std::getenv("CW_FAULT_N"))
         g.failAt = std::atol(n);
-    if (const char* e = std::getenv("CW_FAULT_ERRNO"))
+    if (const char* e = std::getenv("CW_FAULT_ERRNO"); e && std::strcmp(e, "SIGKILL") == 0)
+        g.kill = true;
+    else if (e)
         g.failErrno = std::strcmp(e, "ENOSPC") == 0 ? ENOSPC : std::strcmp(e, "EACCES") == 0 ? EACCES : EIO;
     if (const char* log = std::getenv("CW_FAULT_LOG")) {
         using OpenFn = int (*)(const char*, int, ...);
@@ -160,6 +166,8 @@ bool fails(Kind kind, const char* path)
     const int len = std::snprintf(line, sizeof line, "%s %ld %s%s\n", kKindNames[kind], n, path, fail ? " FAILED" : "");
     if (len > 0)
         rawWrite(line, size_t(len) < sizeof line ? size_t(len) : sizeof line - 1);
+    if (fail && g.kill)
+        ::kill(::getpid(), SIGKILL);
     if (fail)
         errno = g.failErrno;
     return fail;
@@ -486,6 +494,30 @@ int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned
     if (result == 0 && watched(to) && !g.paused.load())
         logWritten(to);
     return result;
+}
+
+int unlink(const char* path)
+{
+    static auto u = real<int (*)(const char*)>("unlink");
+    if (watched(path) && fails(kUnlink, path))
+        return -1;
+    return u(path);
+}
+
+int unlinkat(int dirfd, const char* path, int flags)
+{
+    static auto u = real<int (*)(int, const char*, int)>("unlinkat");
+    if (watched(atPath(dirfd, path)) && fails(kUnlink, path))
+        return -1;
+    return u(dirfd, path, flags);
+}
+
+int remove(const char* path)
+{
+    static auto r = real<int (*)(const char*)>("remove");
+    if (watched(path) && fails(kUnlink, path))
+        return -1;
+    return r(path);
 }
 
 } // extern "C"
