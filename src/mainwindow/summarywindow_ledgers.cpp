@@ -213,11 +213,20 @@ void SummaryWindow::LedgerList_CellLostFocus(int row, const QString& typed)
         MsgBox(notRenamedMessage(old, renamed.problem), this);
         return;
     }
-    if (!renamed.problem.isEmpty())
+    if (!renamed.problem.isEmpty()) {
+        // Under way but not finished: the next start finishes it. Until
+        // then nothing of the ledger is saved, so nothing stands in the way.
+        LedgerList->setCell(row, 0, name);
+        if (isOpen) {
+            theLedger.clear();
+            LedgerList->setListIndex(-1);
+        }
         MsgBox(QStringLiteral("The ledger \"%1\" was renamed, but the disk did not confirm every step (%2). "
                               "Coinwheel finishes it when it next starts.")
                    .arg(name.trimmed(), renamed.problem),
                this);
+        return;
+    }
     LedgerList->setCell(row, 0, name);
     if (isOpen)
         theLedger = name;

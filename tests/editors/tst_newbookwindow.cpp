@@ -141,7 +141,8 @@ private Q_SLOTS:
         QVERIFY(sw()->RadioButton1->isChecked());
         QCOMPARE(sw()->accountsBox->rowCount(), 0);
         QCOMPARE(sw()->transBox->rowCount(), 0);
-        QCOMPARE(bookList(), QByteArray("  Home\n   Work\n"));
+        // Listed with its base account, in the same step as its files.
+        QCOMPARE(bookList(), QByteArray("  Home\n"));
         QCOMPARE(ledgerFile("  HomeAccountData"), homeAcc);
         QCOMPARE(ledgerFile("  HomeTransData"), homeTrans);
 
@@ -152,6 +153,7 @@ private Q_SLOTS:
         QTest::keyClicks(a->EditField3, "250");
         QTest::mouseClick(a->PushButton1, Qt::LeftButton);
         QVERIFY(ledgerFile("   WorkAccountData").startsWith("999@#@Initial Balance@#@Initial Balance@#@250.00@#@"));
+        QCOMPARE(bookList(), QByteArray("  Home\n   Work\n"));
     }
 
     void cancellingTheBaseAccountLeavesTheLedgerWithoutAccounts()
@@ -160,8 +162,10 @@ private Q_SLOTS:
         QTest::mouseClick(w->PushButton1, Qt::LeftButton);
         QTest::mouseClick(AccountWindow::current()->PushButton2, Qt::LeftButton);
         QCOMPARE(ledgerRows(), QStringList({"  Home", "  Work"}));
-        QCOMPARE(bookList(), QByteArray("  Home\n  Work\n"));
         QCOMPARE(sw()->accountsBox->rowCount(), 0);
+        // Leaving it lists it as it is, without accounts.
+        sw()->LedgerList->setListIndex(0);
+        QCOMPARE(bookList(), QByteArray("  Home\n  Work\n"));
         QVERIFY(ledgerFile("  WorkAccountData").isEmpty());
     }
 

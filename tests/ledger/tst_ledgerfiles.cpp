@@ -183,8 +183,8 @@ private Q_SLOTS:
         }
         LedgerFiles::removeFiles(m_data, name);
         QVERIFY(!LedgerRename::filesFree(m_data, QStringLiteral("  Home"), name));
-        LedgerRename::carryFiles(m_data, name, QStringLiteral("  Carried"));
-        LedgerRename::carryFiles(m_data, QStringLiteral("  Home"), name);
+        QVERIFY(!LedgerFiles::renameLedger(m_data, name, QStringLiteral("  Carried"), {}).done);
+        QVERIFY(!LedgerFiles::renameLedger(m_data, QStringLiteral("  Home"), name, {}).done);
 
         for (const char* suffix : {"AccountData", "TransData", "Notes"}) {
             QFile f(outside + QLatin1String(suffix));

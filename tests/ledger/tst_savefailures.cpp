@@ -156,9 +156,11 @@ private Q_SLOTS:
 
     // Whatever stops the save (the disk is full, the new file's or the
     // folder's sync fails, the folder is read-only), the transactions file
-    // is named, the totals are not written over transactions that did not
-    // save, and no temporary file is left behind. The old transactions stay
-    // unless only the folder's sync failed, after the new file was in place.
+    // is named once, the totals are not written over transactions that did
+    // not save, and no temporary file is left behind. Both old files stay
+    // unless only the folder's sync failed, after both new files were in
+    // place; the record of the save then stays for the next start, which
+    // leaves nothing behind either.
     void failedSaveKeepsOldFilesAndTells_data()
     {
         QTest::addColumn<Fault>("fault");
@@ -189,7 +191,9 @@ private Q_SLOTS:
                 failing.emplace(1);
                 break;
             case Fault::FolderSync:
-                failing.emplace(2);
+                // The two new files', the record's and its folder's, then
+                // the folder's once the files are in place.
+                failing.emplace(5);
                 break;
             case Fault::ReadOnlyFolder:
                 readOnly.emplace(dir.path());
@@ -203,8 +207,9 @@ private Q_SLOTS:
         // The transactions are saved first; as they failed, the totals
         // were not written over them either.
         QCOMPARE(m_told, QStringList{kLedger + QStringLiteral("TransData")});
-        QCOMPARE(readFile(dir.filePath(kLedger + QStringLiteral("AccountData"))), acc);
+        QCOMPARE(readFile(dir.filePath(kLedger + QStringLiteral("AccountData"))) == acc, oldTransKept);
         QCOMPARE(readFile(dir.filePath(kLedger + QStringLiteral("TransData"))) == trans, oldTransKept);
+        QVERIFY(TextFile::finishPendingChanges(dir.path()));
         QCOMPARE(folderEntries(dir.path()), before);
     }
 };

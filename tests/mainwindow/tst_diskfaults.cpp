@@ -570,18 +570,26 @@ private Q_SLOTS:
         QVERIFY(!LedgerFiles::readBookList(ListboxManager::ProgramDataFolder, listed).failed());
         for (const QString& ledger : listed)
             QVERIFY2(QFile::exists(dataPath(LedgerFiles::accountFile(ledger))), qPrintable(ledger));
-        QVERIFY2(!m_told.isEmpty() && m_told.first().endsWith(QLatin1String("TransData")), qPrintable(m_told.join(',')));
+        // A rename tells its failure in its own message, with the file.
+        const bool told = way == QLatin1String("rename")
+            ? !seam().messages.isEmpty() && seam().messages.last().contains(QLatin1String("TransData"))
+            : !m_told.isEmpty() && m_told.first().endsWith(QLatin1String("TransData"));
+        QVERIFY2(told, qPrintable(m_told.join(',') + QLatin1Char('\n') + seam().messages.join(QLatin1Char('\n'))));
     }
 
     // --- renaming and deleting ----------------------------------------------------
 
+    // A rename that fails before its first step keeps the old name and
+    // every file as it was. One that fails once under way (the notes file
+    // cannot be moved) is told, and the next start finishes it: the files
+    // and BookList then all bear the new name.
     void failedRenameKeepsTheOldNameAndFiles_data()
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<bool>("open");
         QTest::newRow("notes file not moved") << "rename" << false;
         QTest::newRow("notes file not moved, ledger open") << "rename" << true;
-        QTest::newRow("folder not synced after the renames") << "folder sync" << false;
+        QTest::newRow("folder not synced") << "folder sync" << false;
         QTest::newRow("BookList not saved") << "BookList" << false;
         QTest::newRow("BookList not saved, ledger open") << "BookList" << true;
     }
@@ -598,11 +606,28 @@ private Q_SLOTS:
         else if (fault == QLatin1String("folder sync"))
             Fault::failSyncs(ListboxManager::ProgramDataFolder);
         else
-            Fault::failSyncs(QStringLiteral("/BookList."));
+            Fault::failSyncs(QStringLiteral("/.BookList.coinwheel-save-"));
 
         w->LedgerList_CellLostFocus(rowOf(w, kShop), QStringLiteral("Market"));
         Fault::clearAll();
 
+        if (fault == QLatin1String("rename")) {
+            QCOMPARE(rowOf(w, QStringLiteral("  Market")), 1);
+            QVERIFY2(!seam().messages.isEmpty() && seam().messages.last().startsWith("The ledger \"Market\" was renamed, but")
+                         && seam().messages.last().contains(LedgerFiles::notesFile(kShop)),
+                     qPrintable(seam().messages.join(QLatin1Char('\n'))));
+            // Nothing of it is saved until then: it is no longer open.
+            QVERIFY(w->theLedger.isEmpty());
+            w->close();
+            QCoreApplication::processEvents();
+            QVERIFY(TextFile::finishPendingChanges(ListboxManager::ProgramDataFolder));
+            const QMap<QString, QByteArray> after = snapshot();
+            QCOMPARE(after.value(QStringLiteral("BookList")), QByteArray("  Home\n  Market\n"));
+            QCOMPARE(after.value(LedgerFiles::notesFile(QStringLiteral("  Market"))), before.value(LedgerFiles::notesFile(kShop)));
+            for (const QString& k : after.keys())
+                QVERIFY2(!k.startsWith(kShop) && !k.startsWith(QLatin1Char('.')), qPrintable(k));
+            return;
+        }
         QCOMPARE(rowOf(w, kShop), 1);
         QCOMPARE(rowOf(w, QStringLiteral("  Market")), -1);
         QVERIFY2(!seam().messages.isEmpty() && seam().messages.last().startsWith("The ledger \"Shop\" could not be renamed"),
@@ -645,20 +670,31 @@ private Q_SLOTS:
         SummaryWindow* w = SummaryWindow::instance();
         select(w, kShop);
         const QMap<QString, QByteArray> before = snapshot();
-        Fault::failSyncs(QStringLiteral("/BookList."));
+        Fault::failSyncs(QStringLiteral("/.BookList.coinwheel-save-"));
         if (command == QLatin1String("new")) {
+            // A new ledger is listed with its base account, in one step.
             w->addgroupbutton_Action();
             newBookWindow* sheet = newBookWindow::current();
             QVERIFY(sheet);
             sheet->EditField1->setText(QStringLiteral("New"));
             sheet->PushButton1->click();
+            AccountWindow* base = AccountWindow::current();
+            QVERIFY(base);
+            QTest::keyClicks(base->EditField3, QStringLiteral("50"));
+            base->PushButton1->click();
         } else {
             seam().askAnswers.enqueue(QStringLiteral("Delete"));
             w->deletegroupbutton_Action();
         }
         closeEditors();
         Fault::clearAll();
-        QCOMPARE(m_told, QStringList{"BookList"});
+        QCOMPARE(m_told.size() + seam().messages.size(), 1);
+        QVERIFY2(m_told == QStringList{"BookList"} || seam().messages.value(0).contains(QLatin1String("/BookList")),
+                 qPrintable(seam().messages.join(QLatin1Char('\n'))));
+        // Nothing of the ledger was written, BookList is as it was.
+        QCOMPARE(snapshot(), before);
+        if (command == QLatin1String("new"))
+            return;
         // Still listed, still open, its files whole.
         QCOMPARE(w->LedgerList->rowCount(), 2);
         QCOMPARE(w->theLedger, kShop);
