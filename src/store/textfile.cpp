@@ -245,14 +245,12 @@ bool prepare(const QString& path, const ChunkSource& next, bool ownerOnly, Prepa
     return true;
 }
 
-// Puts a prepared file in place. False when the rename failed (the
-// temporary file is then removed).
+// Puts a prepared file in place. False when the rename failed; the
+// temporary file then goes with `p` unless it is kept.
 bool place(Prepared& p)
 {
-    if (::rename(p.temp->path.constData(), p.target.constData()) != 0) {
-        p.temp->discard();
+    if (::rename(p.temp->path.constData(), p.target.constData()) != 0)
         return false;
-    }
     p.temp->renamed = true;
     return true;
 }
@@ -485,6 +483,11 @@ bool Changes::commit()
     }
     if (live == 0)
         return true;
+    // An earlier action that failed under way is finished first, so that
+    // actions are carried out in their order; while it cannot be, no other
+    // begins.
+    if (!m_recordFolder.isEmpty() && !finishPendingChanges(decode(m_recordFolder)))
+        return fail(decode(QByteArray(m_recordFolder + '/' + kRecordName)), EIO);
     QList<QByteArray> folders;
     for (const Step& s : m_steps) {
         if (!s.skip)
@@ -522,44 +525,53 @@ bool Changes::commit()
             return fail(decode(record), e ? e : EIO);
         }
     }
-    // From here the action is under way: every step is tried, and a step
-    // that fails leaves the record for the next start.
+    // From here the action is under way. A step that fails stops it: the
+    // record and the new files it names stay, and the action is finished
+    // by the next start (or the next action), never left half done nor
+    // carried past the step that failed.
     m_begun = true;
-    bool ok = true;
-    QString failedPath;
-    int failedError = 0;
-    for (Step& s : m_steps) {
-        if (s.skip)
+    for (auto s = m_steps.begin(); s != m_steps.end(); ++s) {
+        if (s->skip)
             continue;
         int e = 0;
         bool done = true;
-        switch (s.kind) {
+        switch (s->kind) {
         case Step::Replace:
-            done = place(s.prepared);
+            done = place(s->prepared);
             e = errno;
             break;
         case Step::Rename:
-            done = renameNoReplace(s.a, s.b, e);
+            done = renameNoReplace(s->a, s->b, e);
             break;
         case Step::Remove:
-            done = removeIfThere(s.a, e);
+            done = removeIfThere(s->a, e);
             break;
         }
-        if (!done && ok) {
-            ok = false;
-            failedPath = s.shown;
-            failedError = e;
+        if (done)
+            continue;
+        if (single)
+            return fail(s->shown, e);
+        for (auto rest = s; rest != m_steps.end(); ++rest) {
+            if (rest->kind == Step::Replace && rest->prepared.temp)
+                rest->prepared.temp->made = false; // the record needs it
         }
+        return fail(s->shown, e, false);
     }
-    if (!ok)
-        return fail(failedPath, failedError, false);
+    // Every step is taken; without the folders' syncs they may not survive
+    // a crash, so the action is not done, but nothing is left to finish.
     QByteArray failedFolder;
-    if (!syncFolders(folders, failedFolder))
-        return fail(decode(failedFolder), errno, false);
+    bool durable = syncFolders(folders, failedFolder);
+    int syncError = errno;
     if (!single) {
         ::unlink(record.constData());
-        syncFolder(m_recordFolder);
+        if (!syncFolder(m_recordFolder) && durable) {
+            durable = false;
+            syncError = errno;
+            failedFolder = m_recordFolder;
+        }
     }
+    if (!durable)
+        return fail(decode(failedFolder), syncError, false);
     return true;
 }
 

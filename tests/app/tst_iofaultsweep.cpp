@@ -20,6 +20,7 @@
 //   not be made) was told.
 #include "app/app.h"
 #include "app/splashwindow.h"
+#include "app/startup.h"
 #include "editors/accountwindow.h"
 #include "editors/newbookwindow.h"
 #include "editors/transactionwindow.h"
@@ -27,6 +28,7 @@
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/gui/desktopevents.h"
+#include "store/textfile.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -304,6 +306,12 @@ int session(int argc, char** argv, const QString& reportPath)
         QTimer::singleShot(0, &app, [&] { runSession(app, report, home); });
         rc = app.exec();
     }
+    // The next start: what a failed action left under way is finished.
+    if (pauseFn)
+        pauseFn(1);
+    Startup::tidyAfterCrash(Folders::dataFolderPath());
+    if (pauseFn)
+        pauseFn(0);
     report.snapshot(home);
     QFile out(reportPath);
     if (!out.open(QIODevice::WriteOnly))
@@ -400,6 +408,8 @@ Outcome readOutcome(const Case& c, const QString& folder)
             QString line = QString::fromUtf8(raw);
             line.replace(folder + QLatin1Char('/'), QStringLiteral("~/"));
             line.replace(temp, QStringLiteral(".XXXXXX"));
+            static const QRegularExpression save(QStringLiteral("(?<=\\.coinwheel-save-)[A-Za-z0-9]{6}(?=$| ->| FAILED)"));
+            line.replace(save, QStringLiteral("XXXXXX"));
             if (line.startsWith(QLatin1String("mark step "))) {
                 step = line.mid(10);
                 continue;
@@ -702,6 +712,12 @@ class TestIoFaultSweep : public QObject {
         const auto& was = clean.snapshots.value(before);
         const auto& meant = clean.snapshots.value(step);
         const auto& is = o.snapshots.value(step);
+        // An action that failed under way leaves its record: it is finished
+        // by the next action or the next start, which the later steps and
+        // the end show; right after the step its files are not judged.
+        const auto underWay = [](const QMap<QString, QString>& snap) {
+            return snap.contains(QStringLiteral("data/Books/") + TextFile::pendingChangesName());
+        };
         QSet<QString> keys;
         for (const auto* m : {&was, &meant, &is})
             for (auto i = m->cbegin(); i != m->cend(); ++i)
@@ -710,7 +726,7 @@ class TestIoFaultSweep : public QObject {
             return a == b || (!lineage(a).isEmpty() && lineage(a) == lineage(b));
         };
         for (const QString& key : keys) {
-            if (key.contains(QLatin1String("Coinwheel.lock")))
+            if (key.contains(QLatin1String("Coinwheel.lock")) || underWay(is))
                 continue;
             QSet<QString> allowed;
             if (!was.contains(key) || !meant.contains(key))
@@ -735,6 +751,8 @@ class TestIoFaultSweep : public QObject {
         const int from = kSteps.indexOf(step);
         for (int i = from; i < kSteps.size(); ++i) {
             const auto& snap = o.snapshots.value(kSteps[i]);
+            if (underWay(snap))
+                continue;
             for (auto f = snap.cbegin(); f != snap.cend(); ++f) {
                 if (!f.key().endsWith(QLatin1String("TransData")) || lineage(f.key()).isEmpty())
                     continue;
