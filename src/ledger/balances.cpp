@@ -317,6 +317,15 @@ void compute(ListModel& accounts, ListModel& trans, bool reconcile, Totals& tota
     totals.balText = Amounts::formatUnsigned(Amounts::leadingNumber(totals.balText));
 }
 
+bool computeOpened(ListModel& accounts, ListModel& trans, Totals& totals)
+{
+    // The accounts list is short: its file text before and after is
+    // compared whole, at no cost next to the pass over the transactions.
+    const QByteArray stored = ListboxManager::serialize(accounts);
+    compute(accounts, trans, false, totals);
+    return ListboxManager::serialize(accounts) == stored;
+}
+
 void addSpaces(ListModel& accounts, ListModel& trans)
 {
     BatchGuard ga(accounts);

@@ -19,6 +19,17 @@ struct Totals {
 // Does nothing when the accounts list is empty.
 void compute(ListModel& accounts, ListModel& trans, bool reconcile, Totals& totals);
 
+// The computation of a ledger just read from its files: computes it in
+// Regular mode (every transaction counts) and tells whether the accounts
+// file held what the computation gives: every cell it writes (each
+// account's total and balance, the base account's, a converted type text,
+// an amount's standard form) compared as the file holds it. False when the
+// stored totals are stale (a save cut short between the two files, the
+// reconciled-only totals of Reconcile mode, an older version's file): the
+// accounts file then needs saving. The lists hold the computed cells either
+// way, without the display spaces.
+bool computeOpened(ListModel& accounts, ListModel& trans, Totals& totals);
+
 // Rewrites every amount cell of both lists (and the two totals texts) in
 // its standard form; removes the display space.
 void formatAllAmounts(ListModel& accounts, ListModel& trans, Totals& totals);

@@ -183,12 +183,14 @@ QStringList SummaryWindow::removeFiles(const QString& ledger)
     return LedgerFiles::removeFiles(ListboxManager::ProgramDataFolder, ledger);
 }
 
-void SummaryWindow::CheckRepeats()
+bool SummaryWindow::CheckRepeats()
 {
     // Occurrences booked here count at once: the totals shown and stored
     // include every row the list shows.
-    if (Repeats::checkRepeats(*transBox->list(), Clock::today()) > 0)
-        calcAll();
+    if (Repeats::checkRepeats(*transBox->list(), Clock::today()) == 0)
+        return false;
+    calcAll();
+    return true;
 }
 
 bool SummaryWindow::saveLists()

@@ -122,7 +122,8 @@ public:
     void saveWindowData();
     // Books the due occurrences of repeating transactions; when it adds
     // any, the ledger is computed and saved so that they count at once.
-    void CheckRepeats();
+    // Returns whether it booked any.
+    bool CheckRepeats();
     // Saves both lists of the open ledger as they stand (no recomputation),
     // the transactions first. False when a file could not be saved (the
     // writer has told the user which); true when no ledger is open.
@@ -135,6 +136,11 @@ public:
     // ledger computed over every transaction and its lists saved, before
     // anything replaces them. Writes nothing when no ledger is open.
     void leaveLedger();
+    // The ledger just opened is computed in Regular mode; its accounts file
+    // is saved (with the transactions, as every save of a ledger) only when
+    // it did not hold the computed totals, so a ledger whose files agree is
+    // never written by opening it.
+    void settleOpenedTotals();
 
     // --- openers of other windows and commands ------------------------------
     // Each is filled in by the code that builds its window.

@@ -104,9 +104,10 @@ void SummaryWindow::LedgerList_Change()
         MsgBox(unusableNameMessage(refused), this);
     }
     if (sel >= 0) {
-        // 3. The selected ledger is opened as it was stored; nothing is recomputed.
-        // One whose files cannot be read whole is not opened, so nothing of
-        // it is ever saved over what could not be read.
+        // 3. The selected ledger is opened as it was stored (its totals are
+        // computed once the switch is done). One whose files cannot be read
+        // whole is not opened, so nothing of it is ever saved over what
+        // could not be read.
         const QString name = LedgerList->cell(sel, 0);
         const TextFile::ReadResult read = openABook();
         if (read.failed()) {
@@ -142,7 +143,12 @@ void SummaryWindow::LedgerList_Change()
         }
     }
     redrawShadows();
-    CheckRepeats();
+    // A ledger that books due occurrences is computed and saved with them;
+    // any other is computed here, once, and saved only when its stored
+    // totals were not those of its transactions (a crash between its two
+    // files, or the totals Reconcile mode saves).
+    if (!CheckRepeats() && sel >= 0)
+        settleOpenedTotals();
     if (isActiveWindow())
         MenuBar1::instance().refreshEnabling(this);
     m_switching = false;
@@ -166,6 +172,18 @@ void SummaryWindow::leaveLedger()
     taxText->setText(totals.taxText);
     balText->setText(totals.balText);
     LedgerFiles::saveLedger(theLedger, *accountsBox->list(), *transBox->list(), LedgerFiles::SaveLists::BothWithRows);
+}
+
+void SummaryWindow::settleOpenedTotals()
+{
+    if (theLedger.isEmpty())
+        return;
+    Balances::Totals totals{taxText->text(), balText->text()};
+    const bool agreed = Balances::computeOpened(*accountsBox->list(), *transBox->list(), totals);
+    taxText->setText(totals.taxText);
+    balText->setText(totals.balText);
+    if (!agreed)
+        LedgerFiles::saveLedger(theLedger, *accountsBox->list(), *transBox->list(), LedgerFiles::SaveLists::BothWithRows);
 }
 
 void SummaryWindow::LedgerList_CellLostFocus(int row, const QString& typed)

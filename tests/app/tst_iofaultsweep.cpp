@@ -24,10 +24,14 @@
 #include "editors/accountwindow.h"
 #include "editors/newbookwindow.h"
 #include "editors/transactionwindow.h"
+#include "ledger/balances.h"
+#include "ledger/cells.h"
 #include "mainwindow/summarywindow.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/gui/desktopevents.h"
+#include "platform/listmodel.h"
+#include "store/listboxmanager.h"
 #include "store/textfile.h"
 #include "testsupport.h"
 
@@ -83,6 +87,23 @@ QString contentId(const QByteArray& bytes)
     return QStringLiteral("%1 %2").arg(hash, 16, 16, QLatin1Char('0')).arg(bytes.size());
 }
 
+// Whether an accounts file holds exactly the totals of a transactions file,
+// as Regular or Reconcile mode computes them.
+bool totalsOfTransactions(const QByteArray& accountsBytes, const QByteArray& transBytes)
+{
+    for (const bool reconcile : {false, true}) {
+        ListModel accounts(Acc::kColumns), trans(Trans::kColumns);
+        ListboxManager::appendFromBytes(accounts, accountsBytes, true);
+        ListboxManager::appendFromBytes(trans, transBytes, false);
+        Balances::doCheckboxes(trans);
+        Balances::Totals totals;
+        Balances::compute(accounts, trans, reconcile, totals);
+        if (ListboxManager::serialize(accounts) == accountsBytes)
+            return true;
+    }
+    return false;
+}
+
 // --- the child: the session ----------------------------------------------
 
 void (*markFn)(const char*) = nullptr;
@@ -104,13 +125,17 @@ struct Report {
             pauseFn(1);
         lines.append(QStringLiteral("snapshot ") + step);
         QMap<QString, QString> files;
-        auto add = [&files](const QString& key, const QString& path) {
+        QMap<QString, QByteArray> ledgerFiles; // the accounts and transactions files' bytes
+        auto add = [&files, &ledgerFiles](const QString& key, const QString& path) {
             QFile f(path);
             if (!f.open(QIODevice::ReadOnly)) {
                 files.insert(key, QStringLiteral("unreadable"));
                 return;
             }
-            files.insert(key, contentId(f.readAll()));
+            const QByteArray bytes = f.readAll();
+            files.insert(key, contentId(bytes));
+            if (key.endsWith(QLatin1String("AccountData")) || key.endsWith(QLatin1String("TransData")))
+                ledgerFiles.insert(key, bytes);
         };
         const QString root = dataRoot(home);
         QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
@@ -125,6 +150,15 @@ struct Report {
         }
         for (auto i = files.cbegin(); i != files.cend(); ++i)
             lines.append(QStringLiteral("file ") + i.key() + QLatin1Char('\t') + i.value());
+        // A ledger whose totals are those of its transactions, whatever
+        // step wrote either file.
+        for (auto i = ledgerFiles.cbegin(); i != ledgerFiles.cend(); ++i) {
+            if (!i.key().endsWith(QLatin1String("AccountData")))
+                continue;
+            const QString transKey = i.key().chopped(11) + QStringLiteral("TransData");
+            if (ledgerFiles.contains(transKey) && totalsOfTransactions(i.value(), ledgerFiles.value(transKey)))
+                lines.append(QStringLiteral("agrees ") + i.key());
+        }
         if (pauseFn)
             pauseFn(0);
     }
@@ -390,6 +424,7 @@ struct Outcome {
     QList<Op> ops;
     QList<Written> written;
     QMap<QString, QMap<QString, QString>> snapshots; // step -> file -> "hash size"
+    QMap<QString, QSet<QString>> agreeing;           // step -> accounts files holding their transactions' totals
     QList<QPair<QString, QString>> messages;         // step, text
     QStringList skipped;
 };
@@ -452,6 +487,8 @@ Outcome readOutcome(const Case& c, const QString& folder)
             } else if (line.startsWith(QLatin1String("file "))) {
                 const int tab = line.indexOf(QLatin1Char('\t'));
                 o.snapshots[step].insert(line.mid(5, tab - 5), line.mid(tab + 1));
+            } else if (line.startsWith(QLatin1String("agrees "))) {
+                o.agreeing[step].insert(line.mid(7));
             } else if (line.startsWith(QLatin1String("message "))) {
                 const int tab = line.indexOf(QLatin1Char('\t'));
                 o.messages.append({line.mid(8, tab - 8), line.mid(tab + 1)});
@@ -747,7 +784,10 @@ class TestIoFaultSweep : public QObject {
         // Never totals over transactions older than those they were
         // computed from: in every state after the failure, a ledger's
         // accounts file is no newer than its transactions file, measured on
-        // the clean run's timeline.
+        // the clean run's timeline, unless it holds exactly the totals of
+        // that file's rows (a version of the accounts file may stand for
+        // several of the transactions file: Reconcile totals do not change
+        // with a row nobody ticked).
         const int from = kSteps.indexOf(step);
         for (int i = from; i < kSteps.size(); ++i) {
             const auto& snap = o.snapshots.value(kSteps[i]);
@@ -758,7 +798,7 @@ class TestIoFaultSweep : public QObject {
                     continue;
                 QString accountsKey = f.key();
                 accountsKey.replace(accountsKey.size() - 9, 9, QStringLiteral("AccountData"));
-                if (!snap.contains(accountsKey))
+                if (!snap.contains(accountsKey) || o.agreeing.value(kSteps[i]).contains(accountsKey))
                     continue;
                 const QString ledger = lineage(f.key()).section(QLatin1Char(':'), 0, 0);
                 const auto& t = m_timeline.value(ledger);

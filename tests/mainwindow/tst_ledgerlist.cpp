@@ -2,6 +2,7 @@
 // place (with its refusals) and deleting a ledger.
 #include "editors/accountwindow.h"
 #include "editors/newbookwindow.h"
+#include "ledger/balances.h"
 #include "ledger/cells.h"
 #include "ledger/ledgerfiles.h"
 #include "mainwindow/summarywindow.h"
@@ -26,7 +27,8 @@ void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-// A ledger with a base account, one expense account and `transactions` rows.
+// A ledger with a base account, one expense account and `transactions` rows,
+// its totals those of its transactions.
 void makeLedger(const QString& ledger, int transactions, const QString& notes = QString())
 {
     ListModel acc(Acc::kColumns);
@@ -34,13 +36,15 @@ void makeLedger(const QString& ledger, int transactions, const QString& notes = 
                      QStringLiteral("100.00"), QStringLiteral("0.00"), QStringLiteral("100.00"), QString()});
     acc.addRowCells({QStringLiteral("999"), QStringLiteral("Rent"), QStringLiteral("Expense"), QStringLiteral("0.00"),
                      QStringLiteral("0.00"), QStringLiteral("0.00"), QString()});
-    QVERIFY(ListboxManager::saveListBox(acc, LedgerFiles::accountFile(ledger)));
     ListModel trans(Trans::kColumns);
     for (int i = 0; i < transactions; ++i)
         trans.addRowCells({QString(), QStringLiteral("Rent"), QStringLiteral("1/%1/2024").arg(i + 1),
                            ledger.trimmed() + QString::number(i), QString(), QStringLiteral("-10.00"), QString(),
                            QStringLiteral("-10.00"), QString(), QString(), i == 0 ? QStringLiteral("true") : QString(),
                            QStringLiteral("Never")});
+    Balances::Totals totals;
+    Balances::compute(acc, trans, false, totals);
+    QVERIFY(ListboxManager::saveListBox(acc, LedgerFiles::accountFile(ledger)));
     if (transactions > 0)
         QVERIFY(ListboxManager::saveListBox(trans, LedgerFiles::transFile(ledger)));
     if (!notes.isNull())

@@ -317,6 +317,7 @@ private slots:
     void tickingAReconciledBoxStoresItAndCountsInReconcileOnly()
     {
         ListModel* m = w->transBox->list();
+        w->accountsBox->setCell(2, Acc::Total, QString()); // a recomputation would fill it
         m->setData(m->index(0, Trans::Account), Qt::Checked, Qt::CheckStateRole);
         QCOMPARE(w->transBox->cell(0, Trans::Reconciled), QStringLiteral("true"));
         QVERIFY(readFile("  HomeTransData").split('\n').first().contains("@#@true@#@"));

@@ -120,8 +120,8 @@ private Q_SLOTS:
         Clock::setFixed(local);
 
         writeData(LedgerFiles::accountFile(QStringLiteral("  Home")),
-                  "999@#@Bank@#@Initial Balance@#@1000.00@#@0.00@#@1000.00@#@@#@\n"
-                  "999@#@Rent@#@Expense@#@0.00@#@0.00@#@0.00@#@@#@\n");
+                  "999@#@Bank@#@Initial Balance@#@1000.00@#@-500.00@#@500.00@#@@#@\n"
+                  "999@#@Rent@#@Expense@#@0.00@#@-500.00@#@-500.00@#@@#@\n");
         const QByteArray trans = "@#@Rent@#@" + date.toLatin1() + "@#@Flat@#@@#@-500.00@#@0.00@#@-500.00@#@@#@@#@false@#@"
             + rule.toLatin1() + "@#@\n";
         writeData(LedgerFiles::transFile(QStringLiteral("  Home")), trans);
