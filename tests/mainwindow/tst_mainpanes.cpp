@@ -309,12 +309,16 @@ private slots:
         QTest::newRow("across 1904") << QStringList{"12/31/1903", "1/1/1904", "1/2/1904"};
         QTest::newRow("after 2220") << QStringList{"1/1/2026", "12/31/2220", "1/1/2221"};
         QTest::newRow("the calendar's ends") << QStringList{"1/1/0100", "1/1/2026", "12/31/9999"};
+        // A date that does not read leaves the row's key empty: such a row
+        // comes first.
+        QTest::newRow("a key that is no number") << QStringList{"1/1/2026", "no date", "12/31/1903"};
     }
     void dateHeadingSortsEveryYearTheCalendarOffers()
     {
         QFETCH(QStringList, dates);
         std::sort(dates.begin(), dates.end(), [](const QString& a, const QString& b) {
-            return *Dates::parse(a) < *Dates::parse(b);
+            const auto da = Dates::parse(a), db = Dates::parse(b);
+            return da && db ? *da < *db : !da && db;
         });
         // Stored in an order the text of their keys would keep wrong.
         const QStringList stored{dates[2], dates[0], dates[1]};
@@ -330,6 +334,31 @@ private slots:
             w->transBox_HeaderPressed(Trans::Date);
             now = descriptions(w);
             QVERIFY2(now == dates || now == backwards, qPrintable(now.join(", ")));
+            QCOMPARE(fileDescriptions(), now);
+        }
+        QVERIFY(shown[0] != shown[1]);
+    }
+
+    // Rows of one date keep their order, whichever way the heading sorts:
+    // more of them than a sort orders by simple insertion.
+    void dateHeadingKeepsTheOrderOfRowsOfOneDate()
+    {
+        ListModel* m = w->transBox->list();
+        m->deleteAllRows();
+        QStringList early, late; // in the order stored
+        for (int i = 0; i < 24; ++i) {
+            late << QStringLiteral("late%1").arg(i);
+            early << QStringLiteral("early%1").arg(i);
+            m->addRowCells({"", "Rent", "3/1/2024", late.last(), "", "-1.00", "", "-1.00", "", "", "false", "Never"});
+            m->addRowCells({"", "Rent", "2/1/2024", early.last(), "", "-1.00", "", "-1.00", "", "", "false", "Never"});
+        }
+        w->calcAll(); // writes the date keys
+        const QStringList ascending = early + late, descending = late + early;
+        QStringList shown[2];
+        for (QStringList& now : shown) {
+            w->transBox_HeaderPressed(Trans::Date);
+            now = descriptions(w);
+            QVERIFY2(now == ascending || now == descending, qPrintable(now.join(", ")));
             QCOMPARE(fileDescriptions(), now);
         }
         QVERIFY(shown[0] != shown[1]);
@@ -525,6 +554,48 @@ private slots:
         QCOMPARE(fileMarks, marks);
         QCOMPARE(list->verticalScrollBar()->value(), scrolled);
         w->endSearch_Action();
+    }
+
+    // The search leaves the list where it is scrolled, with the row found
+    // above or below what it shows; Space ticks that row all the same.
+    void searchLeavesTheListWhereItIsScrolled_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("found");
+        QTest::newRow("below") << "t55" << 55;
+        QTest::newRow("above") << "t12" << 12;
+    }
+    void searchLeavesTheListWhereItIsScrolled()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, found);
+        w->close();
+        QCoreApplication::processEvents();
+        makeLongLists();
+        w = SummaryWindow::instance();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->LedgerList->setListIndex(0);
+        ListView* list = w->transBox;
+        list->verticalScrollBar()->setValue(20);
+        const int scrolled = list->verticalScrollBar()->value();
+        QCOMPARE(scrolled, 20);
+        const QModelIndex row = list->list()->index(found, Trans::Description);
+        QVERIFY(!list->viewport()->rect().intersects(list->visualRect(row)));
+        QStringList marks = fileMarks();
+
+        w->EditField1->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(w->EditField1, text);
+        QTest::keyClick(w->EditField1, Qt::Key_Return);
+        QTRY_VERIFY(list->hasFocus());
+        QCOMPARE(list->selectedRows(), QList<int>{found});
+        QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+        marks[found] = "true";
+        QCOMPARE(fileMarks(), marks);
+        QCOMPARE(list->cell(found, Trans::Reconciled), QStringLiteral("true"));
     }
 
     // Tabbing into the list picks no row: Space ticks nothing until an
