@@ -42,6 +42,36 @@ void makeHome()
     QVERIFY(LedgerFiles::writeBookList(ListboxManager::ProgramDataFolder, {"  Home"}));
 }
 
+// "  Home" with more rows than its lists show at once: 12 accounts and 60
+// transactions, listed first of 30 ledgers (the others have no files).
+void makeLongLists()
+{
+    ListModel acc(Acc::kColumns);
+    acc.addRowCells({"999", "Initial Balance", "Initial Balance", "1000.00", "", "", ""});
+    for (int i = 1; i < 12; ++i)
+        acc.addRowCells({QString::number(20 + i), QStringLiteral("A%1").arg(i), "Expense", "0.00", "", "", ""});
+    QVERIFY(ListboxManager::saveListBox(acc, LedgerFiles::accountFile("  Home")));
+    ListModel trans(Trans::kColumns);
+    for (int i = 0; i < 60; ++i)
+        trans.addRowCells({"", QStringLiteral("A%1").arg(1 + i % 11), QStringLiteral("1/%1/2024").arg(1 + i % 28),
+                           QStringLiteral("t%1").arg(i), "", "-1.00", "", "-1.00", "", "", "false", "Never"});
+    QVERIFY(ListboxManager::saveListBox(trans, LedgerFiles::transFile("  Home")));
+    QStringList ledgers{"  Home"};
+    for (int i = 1; i < 30; ++i)
+        ledgers << QStringLiteral("  L%1").arg(i, 2, 10, QLatin1Char('0'));
+    QVERIFY(LedgerFiles::writeBookList(ListboxManager::ProgramDataFolder, ledgers));
+}
+
+// The reconciled flag of every row of the transactions file.
+QStringList fileMarks()
+{
+    QStringList out;
+    for (const QByteArray& line : readFile("  HomeTransData").split('\n'))
+        if (!line.isEmpty())
+            out << QString::fromUtf8(line).split(QStringLiteral("@#@")).value(Trans::Reconciled);
+    return out;
+}
+
 QStringList fileDescriptions()
 {
     QStringList out;
@@ -279,12 +309,16 @@ private slots:
         QTest::newRow("across 1904") << QStringList{"12/31/1903", "1/1/1904", "1/2/1904"};
         QTest::newRow("after 2220") << QStringList{"1/1/2026", "12/31/2220", "1/1/2221"};
         QTest::newRow("the calendar's ends") << QStringList{"1/1/0100", "1/1/2026", "12/31/9999"};
+        // A date that does not read leaves the row's key empty: such a row
+        // comes first.
+        QTest::newRow("a key that is no number") << QStringList{"1/1/2026", "no date", "12/31/1903"};
     }
     void dateHeadingSortsEveryYearTheCalendarOffers()
     {
         QFETCH(QStringList, dates);
         std::sort(dates.begin(), dates.end(), [](const QString& a, const QString& b) {
-            return *Dates::parse(a) < *Dates::parse(b);
+            const auto da = Dates::parse(a), db = Dates::parse(b);
+            return da && db ? *da < *db : !da && db;
         });
         // Stored in an order the text of their keys would keep wrong.
         const QStringList stored{dates[2], dates[0], dates[1]};
@@ -300,6 +334,31 @@ private slots:
             w->transBox_HeaderPressed(Trans::Date);
             now = descriptions(w);
             QVERIFY2(now == dates || now == backwards, qPrintable(now.join(", ")));
+            QCOMPARE(fileDescriptions(), now);
+        }
+        QVERIFY(shown[0] != shown[1]);
+    }
+
+    // Rows of one date keep their order, whichever way the heading sorts:
+    // more of them than a sort orders by simple insertion.
+    void dateHeadingKeepsTheOrderOfRowsOfOneDate()
+    {
+        ListModel* m = w->transBox->list();
+        m->deleteAllRows();
+        QStringList early, late; // in the order stored
+        for (int i = 0; i < 24; ++i) {
+            late << QStringLiteral("late%1").arg(i);
+            early << QStringLiteral("early%1").arg(i);
+            m->addRowCells({"", "Rent", "3/1/2024", late.last(), "", "-1.00", "", "-1.00", "", "", "false", "Never"});
+            m->addRowCells({"", "Rent", "2/1/2024", early.last(), "", "-1.00", "", "-1.00", "", "", "false", "Never"});
+        }
+        w->calcAll(); // writes the date keys
+        const QStringList ascending = early + late, descending = late + early;
+        QStringList shown[2];
+        for (QStringList& now : shown) {
+            w->transBox_HeaderPressed(Trans::Date);
+            now = descriptions(w);
+            QVERIFY2(now == ascending || now == descending, qPrintable(now.join(", ")));
             QCOMPARE(fileDescriptions(), now);
         }
         QVERIFY(shown[0] != shown[1]);
@@ -498,6 +557,48 @@ private slots:
         w->endSearch_Action();
     }
 
+    // The search leaves the list where it is scrolled, with the row found
+    // above or below what it shows; Space ticks that row all the same.
+    void searchLeavesTheListWhereItIsScrolled_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("found");
+        QTest::newRow("below") << "t55" << 55;
+        QTest::newRow("above") << "t12" << 12;
+    }
+    void searchLeavesTheListWhereItIsScrolled()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, found);
+        w->close();
+        QCoreApplication::processEvents();
+        makeLongLists();
+        w = SummaryWindow::instance();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->LedgerList->setListIndex(0);
+        ListView* list = w->transBox;
+        list->verticalScrollBar()->setValue(20);
+        const int scrolled = list->verticalScrollBar()->value();
+        QCOMPARE(scrolled, 20);
+        const QModelIndex row = list->list()->index(found, Trans::Description);
+        QVERIFY(!list->viewport()->rect().intersects(list->visualRect(row)));
+        QStringList marks = fileMarks();
+
+        w->EditField1->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(w->EditField1, text);
+        QTest::keyClick(w->EditField1, Qt::Key_Return);
+        QTRY_VERIFY(list->hasFocus());
+        QCOMPARE(list->selectedRows(), QList<int>{found});
+        QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+        marks[found] = "true";
+        QCOMPARE(fileMarks(), marks);
+        QCOMPARE(list->cell(found, Trans::Reconciled), QStringLiteral("true"));
+    }
+
     // Tabbing into the list picks no row: Space ticks nothing until an
     // arrow key moves to a row, and then ticks that row.
     void spaceTicksNothingUntilTheKeyboardMovesToARow()
@@ -506,7 +607,6 @@ private slots:
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
         ListView* list = w->transBox;
-        list->selectionModel()->clearCurrentIndex();
         w->EditField1->setFocus(Qt::MouseFocusReason);
         const QByteArray stored = readFile("  HomeTransData");
         list->setFocus(Qt::TabFocusReason);
@@ -520,6 +620,105 @@ private slots:
         QCOMPARE(list->cell(0, Trans::Reconciled), QStringLiteral("true"));
         QVERIFY(readFile("  HomeTransData").startsWith("@#@Rent@#@1/1/2024@#@t0@#@"));
         QVERIFY(readFile("  HomeTransData").split('\n').first().contains("@#@true@#@"));
+    }
+
+    // A click on any cell picks its row: Space ticks it, and after an
+    // arrow key the row below.
+    void spaceTicksTheRowAClickPicked_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::newRow("date") << int(Trans::Date);
+        QTest::newRow("description") << int(Trans::Description);
+        QTest::newRow("amount") << int(Trans::Total);
+    }
+    void spaceTicksTheRowAClickPicked()
+    {
+        QFETCH(int, column);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        ListView* list = w->transBox;
+        QStringList marks = fileMarks();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->list()->index(2, column)).center());
+        QTest::keyClick(list, Qt::Key_Space);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Space);
+        marks[2] = marks[3] = "true";
+        QStringList shown;
+        for (int r = 0; r < list->rowCount(); ++r)
+            shown << list->cell(r, Trans::Reconciled);
+        QCOMPARE(shown, marks);
+        QCOMPARE(fileMarks(), marks);
+    }
+
+    // Tab into a list with no current row, then one key: Space ticks
+    // nothing before the key, and the row the key went to after it.
+    void keysInAListWithNoCurrentRowGoWhereTheySay_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("to"); // first, last, or page: a page below the first row
+        for (const char* list : {"transactions", "accounts", "ledgers"}) {
+            QTest::addRow("%s, Home", list) << list << int(Qt::Key_Home) << int(Qt::NoModifier) << "first";
+            QTest::addRow("%s, End", list) << list << int(Qt::Key_End) << int(Qt::NoModifier) << "last";
+            QTest::addRow("%s, Shift+End", list) << list << int(Qt::Key_End) << int(Qt::ShiftModifier) << "last";
+            QTest::addRow("%s, Down", list) << list << int(Qt::Key_Down) << int(Qt::NoModifier) << "first";
+            QTest::addRow("%s, Up", list) << list << int(Qt::Key_Up) << int(Qt::NoModifier) << "first";
+            QTest::addRow("%s, PageDown", list) << list << int(Qt::Key_PageDown) << int(Qt::NoModifier) << "page";
+        }
+    }
+    void keysInAListWithNoCurrentRowGoWhereTheySay()
+    {
+        QFETCH(QString, list);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, to);
+        w->close();
+        QCoreApplication::processEvents();
+        makeLongLists();
+        w = SummaryWindow::instance();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        // The ledger list before any ledger is opened; the others once
+        // "  Home" is open.
+        ListView* view = list == "ledgers" ? w->LedgerList : list == "accounts" ? w->accountsBox : w->transBox;
+        if (view != w->LedgerList)
+            w->LedgerList->setListIndex(0);
+        const int last = view->rowCount() - 1;
+        const int page = view->viewport()->height() / view->rowHeight();
+        QVERIFY2(page > 0 && page < last, "the list holds more than a page");
+        const int expected = to == "first" ? 0 : to == "last" ? last : page;
+        QStringList marks = fileMarks();
+        const QByteArray stored = readFile("  HomeTransData");
+
+        w->EditField1->setFocus(Qt::MouseFocusReason);
+        view->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(view->hasFocus());
+        QTest::keyClick(view, Qt::Key_Space);
+        QVERIFY(!view->currentIndex().isValid());
+        QCOMPARE(view->selectedRows(), QList<int>{});
+        QCOMPARE(w->theLedger, view == w->LedgerList ? QString() : QStringLiteral("  Home"));
+        QCOMPARE(readFile("  HomeTransData"), stored);
+
+        QTest::keyClick(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(view, Qt::Key_Space);
+        QCOMPARE(view->currentIndex().row(), expected);
+        QCOMPARE(view->selectedRows(), QList<int>{expected});
+        QVERIFY(view->viewport()->rect().contains(view->visualRect(view->currentIndex()).center()));
+        if (view == w->transBox) {
+            marks[expected] = "true";
+            QStringList shown;
+            for (int r = 0; r < view->rowCount(); ++r)
+                shown << view->cell(r, Trans::Reconciled);
+            QCOMPARE(shown, marks);
+            QCOMPARE(fileMarks(), marks);
+        } else if (view == w->LedgerList) {
+            QCOMPARE(w->theLedger, view->cell(expected, 0));
+        } else {
+            QCOMPARE(readFile("  HomeTransData"), stored);
+        }
     }
 
     void addButtonDoesNothingWithoutALedger()

@@ -3,6 +3,7 @@
 #include "platform/gui/cellfields.h"
 #include "platform/parallel.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QItemSelection>
 #include <QLineEdit>
@@ -175,9 +176,10 @@ void ListView::setListIndex(int row)
 {
     if (row < 0 || row >= rowCount()) {
         selectionModel()->clearSelection();
+        setCurrentRow(-1);
         return;
     }
-    const QModelIndex i = m_model->index(row, 0);
+    const QModelIndex i = keyIndex(row);
     selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
     selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
@@ -225,7 +227,7 @@ int ListView::removeRows(const std::vector<int>& rows)
     if (removed == 0)
         return 0;
     if (successor >= 0) {
-        const QModelIndex now = m_model->index(successor, 0);
+        const QModelIndex now = keyIndex(successor);
         selectionModel()->setCurrentIndex(now, QItemSelectionModel::NoUpdate);
         // The list shows the new current row, as it does whenever the current row moves.
         if (isVisible() && hasAutoScroll())
@@ -296,21 +298,22 @@ void ListView::setSelectedRows(const QList<int>& rows)
     viewport()->update();
 }
 
+QModelIndex ListView::keyIndex(int row) const
+{
+    // The checkbox's column where the list shows one, so Space ticks it;
+    // else the first column shown.
+    int column = m_model->checkboxColumn();
+    if (column < 0 || column >= columnCount() || isColumnHidden(column)) {
+        column = 0;
+        while (column + 1 < columnCount() && isColumnHidden(column))
+            ++column;
+    }
+    return m_model->index(row, column);
+}
+
 void ListView::setCurrentRow(int row)
 {
-    QModelIndex now;
-    if (row >= 0 && row < rowCount()) {
-        // The checkbox's column where the list has one, so Space ticks it;
-        // else the column the keyboard is on, else the first one shown.
-        int column = m_model->checkboxColumn();
-        if (column < 0 || isColumnHidden(column))
-            column = currentIndex().isValid() ? currentIndex().column() : -1;
-        for (int c = 0; column < 0 && c < columnCount(); ++c) {
-            if (!isColumnHidden(c))
-                column = c;
-        }
-        now = m_model->index(row, std::max(column, 0));
-    }
+    const QModelIndex now = row >= 0 && row < rowCount() ? keyIndex(row) : QModelIndex();
     // Moving the current row scrolls to it; not here.
     const bool scroll = hasAutoScroll();
     setAutoScroll(false);
@@ -324,10 +327,66 @@ void ListView::focusInEvent(QFocusEvent* e)
     QTreeView::focusInEvent(e);
     // The view would make its first row current when it gets the focus
     // without one, and Space would then tick a row nobody picked. The list
-    // keeps no current row until the user moves to one (an arrow key goes
-    // to the first row) or clicks one.
+    // keeps no current row until a key moves to one or a click picks one.
     if (none && currentIndex().isValid())
         setCurrentRow(-1);
+}
+
+QModelIndex ListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    if (rowCount() == 0)
+        return QModelIndex();
+    if (currentIndex().isValid()) {
+        const QModelIndex to = QTreeView::moveCursor(action, modifiers);
+        return to.isValid() ? keyIndex(to.row()) : to;
+    }
+    // No current row (the view would send every key to the first row):
+    // End goes to the last row, PageDown as far below the first row as it
+    // goes from there, any other key to the first row.
+    switch (action) {
+    case MoveEnd:
+        return keyIndex(rowCount() - 1);
+    case MovePageDown: {
+        const QRect first = visualRect(keyIndex(0));
+        const QModelIndex below = indexAt(QPoint(first.center().x(), first.top() + viewport()->height()));
+        return keyIndex(below.isValid() ? below.row() : rowCount() - 1);
+    }
+    default:
+        return keyIndex(0);
+    }
+}
+
+void ListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    // A click makes the cell under it current, in any column; the keyboard
+    // acts on that row in its own column.
+    if (current.isValid() && current.column() != keyIndex(current.row()).column()) {
+        selectionModel()->setCurrentIndex(keyIndex(current.row()), QItemSelectionModel::NoUpdate);
+        return;
+    }
+    QTreeView::currentChanged(current, previous);
+}
+
+QItemSelectionModel::SelectionFlags ListView::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
+    // With no current row a key has no row to extend the selection from:
+    // it selects the row it goes to, Shift or not.
+    if (event && event->type() == QEvent::KeyPress && index.isValid() && !currentIndex().isValid())
+        return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    return QTreeView::selectionCommand(index, event);
+}
+
+void ListView::keyboardSearch(const QString& search)
+{
+    // Typing goes to the row whose text begins with what was typed, but a
+    // search never begins with Space: Space ticks the current row, and
+    // without one (or without a checkbox) it picks no row. Every ledger's
+    // name begins with spaces, so it would pick one.
+    const bool begins = !m_typed.isValid() || m_typed.elapsed() > QApplication::keyboardInputInterval();
+    if (begins && search.startsWith(QLatin1Char(' ')))
+        return;
+    m_typed.start();
+    QTreeView::keyboardSearch(search);
 }
 
 void ListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)

@@ -5,6 +5,7 @@
 #include "platform/listmodel.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QTreeView>
 #include <functional>
@@ -42,7 +43,9 @@ public:
     // --- selection ------------------------------------------------------
     // The lowest selected row, -1 when none.
     int listIndex() const;
-    // Selects only that row (-1 clears the selection).
+    // Selects only that row and makes it the current row; -1 clears the
+    // selection and leaves no current row, so no key acts on a row until
+    // the user picks one.
     void setListIndex(int row);
     bool selected(int row) const;
     void setSelected(int row, bool on);
@@ -51,9 +54,19 @@ public:
     void setSelectedRows(const QList<int>& rows);
     // Makes `row` the current row, the one the keyboard acts on (Space
     // ticks its checkbox), leaving the selection as it is and the list
-    // where it is scrolled; -1 leaves no current row. A list without a
-    // current row takes none when it gets the focus.
+    // where it is scrolled; -1 leaves no current row.
+    //
+    // The keyboard acts on the current row in one column, the list's
+    // checkbox column where it shows one (else its first shown column),
+    // whichever cell a click or code made current. A list without a current
+    // row takes none when it gets the focus; then Home and the arrow keys
+    // go to the first row, End to the last, PageDown a page below the
+    // first, each selecting only the row it goes to, Shift or not; Space
+    // does nothing.
     void setCurrentRow(int row);
+    // Typing goes to the row that begins with what is typed; Space never
+    // begins such a search.
+    void keyboardSearch(const QString& search) override;
     void setMultipleSelection(bool on);
 
     // --- appearance -----------------------------------------------------
@@ -113,10 +126,16 @@ protected:
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
     void dropEvent(QDropEvent* e) override;
     void startDrag(Qt::DropActions supported) override;
 
 private:
+    // The cell of `row` that the keyboard acts on (see setCurrentRow).
+    QModelIndex keyIndex(int row) const;
     void applyWidths();
     void setWholeColumns();
     void wholeTextsChanged();
@@ -135,4 +154,5 @@ private:
     QSet<quint64> m_bold;
     int m_dragRow = -1;
     int m_rowHeight = 0;
+    QElapsedTimer m_typed; // since the last key of a search by typing
 };
