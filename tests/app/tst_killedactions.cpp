@@ -158,7 +158,6 @@ void runAction(SummaryWindow* w, const QString& action)
     } else if (action == QLatin1String("renameLedger")) {
         renameLedgerRow(w, QStringLiteral("  Home"), QStringLiteral("Office"));
     } else if (action == QLatin1String("deleteLedger")) {
-        clickRow(w->LedgerList, rowNamed(w->LedgerList, 0, QStringLiteral("  Shop")));
         TestSeam::seam().askAnswers.enqueue(QStringLiteral("Delete"));
         QTest::mouseClick(w->deletegroupbutton, Qt::LeftButton);
         settle();
@@ -205,6 +204,11 @@ int child(int argc, char** argv)
     // Its totals as the program computes them, so that leaving it later
     // writes it as it is.
     w->calcAll();
+    // The ledger to delete is open, its totals set right by opening it.
+    if (action == QLatin1String("deleteLedger")) {
+        clickRow(w->LedgerList, rowNamed(w->LedgerList, 0, QStringLiteral("  Shop")));
+        settle();
+    }
     if (pause)
         pause(1);
     writeFile(report + QStringLiteral(".before"), serialize(filesOf(home)));
