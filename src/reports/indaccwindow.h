@@ -5,7 +5,8 @@
 //
 // The transaction editor, when opened from here, finds this window again
 // through Globals::gfrontIndAccWindow and calls refresh once the booking
-// (and any repeat it made due) is in the transactions list.
+// (with any repeat it made due and its GST row) is in the transactions
+// list and saved.
 #include "platform/gui/listview.h"
 
 #include <QDialog>
@@ -51,7 +52,7 @@ public:
     void updateBalance();
     // Brings the window up to date after the transactions list has changed
     // under it (a booking from its editor, the repeats that fell due with
-    // it): the whole list of the account's transactions as they now stand,
+    // it, its GST row): the whole list of the account's transactions as they now stand,
     // its balance, and the selection kept on the same transaction while
     // that is still the account's. A narrowed list shows whole again, as
     // after Show All.
