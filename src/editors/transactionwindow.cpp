@@ -318,6 +318,7 @@ void TransactionWindow::selectAccountRow()
 bool TransactionWindow::book(bool withGst)
 {
     SummaryWindow* main = SummaryWindow::instance();
+    const int rowsBefore = main->transBox->rowCount();
     {
         // The row, its repeats and its GST row are computed as they come
         // and the ledger is saved once, at the end.
@@ -333,7 +334,7 @@ bool TransactionWindow::book(bool withGst)
     // are its account's.
     if (forPerAccountWindow()) {
         if (indAccWindow* perAccount = perAccountWindow())
-            perAccount->refresh();
+            perAccount->bookingMade(editingOn ? m_bookedRow : -1, rowsBefore);
     }
     return true;
 }
@@ -393,6 +394,7 @@ bool TransactionWindow::editAddTransaction()
     trans.setCell(target, Trans::Memo, memo);
     trans.setCell(target, Trans::Repeat, repeat);
     trans.setCell(target, Trans::Total, total);
+    m_bookedRow = target;
 
     main->calcAll();
     selectAccountRow();

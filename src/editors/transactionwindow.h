@@ -117,5 +117,6 @@ private:
     void selectAccountRow();
 
     CellFields m_cellFields; // description, invoice number and memo
+    int m_bookedRow = -1;    // the transactions row editAddTransaction wrote
     static QPointer<TransactionWindow> s_instance;
 };
