@@ -4,8 +4,10 @@
 // transactions, deleting the busiest account with its transactions,
 // switching Regular -> Reconcile and back, opening the ledger summary of all
 // transactions, importing a file with as many lines as the ledger has
-// transactions, and closing the main window (which saves). Each timing
-// includes the events the operation leaves behind (layout, painting).
+// transactions, closing the main window (which saves), and one booking on
+// the busiest account (OK or the GST button) from the main window and from
+// that account's per-account window. Each timing includes the events the
+// operation leaves behind (layout, painting).
 //
 //   bench_windows --memory DATA_FOLDER NAME [--summary]
 // opens a ledger already on disk (for example one written by
@@ -16,9 +18,11 @@
 
 #include "ledger/cells.h"
 #include "ledger/ledgerfiles.h"
+#include "editors/transactionwindow.h"
 #include "mainwindow/summarywindow.h"
 #include "platform/gui/dialogs.h"
 #include "reports/customimportwindow.h"
+#include "reports/indaccwindow.h"
 #include "reports/ledgerwindow.h"
 #include "store/listboxmanager.h"
 
@@ -69,9 +73,11 @@ QTemporaryDir& home()
     return d;
 }
 
-QString ledgerName(qint64 n)
+// The generated ledgers: n transactions spread evenly over the accounts,
+// or (busy) with a third of them on one expense account.
+QString ledgerName(qint64 n, bool busy = false)
 {
-    return QStringLiteral("  Bench") + QString::number(n);
+    return (busy ? QStringLiteral("  BenchBusy") : QStringLiteral("  Bench")) + QString::number(n);
 }
 
 QString pristine(const QString& file)
@@ -81,22 +87,23 @@ QString pristine(const QString& file)
 
 // The generated ledger of each size, written once; later uses restore its
 // files from the copies kept beside the data folder.
-void writeLedger(qint64 n)
+void writeLedger(qint64 n, bool busy = false)
 {
-    static QSet<qint64> made;
+    static QSet<QString> made;
     const QString dir = ListboxManager::ProgramDataFolder + QLatin1Char('/');
-    const QString name = ledgerName(n);
+    const QString name = ledgerName(n, busy);
     const QStringList files = {LedgerFiles::accountFile(name), LedgerFiles::transFile(name)};
-    if (!made.contains(n)) {
+    if (!made.contains(name)) {
         LedgerGen::Options o;
         o.transactions = n;
+        o.busiestPercent = busy ? 30 : 0; // with its fair share, about a third
         if (!LedgerGen::write(ListboxManager::ProgramDataFolder, name, o))
             qFatal("cannot write the benchmark ledger");
         for (const QString& f : files) {
             QFile::remove(pristine(f));
             QFile::copy(dir + f, pristine(f));
         }
-        made.insert(n);
+        made.insert(name);
         return;
     }
     for (const QString& f : files) {
@@ -113,14 +120,14 @@ void settle()
 
 // The main window with the ledger of n transactions freshly opened in
 // Regular mode, as the user sees it.
-SummaryWindow* openLedger(qint64 n)
+SummaryWindow* openLedger(qint64 n, bool busy = false)
 {
     SummaryWindow* w = SummaryWindow::instance();
     w->LedgerList->setListIndex(-1);
     settle();
-    writeLedger(n);
+    writeLedger(n, busy);
     w->LedgerList->deleteAllRows();
-    w->LedgerList->addRow(ledgerName(n));
+    w->LedgerList->addRow(ledgerName(n, busy));
     w->LedgerList->setListIndex(0);
     settle();
     return w;
@@ -205,26 +212,86 @@ void BM_DeleteSelection(benchmark::State& state)
         [](SummaryWindow* w) { w->deltransbtn_Action(); });
 }
 
+// The accounts row of the account with the most transactions.
+int busiestAccount(SummaryWindow* w)
+{
+    QHash<QString, int> count;
+    for (int r = 0; r < w->transBox->rowCount(); ++r)
+        ++count[w->transBox->cell(r, Trans::Account).toCaseFolded()];
+    int busiest = 1;
+    for (int i = 1; i < w->accountsBox->rowCount(); ++i) {
+        if (count.value(w->accountsBox->cell(i, Acc::Name).toCaseFolded())
+            > count.value(w->accountsBox->cell(busiest, Acc::Name).toCaseFolded()))
+            busiest = i;
+    }
+    return busiest;
+}
+
 void BM_DeleteBusiestAccount(benchmark::State& state)
 {
     timed(
         state,
         [&] {
             SummaryWindow* w = openLedger(state.range(0));
-            QHash<QString, int> count;
-            for (int r = 0; r < w->transBox->rowCount(); ++r)
-                ++count[w->transBox->cell(r, Trans::Account).toCaseFolded()];
-            int busiest = 1;
-            for (int i = 1; i < w->accountsBox->rowCount(); ++i) {
-                if (count.value(w->accountsBox->cell(i, Acc::Name).toCaseFolded())
-                    > count.value(w->accountsBox->cell(busiest, Acc::Name).toCaseFolded()))
-                    busiest = i;
-            }
-            w->accountsBox->setListIndex(busiest);
+            w->accountsBox->setListIndex(busiestAccount(w));
             settle();
             return w;
         },
         [](SummaryWindow* w) { w->Toolbar11_Action(QStringLiteral("Delete")); });
+}
+
+// One booking on the busiest account of a ledger that has a third of its
+// transactions on it: the transaction editor's OK, or its GST button
+// (second argument 1), in the editor opened from the main window or from
+// that account's per-account window, which lists those transactions. No
+// repeat falls due with it: the generated ledger's repeating rows lie
+// years back, and each booking would book another occurrence of every one
+// of them, so their rules are set to Never first.
+void BM_Booking(benchmark::State& state, bool fromAccountWindow)
+{
+    const bool gst = state.range(1) == 1;
+    int windowRows = 0;
+    timed(
+        state,
+        [&] {
+            if (indAccWindow::exists())
+                indAccWindow::instance()->close();
+            SummaryWindow* w = openLedger(state.range(0), true);
+            ListModel& trans = *w->transBox->list();
+            trans.beginBatch();
+            for (int r = 0; r < trans.rowCount(); ++r)
+                trans.setCell(r, Trans::Repeat, QStringLiteral("Never"));
+            trans.endBatch();
+            const int account = busiestAccount(w);
+            w->accountsBox->setListIndex(account);
+            if (fromAccountWindow) {
+                w->showAccountTransactions();
+                settle();
+                windowRows = indAccWindow::instance()->ListBox1->rowCount();
+                indAccWindow::instance()->Canvas1_Action();
+            } else {
+                w->addtransbtn_Action();
+            }
+            TransactionWindow* editor = TransactionWindow::instance();
+            editor->PopupMenu1->setCurrentIndex(account);
+            editor->RadioButton2->setChecked(true);
+            editor->EditField1->setText(QStringLiteral("123.45"));
+            editor->EditField5->setText(QStringLiteral("12.35"));
+            editor->EditField3->setText(QStringLiteral("Benchmark booking"));
+            settle();
+            return editor;
+        },
+        [gst](TransactionWindow* editor) {
+            if (gst)
+                editor->Canvas1_Action();
+            else
+                editor->PushButton1_Action();
+        });
+    if (fromAccountWindow)
+        state.counters["window_rows"] = windowRows;
+    if (indAccWindow::exists())
+        indAccWindow::instance()->close();
+    settle();
 }
 
 void BM_ToReconcile(benchmark::State& state)
@@ -310,15 +377,36 @@ void BM_Close(benchmark::State& state)
         state, [&] { return openLedger(state.range(0)); }, [](SummaryWindow* w) { w->close(); });
 }
 
-void sizes(benchmark::internal::Benchmark* b)
+// 10,000 and 100,000 transactions, and 1,000,000 when asked for.
+std::vector<int64_t> transactionCounts()
+{
+    std::vector<int64_t> counts = {10000, 100000};
+    if (qEnvironmentVariableIntValue("COINWHEEL_BENCH_LARGE") == 1)
+        counts.push_back(1000000);
+    return counts;
+}
+
+void rounds(benchmark::internal::Benchmark* b)
 {
     // Five rounds each (COINWHEEL_BENCH_ROUNDS=n for another number).
     const int rounds = qEnvironmentVariableIsSet("COINWHEEL_BENCH_ROUNDS")
         ? std::max(1, qEnvironmentVariableIntValue("COINWHEEL_BENCH_ROUNDS"))
         : 5;
-    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(rounds)->Arg(10000)->Arg(100000);
-    if (qEnvironmentVariableIntValue("COINWHEEL_BENCH_LARGE") == 1)
-        b->Arg(1000000);
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(rounds);
+}
+
+void sizes(benchmark::internal::Benchmark* b)
+{
+    rounds(b);
+    for (int64_t n : transactionCounts())
+        b->Arg(n);
+}
+
+// The sizes, each without and with the GST row.
+void bookingSizes(benchmark::internal::Benchmark* b)
+{
+    rounds(b);
+    b->ArgsProduct({transactionCounts(), {0, 1}});
 }
 
 BENCHMARK(BM_OpenLedger)->Apply(sizes);
@@ -329,6 +417,8 @@ BENCHMARK(BM_BackToRegular)->Apply(sizes);
 BENCHMARK(BM_LedgerSummary)->Apply(sizes);
 BENCHMARK(BM_Import)->Apply(sizes);
 BENCHMARK(BM_Close)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_Booking, MainWindow, false)->Apply(bookingSizes);
+BENCHMARK_CAPTURE(BM_Booking, AccountWindow, true)->Apply(bookingSizes);
 
 // --memory: open a ledger on disk (and the summary), report, quit.
 int memoryRun(const QString& folder, const QString& name, bool summary)

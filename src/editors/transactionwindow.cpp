@@ -212,7 +212,7 @@ void TransactionWindow::PushButton1_Action()
     // disabled default button does nothing either.
     if (!okAllowed())
         return;
-    if (editAddTransaction())
+    if (book(false))
         done(QDialog::Accepted);
 }
 
@@ -226,10 +226,8 @@ void TransactionWindow::Canvas1_Action()
     // Books only what OK could book, and only a withdrawal with an adjustment.
     if (!okAllowed() || EditField5->text().trimmed().isEmpty() || !RadioButton2->isChecked())
         return;
-    if (!editAddTransaction())
-        return;
-    doGST();
-    done(QDialog::Accepted);
+    if (book(true))
+        done(QDialog::Accepted);
 }
 
 void TransactionWindow::done(int r)
@@ -317,6 +315,30 @@ void TransactionWindow::selectAccountRow()
         accounts->setListIndex(accountboxrow);
 }
 
+bool TransactionWindow::book(bool withGst)
+{
+    SummaryWindow* main = SummaryWindow::instance();
+    const int rowsBefore = main->transBox->rowCount();
+    {
+        // The row, its repeats and its GST row are computed as they come
+        // and the ledger is saved once, at the end.
+        SummaryWindow::OneSave once(main);
+        if (!editAddTransaction())
+            return false;
+        if (withGst)
+            doGST();
+    }
+    // The opener's list follows what the booking left in the transactions
+    // list: a row edited onto another account leaves it; the new row, the
+    // copies of a repeat that fell due and the GST row join it when they
+    // are its account's.
+    if (forPerAccountWindow()) {
+        if (indAccWindow* perAccount = perAccountWindow())
+            perAccount->bookingMade(editingOn ? m_bookedRow : -1, rowsBefore);
+    }
+    return true;
+}
+
 bool TransactionWindow::editAddTransaction()
 {
     if (const QString problem = inputProblem(); !problem.isEmpty()) {
@@ -372,19 +394,11 @@ bool TransactionWindow::editAddTransaction()
     trans.setCell(target, Trans::Memo, memo);
     trans.setCell(target, Trans::Repeat, repeat);
     trans.setCell(target, Trans::Total, total);
+    m_bookedRow = target;
 
     main->calcAll();
     selectAccountRow();
-
-    if (perAccount)
-        main->saveLists();
-
     main->CheckRepeats();
-    // The opener's list follows what the booking and the repeats it made
-    // due left in the transactions list: a row edited onto another account
-    // leaves it, the copies of a repeat join it.
-    if (perAccount)
-        perAccount->refresh();
     return true;
 }
 
@@ -406,10 +420,4 @@ void TransactionWindow::doGST()
     trans.setCell(r, Trans::Total, total);
     main->calcAll();
     selectAccountRow();
-
-    // The GST row joins the opener's list only when that window shows "GST".
-    if (!forPerAccountWindow())
-        return;
-    if (indAccWindow* perAccount = perAccountWindow())
-        perAccount->refresh();
 }

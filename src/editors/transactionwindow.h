@@ -84,10 +84,18 @@ public:
     void Canvas1_Action();
     void Event_Open();
 
-    // Books the sheet's transaction; false (with a message shown, nothing
-    // written) when a typed value cannot be booked.
+    // What OK (withGst false) and the GST button do: books the sheet's
+    // transaction, the repeats that fall due with it and, when asked, its
+    // GST row, computing after each; saves the ledger once; then brings the
+    // per-account window it was opened from up to date. False (with a
+    // message shown, nothing written) when a typed value cannot be booked.
+    bool book(bool withGst);
+    // The steps of a booking, which save only outside one
+    // (SummaryWindow::OneSave). Writes the sheet's transaction, computes
+    // and books the repeats that fall due; false (with a message shown,
+    // nothing written) when a typed value cannot be booked.
     bool editAddTransaction();
-    // Books the GST row after the transaction.
+    // Books the GST row after the transaction and computes.
     void doGST();
 
     // Chooses the first account item whose text equals `name` (any case);
@@ -109,5 +117,6 @@ private:
     void selectAccountRow();
 
     CellFields m_cellFields; // description, invoice number and memo
+    int m_bookedRow = -1;    // the transactions row editAddTransaction wrote
     static QPointer<TransactionWindow> s_instance;
 };

@@ -403,6 +403,8 @@ void transferWindow::doTransferFromTo()
             editor->done(QDialog::Rejected);
         return booked;
     };
+    // Both rows first, then one save: a transfer is in the files whole.
+    SummaryWindow::OneSave once(myParent.data());
     if (leg(from, QStringLiteral("Transfer to ") + to, false))
         leg(to, QStringLiteral("Transfer from ") + from, true);
 }

@@ -25,6 +25,40 @@ QStringList rowCells(const ListModel& list, int row)
         cells.removeLast();
     return cells;
 }
+
+// The display forms of the amount cells.
+QString shownAmount(QStringView cell)
+{
+    return Amounts::formatLong(Amounts::leadingNumber(cell));
+}
+QString shownAdjustment(QStringView cell)
+{
+    return Amounts::formatUnsigned(Amounts::leadingNumber(cell));
+}
+QString shownTotal(QStringView cell)
+{
+    return shownAmount(cell) + QLatin1Char(' ');
+}
+
+// The cells of the list's row for transaction `i`, as load and
+// formatAmounts leave them.
+QStringList shownCells(const ListModel& trans, int i)
+{
+    QStringList cells;
+    cells.reserve(Trans::Memo + 1);
+    for (int c = 0; c <= Trans::Memo; ++c)
+        cells.append(trans.cell(i, c));
+    cells[Trans::Amount] = shownAmount(cells[Trans::Amount]);
+    cells[Trans::Adjustment] = shownAdjustment(cells[Trans::Adjustment]);
+    cells[Trans::Total] = shownTotal(cells[Trans::Total]);
+    cells[IndAcc::kTransIndex] = QString::number(i);
+    return cells;
+}
+
+bool ofAccount(const ListModel& trans, int i, const QString& account)
+{
+    return ci::equals(trans.cellView(i, Trans::Account), account);
+}
 } // namespace
 
 void load(ListModel& list, const ListModel& trans, const QString& account)
@@ -48,13 +82,42 @@ void formatAmounts(ListModel& list)
 {
     list.beginBatch();
     for (int r = 0; r < list.rowCount(); ++r) {
-        list.setCell(r, Trans::Amount, Amounts::formatLong(Amounts::leadingNumber(list.cellView(r, Trans::Amount))));
-        list.setCell(r, Trans::Adjustment,
-                     Amounts::formatUnsigned(Amounts::leadingNumber(list.cellView(r, Trans::Adjustment))));
-        list.setCell(r, Trans::Total,
-                     Amounts::formatLong(Amounts::leadingNumber(list.cellView(r, Trans::Total))) + QLatin1Char(' '));
+        list.setCell(r, Trans::Amount, shownAmount(list.cellView(r, Trans::Amount)));
+        list.setCell(r, Trans::Adjustment, shownAdjustment(list.cellView(r, Trans::Adjustment)));
+        list.setCell(r, Trans::Total, shownTotal(list.cellView(r, Trans::Total)));
     }
     list.endBatch();
+}
+
+void bookingMade(ListModel& list, const ListModel& trans, const QString& account, int changed, int firstAdded)
+{
+    if (changed >= 0 && changed < trans.rowCount()) {
+        const int row = rowNaming(list, changed);
+        if (!ofAccount(trans, changed, account)) {
+            if (row >= 0)
+                list.removeRow(row);
+        } else {
+            int at = row;
+            if (at < 0) {
+                // Before the first row of a later transaction.
+                at = 0;
+                while (at < list.rowCount() && list.cellView(at, IndAcc::kTransIndex).toInt() < changed)
+                    ++at;
+                list.insertRow(at);
+            }
+            const QStringList cells = shownCells(trans, changed);
+            list.beginBatch();
+            for (int c = 0; c < cells.size(); ++c)
+                list.setCell(at, c, cells[c]);
+            list.endBatch();
+        }
+    }
+    std::vector<ListModel::Row> rows;
+    for (int i = std::max(firstAdded, 0); i < trans.rowCount(); ++i) {
+        if (ofAccount(trans, i, account))
+            rows.push_back(ListModel::makeRow(shownCells(trans, i)));
+    }
+    list.appendRows(std::move(rows));
 }
 
 RangeResult applyRange(ListModel& list, const QDate& from, const QDate& to)

@@ -18,6 +18,16 @@ void load(ListModel& list, const ListModel& trans, const QString& account);
 // Rewrites cells 5, 6 and 7 of every row in their display form.
 void formatAmounts(ListModel& list);
 
+// Brings a list of the account's rows that load made (none taken away by
+// a range) up to date after a booking changed the transactions list:
+// transaction row `changed` rewritten (-1 for none) and the rows from
+// `firstAdded` on appended. The changed row's copy is rewritten, removed
+// when the transaction now names another account, or put in its place in
+// transactions order when it became the account's; every appended row of
+// the account is appended. Only those rows of the transactions list are
+// read, so the list ends as a fresh load would make it.
+void bookingMade(ListModel& list, const ListModel& trans, const QString& account, int changed, int firstAdded);
+
 struct RangeResult {
     bool removedAny = false;
     double sum = 0; // of cell 7 over the rows that remain

@@ -95,9 +95,33 @@ void SummaryWindow::calcAll()
     if (LedgerList->listIndex() < 0)
         return;
     Balances::Totals totals{taxText->text(), balText->text()};
-    Balances::calcAndSave(*accountsBox->list(), *transBox->list(), !RadioButton1->isChecked(), theLedger, totals);
+    if (m_openBookings == 0) {
+        Balances::calcAndSave(*accountsBox->list(), *transBox->list(), !RadioButton1->isChecked(), theLedger, totals);
+    } else if (accountsBox->rowCount() > 0 && !theLedger.isEmpty()) {
+        // Saved, and given its display spaces, when the booking ends.
+        Balances::compute(*accountsBox->list(), *transBox->list(), !RadioButton1->isChecked(), totals);
+        m_bookingComputed = true;
+    }
     taxText->setText(totals.taxText);
     balText->setText(totals.balText);
+}
+
+SummaryWindow::OneSave::OneSave(SummaryWindow* w)
+    : m_window(w)
+{
+    if (w)
+        ++w->m_openBookings;
+}
+
+SummaryWindow::OneSave::~OneSave()
+{
+    SummaryWindow* w = m_window;
+    if (!w || --w->m_openBookings > 0 || !w->m_bookingComputed)
+        return;
+    w->m_bookingComputed = false;
+    // As calcAll saves: the lists as computed, before the display spaces.
+    LedgerFiles::saveLedger(w->theLedger, *w->accountsBox->list(), *w->transBox->list());
+    w->addSpaces();
 }
 
 void SummaryWindow::calcAllUnsaved()

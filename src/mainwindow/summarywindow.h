@@ -103,7 +103,25 @@ public:
     bool ledgerSelected() const { return LedgerList->listIndex() >= 0; }
 
     // --- services ----------------------------------------------------------
+    // Computes the open ledger, saves it and adds the display spaces; within
+    // a booking (OneSave) only computes, and the booking's end saves.
     void calcAll();
+    // One booking saves the open ledger once, whatever it books: the
+    // transaction, its GST row, the repeats that fall due with it, or a
+    // transfer's two rows. While one is open, calcAll computes without
+    // saving; when the outermost ends, the ledger as last computed is saved
+    // once (transactions first) and then gets its display spaces, so a
+    // failing save is told once.
+    class OneSave {
+    public:
+        explicit OneSave(SummaryWindow* w);
+        ~OneSave();
+        OneSave(const OneSave&) = delete;
+        OneSave& operator=(const OneSave&) = delete;
+
+    private:
+        QPointer<SummaryWindow> m_window;
+    };
     // Computes like calcAll without saving (the caller saves both lists next), and also adds the display spaces.
     void calcAllUnsaved();
     void formatAllAmounts();
@@ -121,8 +139,8 @@ public:
     bool saveNotes();
     void saveWindowData();
     // Books the due occurrences of repeating transactions; when it adds
-    // any, the ledger is computed and saved so that they count at once.
-    // Returns whether it booked any.
+    // any, the ledger is computed and saved (calcAll) so that they count at
+    // once. Returns whether it booked any.
     bool CheckRepeats();
     // Saves both lists of the open ledger as they stand (no recomputation),
     // the transactions first. False when a file could not be saved (the
@@ -243,4 +261,6 @@ private:
     bool m_notesUnreadable = false;
     Qt::SortOrder m_dateSort = Qt::DescendingOrder; // so the first press sorts ascending
     QHash<int, Qt::SortOrder> m_headingSort;
+    int m_openBookings = 0;         // OneSave scopes open
+    bool m_bookingComputed = false; // computed within them, not yet saved
 };

@@ -23,7 +23,6 @@
 #include <QCloseEvent>
 #include <QPainter>
 #include <QPrinter>
-#include <QScrollBar>
 
 namespace {
 constexpr int kDesignWidth = 670;
@@ -205,15 +204,13 @@ void indAccWindow::showWholeList()
     setEditingEnabled(true);
 }
 
-void indAccWindow::refresh()
+void indAccWindow::bookingMade(int changed, int firstAdded)
 {
-    const ListModel& trans = *SummaryWindow::instance()->transBox->list();
-    const int selected = IndAccount::transIndex(*ListBox1->list(), ListBox1->listIndex(), trans);
-    const int scrolled = ListBox1->verticalScrollBar()->value();
-    showWholeList();
-    if (selected >= 0)
-        ListBox1->setListIndex(IndAccount::rowNaming(*ListBox1->list(), selected));
-    ListBox1->verticalScrollBar()->setValue(scrolled);
+    // Rows come and go one at a time: the selection stays on its
+    // transaction and the list where it was scrolled.
+    IndAccount::bookingMade(*ListBox1->list(), *SummaryWindow::instance()->transBox->list(), accNum, changed,
+                            firstAdded);
+    updateBalance();
 }
 
 void indAccWindow::setEditingEnabled(bool on)

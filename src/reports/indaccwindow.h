@@ -4,8 +4,9 @@
 // the account's balance, a date range, and add, edit, delete and print.
 //
 // The transaction editor, when opened from here, finds this window again
-// through Globals::gfrontIndAccWindow and calls refresh once the booking
-// (and any repeat it made due) is in the transactions list.
+// through Globals::gfrontIndAccWindow and calls bookingMade once the
+// booking (with any repeat it made due and its GST row) is in the
+// transactions list and saved.
 #include "platform/gui/listview.h"
 
 #include <QDialog>
@@ -49,13 +50,14 @@ public:
     // account has that name, the balance of the row selected in the main
     // window.
     void updateBalance();
-    // Brings the window up to date after the transactions list has changed
-    // under it (a booking from its editor, the repeats that fell due with
-    // it): the whole list of the account's transactions as they now stand,
-    // its balance, and the selection kept on the same transaction while
-    // that is still the account's. A narrowed list shows whole again, as
-    // after Show All.
-    void refresh();
+    // Brings the window up to date after a booking from its editor changed
+    // the transactions list: transactions row `changed` rewritten (-1 for
+    // none) and the rows from `firstAdded` on appended (the booked row, the
+    // repeats that fell due with it, its GST row). Only those rows are
+    // looked at: the list gains, changes or loses just them, and shows its
+    // account's balance, keeping its selection and scroll position. The
+    // list is whole then: while a range narrows it, add and edit are off.
+    void bookingMade(int changed, int firstAdded);
 
     // Handlers.
     void Canvas1_Action(); // add

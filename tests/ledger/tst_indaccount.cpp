@@ -65,6 +65,50 @@ private Q_SLOTS:
         QTEST(list.cell(0, Trans::Total), "totalOut");
     }
 
+    // A booking rewrote one transaction and appended others: the list
+    // brought up to date from just those rows is, cell for cell, the list a
+    // fresh load gives.
+    void bookingMadeGivesWhatALoadGives_data()
+    {
+        QTest::addColumn<int>("changed");
+        QTest::addColumn<QString>("account"); // the changed row's account after the booking
+        QTest::addColumn<QStringList>("appended");
+        QTest::newRow("new row") << -1 << "" << QStringList{"rent"};
+        QTest::newRow("new row of another account") << -1 << "" << QStringList{"Sales"};
+        QTest::newRow("new row, its repeat and a GST row") << -1 << "" << QStringList{"Rent", "Sales", "Rent", "GST"};
+        QTest::newRow("edited in place") << 5 << "Rent" << QStringList{};
+        QTest::newRow("edited, its repeat falls due") << 5 << "Rent" << QStringList{"Rent"};
+        QTest::newRow("edited onto another account") << 5 << "Sales" << QStringList{"Sales"};
+        QTest::newRow("the last one edited away") << 9 << "Sales" << QStringList{};
+        QTest::newRow("edited onto the account") << 3 << "RENT" << QStringList{"Rent"};
+        QTest::newRow("the first one edited onto it") << 0 << "Rent" << QStringList{};
+    }
+    void bookingMadeGivesWhatALoadGives()
+    {
+        QFETCH(int, changed);
+        QFETCH(QString, account);
+        QFETCH(QStringList, appended);
+        ListModel t(12), list(9), fresh(9);
+        fixture(t);
+        IndAccount::load(list, t, "Rent");
+        const int firstAdded = t.rowCount();
+        if (changed >= 0) {
+            t.setCell(changed, Trans::Account, account);
+            t.setCell(changed, Trans::Description, "changed");
+            t.setCell(changed, Trans::Amount, "-7.5");
+            t.setCell(changed, Trans::Total, "-8");
+        }
+        for (const QString& a : appended)
+            trans(t, a, "4/1/2011", "-2.25");
+        IndAccount::bookingMade(list, t, "Rent", changed, firstAdded);
+        IndAccount::load(fresh, t, "Rent");
+        QCOMPARE(list.rowCount(), fresh.rowCount());
+        for (int r = 0; r < fresh.rowCount(); ++r) {
+            for (int c = 0; c < 12; ++c)
+                QCOMPARE(list.cell(r, c), fresh.cell(r, c));
+        }
+    }
+
     void deleteKeepsEveryRowNamingItsTransaction()
     {
         ListModel t(12), list(9);

@@ -19,6 +19,7 @@
 
 #include "widgets/autobutton.h"
 #include <QFile>
+#include <QScrollBar>
 
 namespace {
 const QString kLedger = QStringLiteral("  Test");
@@ -341,6 +342,59 @@ private Q_SLOTS:
         QCOMPARE(w->ListBox1->cell(w->ListBox1->lastIndex(), Trans::Date), copyDate);
         if (edit)
             QCOMPARE(w->ListBox1->cell(w->ListBox1->listIndex(), IndAcc::kTransIndex), QString("1"));
+    }
+
+    // A list longer than the window, scrolled to its middle: a booking made
+    // from it, a new transaction or an edit of the selected one, leaves the
+    // same transaction selected and the list scrolled where it was.
+    void bookingKeepsTheSelectionAndScrollOfALongList_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("add") << false;
+        QTest::newRow("edit of the selected row") << true;
+    }
+    void bookingKeepsTheSelectionAndScrollOfALongList()
+    {
+        QFETCH(bool, edit);
+        SummaryWindow* m = mainWindowWithoutLedgers();
+        ListModel a(Acc::kColumns), t(Trans::kColumns);
+        a.addRowCells({"1", "Bank", "Base Account", "1000", "", "", ""});
+        a.addRowCells({"999", "Sales", "Revenue", "0", "", "", ""});
+        a.addRowCells({"999", "Rent", "Expense", "0", "", "", ""});
+        for (int i = 0; i < 250; ++i) {
+            const QString n = QString::number(i);
+            addTransaction(t, i % 5 == 4 ? "Sales" : "Rent", QStringLiteral("%1/%2/2010").arg(i % 12 + 1).arg(i % 28 + 1),
+                           "row " + n, "inv-" + n, i % 5 == 4 ? QString("10") : QString("-" + n));
+        }
+        loadLedger(m, kLedger, a, t);
+        indAccWindow* w = openRent(m);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->ListBox1->rowCount(), 200);
+        QScrollBar* bar = w->ListBox1->verticalScrollBar();
+        QVERIFY(bar->maximum() > 100);
+        w->ListBox1->setListIndex(97);
+        bar->setValue(bar->maximum() / 2 + 1);
+        QCoreApplication::processEvents();
+        const int scrolled = bar->value();
+        const QString selected = w->ListBox1->cell(97, IndAcc::kTransIndex);
+
+        if (edit) {
+            click(w->Canvas3);
+        } else {
+            click(w->Canvas1);
+        }
+        TransactionWindow* e = TransactionWindow::instance();
+        e->EditField1->setText("33");
+        e->EditField3->setText("booked");
+        click(e->PushButton1);
+        QVERIFY(!TransactionWindow::exists());
+        QCoreApplication::processEvents();
+
+        QCOMPARE(w->ListBox1->rowCount(), edit ? 200 : 201);
+        QCOMPARE(w->ListBox1->cell(w->ListBox1->listIndex(), IndAcc::kTransIndex), selected);
+        QCOMPARE(w->ListBox1->cell(edit ? 97 : 200, Trans::Description), QString("booked"));
+        QCOMPARE(bar->value(), scrolled);
+        expectWindowMatchesFiles(w);
     }
 
     // Edited onto Sales from Rent's window: the transaction leaves the list,

@@ -69,7 +69,9 @@ void fill(ListModel& accounts, ListModel& trans, const Options& o)
     for (qint64 t = 0; t < o.transactions; ++t) {
         cells.clear();
         const bool anyAccount = !names.empty();
-        const int a = anyAccount ? uniform(0, int(names.size()) - 1) : 0;
+        int a = anyAccount ? uniform(0, int(names.size()) - 1) : 0;
+        if (anyAccount && o.busiestPercent > 0 && names.size() > 1 && uniform(0, 99) < o.busiestPercent)
+            a = 1; // the first expense account
         const QString account = anyAccount ? names[size_t(a)] : QStringLiteral("Main Account");
         const bool deposit = anyAccount ? isRevenue[size_t(a)] : true;
         const qint64 dayOffset = std::clamp<qint64>(span * t / std::max<qint64>(1, o.transactions) + uniform(-20, 20),

@@ -15,6 +15,10 @@ struct Options {
     qint64 transactions = 1000;
     int accounts = 30; // the base account included
     quint32 seed = 1;
+    // When above 0, about that share of the transactions (in percent)
+    // besides their fair share go to one expense account, the ledger's
+    // busiest; 0 spreads them evenly (and leaves the ledger as without it).
+    int busiestPercent = 0;
 };
 
 // Fills the two (empty) lists with a ledger as the program leaves it after
