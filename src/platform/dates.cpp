@@ -25,9 +25,27 @@ int readNumber(QStringView s, qsizetype& pos, int& digits)
 }
 } // namespace
 
+bool writable(const QDate& d)
+{
+    return d.isValid() && d.year() >= 1 && d.year() <= 9999;
+}
+
+QDate firstOffered()
+{
+    return QDate(100, 1, 1);
+}
+
+QDate lastOffered()
+{
+    return QDate(9999, 12, 31);
+}
+
 qsizetype writeShortDate(const QDate& d, char* out)
 {
-    if (!d.isValid())
+    // The reader takes years of up to four digits and no sign: other text
+    // would be stored as a date the program cannot read back.
+    Q_ASSERT_X(writable(d), "Dates::writeShortDate", "a date whose text does not read back");
+    if (!writable(d))
         return 0;
     int y = 0, m = 0, day = 0;
     d.getDate(&y, &m, &day);
@@ -38,7 +56,7 @@ qsizetype writeShortDate(const QDate& d, char* out)
     // The year always has four digits (0965, not 965), so the text reads back.
     char year[16];
     const char* yearEnd = std::to_chars(year, year + sizeof year, y).ptr;
-    for (qsizetype n = yearEnd - year; y >= 0 && n < 4; ++n)
+    for (qsizetype n = yearEnd - year; n < 4; ++n)
         *p++ = '0';
     p = std::copy(static_cast<const char*>(year), yearEnd, p);
     return p - out;

@@ -11,9 +11,19 @@
 
 namespace Dates {
 
+// Whether a date's text reads back as that date: a valid day of the years
+// 1 to 9999. No other date is ever written.
+bool writable(const QDate& d);
+// The days that the calendar and the date fields offer, 1/1/0100 to
+// 12/31/9999.
+QDate firstOffered();
+QDate lastOffered();
+
+// The text of a writable date; callers never pass another (a debug build
+// stops there), which gives empty text.
 QString shortDate(const QDate& d);
 // The same text written into `out` (at least kShortDateBuffer chars);
-// returns its length (0 for an invalid date).
+// returns its length (0 for a date that is not writable).
 inline constexpr int kShortDateBuffer = 40;
 qsizetype writeShortDate(const QDate& d, char* out);
 

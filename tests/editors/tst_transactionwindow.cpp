@@ -10,6 +10,7 @@
 #include "ledger/ledgerfiles.h"
 #include "mainwindow/summarywindow.h"
 #include "platform/clock.h"
+#include "platform/dates.h"
 #include "platform/gui/calendarcontrol.h"
 #include "platform/gui/datecontrol.h"
 #include "platform/gui/listview.h"
@@ -22,6 +23,8 @@
 #include <QCalendarWidget>
 
 #include <QFile>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -274,6 +277,89 @@ private Q_SLOTS:
         QVERIFY(!TransactionWindow::exists());
         QCOMPARE(trans()->rowCount(), 1);
         QCOMPARE(trans()->cell(0, Trans::Date), QStringLiteral("6/4/2024"));
+    }
+
+    // A date typed into the calendar's days, where the keys land, is read as
+    // the program writes dates whatever the locale; the typing ends with
+    // Return at once, or with a click on OK, at once or after a pause. Text
+    // that is no date, or a day that does not exist, is refused with a beep:
+    // the calendar keeps its day, and that Return or click books nothing.
+    void aDateTypedIntoTheCalendarIsTheDateBooked_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("then"); // "Return", "OK", "pause, OK" or "GST"
+        QTest::addColumn<QDate>("booked"); // invalid: refused
+        QTest::newRow("en_US M/d/yyyy, Return") << "en_US" << "3/8/2026" << "Return" << QDate(2026, 3, 8);
+        QTest::newRow("en_US M/d/yyyy, OK") << "en_US" << "3/8/2026" << "OK" << QDate(2026, 3, 8);
+        QTest::newRow("en_US M/d/yy") << "en_US" << "3/8/26" << "OK" << QDate(2026, 3, 8);
+        QTest::newRow("the GST button, which takes no focus") << "en_US" << "3/8/26" << "GST" << QDate(2026, 3, 8);
+        QTest::newRow("en_US M/d/yy of the 1900s") << "en_US" << "12/31/99" << "Return" << QDate(1999, 12, 31);
+        QTest::newRow("en_US digits alone") << "en_US" << "03082026" << "Return" << QDate();
+        QTest::newRow("en_GB is month first too") << "en_GB" << "08/03/2026" << "pause, OK" << QDate(2026, 8, 3);
+        QTest::newRow("en_GB leading zeros") << "en_GB" << "03/08/2026" << "Return" << QDate(2026, 3, 8);
+        QTest::newRow("de_DE M/d/yyyy") << "de_DE" << "3/8/2026" << "Return" << QDate(2026, 3, 8);
+        QTest::newRow("de_DE its own form") << "de_DE" << "8.3.2026" << "Return" << QDate();
+        QTest::newRow("no such day") << "en_US" << "2/30/2026" << "Return" << QDate();
+        QTest::newRow("no such day, OK") << "en_GB" << "2/30/2026" << "OK" << QDate();
+        QTest::newRow("no such day, GST") << "en_GB" << "2/30/2026" << "GST" << QDate();
+        QTest::newRow("before the calendar's range") << "en_US" << "12/31/0099" << "Return" << QDate();
+        QTest::newRow("the calendar's last day") << "en_US" << "12/31/9999" << "Return" << QDate(9999, 12, 31);
+    }
+
+    void aDateTypedIntoTheCalendarIsTheDateBooked()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(QString, then);
+        QFETCH(QDate, booked);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+        TransactionWindow* w = openEditor(); // on 6/3/2024
+        w->PopupMenu1->setCurrentIndex(2);
+        typeInto(w->EditField1, "12");
+        typeInto(w->EditField5, "1");
+        QCalendarWidget* calendar = w->CalendarControl1->calendar();
+        // The days it offers are those of the date fields.
+        QCOMPARE(calendar->minimumDate(), QDate(100, 1, 1));
+        QCOMPARE(calendar->maximumDate(), QDate(9999, 12, 31));
+        w->CalendarControl1->setFocus();
+        QWidget* days = w->focusWidget();
+        QVERIFY(days && calendar->isAncestorOf(days));
+        QTest::keyClicks(days, typed);
+        // What is typed is shown as it is typed.
+        const QList<QLabel*> shown = calendar->findChildren<QLabel*>();
+        QVERIFY(std::any_of(shown.begin(), shown.end(),
+                            [&](const QLabel* l) { return l->isVisible() && l->text() == typed; }));
+        const int beeps = TestSeam::seam().beeps;
+        if (then == QLatin1String("pause, OK"))
+            QTest::qWait(2000); // longer than the toolkit's own date entry waits
+        const auto end = [&] {
+            if (then == QLatin1String("Return"))
+                QTest::keyClick(days, Qt::Key_Return);
+            else if (then == QLatin1String("GST"))
+                QTest::mouseClick(w->Canvas1, Qt::LeftButton);
+            else
+                QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        };
+        end();
+        const QDate day = booked.isValid() ? booked : QDate(2024, 6, 3);
+        if (!booked.isValid()) {
+            QCOMPARE(TestSeam::seam().beeps, beeps + 1);
+            QVERIFY(TransactionWindow::exists());
+            QCOMPARE(w->CalendarControl1->SelectedDate(), day);
+            QCOMPARE(trans()->rowCount(), 0);
+            end(); // now books the day it kept
+        }
+        QVERIFY(!TransactionWindow::exists());
+        const QStringList lines = fileLines(LedgerFiles::transFile(kLedger));
+        QCOMPARE(lines.size(), then == QLatin1String("GST") ? 2 : 1);
+        for (const QString& line : lines) {
+            const QStringList row = line.split("@#@");
+            QCOMPARE(row.value(Trans::Date), Dates::shortDate(day));
+            QCOMPARE(row.value(Trans::DateKey), Dates::dateKey(day));
+        }
     }
 
     void gstButtonBooksTransactionAndGstRow()

@@ -1,6 +1,8 @@
 #include "platform/gui/calendarcontrol.h"
 
 #include "platform/clock.h"
+#include "platform/dates.h"
+#include "platform/gui/typeddate.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -20,6 +22,7 @@ CalendarControl::CalendarControl(QWidget* parent)
     m_calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     m_calendar->setFirstDayOfWeek(kFirstDayOfWeek);
     m_calendar->setSelectionMode(QCalendarWidget::SingleSelection);
+    m_calendar->setDateRange(Dates::firstOffered(), Dates::lastOffered());
     m_calendar->setSelectedDate(Clock::today());
     connect(m_calendar, &QCalendarWidget::selectionChanged, this,
             [this] { Q_EMIT dateChanged(m_calendar->selectedDate()); });
@@ -28,6 +31,9 @@ CalendarControl::CalendarControl(QWidget* parent)
     // they press, as they do from any field; the calendar keeps no use of them.
     if (auto* days = m_calendar->findChild<QAbstractItemView*>())
         days->installEventFilter(this);
+    // A date typed into the days, shown in the window's font, is read
+    // before the filter above sees the key that ends it.
+    m_typing = new CalendarTyping(m_calendar, font());
 }
 
 bool CalendarControl::eventFilter(QObject* watched, QEvent* e)
@@ -51,6 +57,7 @@ void CalendarControl::setSelectedDate(const QDate& date)
 {
     if (!date.isValid())
         return;
+    m_typing->drop();
     m_calendar->setSelectedDate(date);
 }
 

@@ -1,9 +1,16 @@
 #pragma once
 // The month calendar: a compact QCalendarWidget whose one value the
-// program reads and sets, SelectedDate. It opens on today's date.
+// program reads and sets, SelectedDate. It opens on today's date and
+// offers the days of the date fields, 1/1/0100 to 12/31/9999.
+//
+// A date typed while its days have the focus is read as the program writes
+// dates, whatever the locale (see CalendarTyping): Return right after it
+// books the typed day, and a day refused keeps the calendar's day and
+// books nothing.
 #include <QDate>
 #include <QWidget>
 
+class CalendarTyping;
 class QCalendarWidget;
 
 // The first day of the week of every calendar in the program, the month
@@ -16,7 +23,9 @@ public:
     explicit CalendarControl(QWidget* parent = nullptr);
 
     QDate SelectedDate() const;
-    // An invalid date leaves the selection as it is.
+    // An invalid date leaves the selection as it is; one out of the
+    // calendar's range selects the nearest day it offers. A date being
+    // typed is dropped.
     void setSelectedDate(const QDate& date);
 
     QCalendarWidget* calendar() const { return m_calendar; }
@@ -31,4 +40,5 @@ protected:
 
 private:
     QCalendarWidget* m_calendar;
+    CalendarTyping* m_typing;
 };
