@@ -11,6 +11,7 @@
 #include "store/listboxmanager.h"
 #include "store/windowspecs.h"
 #include "testsupport.h"
+#include "xdisplay.h"
 
 #include <QDir>
 #include <QFile>
@@ -327,6 +328,61 @@ private Q_SLOTS:
         }
         QVERIFY(overAWindow >= 5); // the sheets and the windows the main window opens
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // Under a window manager a window's frame becomes known only once the
+    // window is mapped, after it was placed. The program, started for the
+    // first time, fits its main window again then: as the X server has it,
+    // its whole frame, title bar included, lies on the screen, also where
+    // the frame is a fraction of a pixel at the scale, and the frame is
+    // centred on the screen.
+    void firstStartUnderAWindowManagerOpensWhollyOnTheScreenCentred_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QByteArray>("scale");
+        QTest::newRow("1366 x 768, lower than the window") << QSize(1366, 768) << QByteArray();
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080) << QByteArray();
+        QTest::newRow("1920 x 1080 at 150 %") << QSize(1920, 1080) << QByteArray("1.5");
+    }
+    void firstStartUnderAWindowManagerOpensWhollyOnTheScreenCentred()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QByteArray, scale);
+        if (!XDisplay::installed())
+            QSKIP("Xvfb or openbox is not installed");
+        XDisplay x(screen);
+        QVERIFY2(x.start(), qPrintable(x.error()));
+
+        QTemporaryDir home;
+        RealProgram program(RealProgram::under(home.path()));
+        QVERIFY(program.available());
+        const QString books = home.path() + QStringLiteral("/.local/share/Application Support/Coinwheel");
+        QVERIFY(QDir().mkpath(books + QStringLiteral("/Books")));
+        QFile(books + QStringLiteral("/BookList")).open(QIODevice::WriteOnly);
+        QProcessEnvironment env = program.process.processEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), x.name());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        if (!scale.isEmpty())
+            env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
+        program.process.setProcessEnvironment(env);
+        program.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start({QStringLiteral("-platform"), QStringLiteral("xcb")});
+
+        // The window manager frames the window once it is mapped; the
+        // program then fits it again. Off the centre by a device pixel at
+        // most, for the rounding at the scale.
+        const QRect area(QPoint(0, 0), screen);
+        QRect frame;
+        const bool placed = TestEnv::waitFor(
+            [&] {
+                frame = x.frameOf(QStringLiteral("Coinwheel"));
+                const QPoint off = offCentre(frame, area);
+                return frame.isValid() && area.contains(frame) && std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2;
+            },
+            30000);
+        QVERIFY2(placed, qPrintable(QStringLiteral("frame %1 on %2").arg(text(frame), text(area))));
+        program.signal(SIGTERM);
+        QVERIFY(program.process.waitForFinished(120000));
     }
 };
 
