@@ -3,7 +3,8 @@
 # non-interactive; run as root.
 #
 #   bash tools/setup.sh           # everything: the program, its tests,
-#                                 # benchmarks, fuzzing and PDF tools
+#                                 # benchmarks, fuzzing, PDF tools and an
+#                                 # X server with a window manager
 #   bash tools/setup.sh --run     # only what building and running the program needs
 set -euo pipefail
 program=(
@@ -15,6 +16,7 @@ development=(
   libbenchmark-dev
   poppler-utils tzdata
   clang libclang-rt-14-dev
+  xvfb openbox x11-utils
 )
 case "${1:-}" in
   --run) packages=("${program[@]}") ;;

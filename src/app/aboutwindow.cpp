@@ -62,8 +62,7 @@ aboutWindow::aboutWindow()
     StaticText2 = label(this, QStringLiteral("Coinwheel"), QRect(108, 104, 72, 20), 12, true);
     StaticText3 = label(this, QStringLiteral("v" COINWHEEL_VERSION), QRect(95, 122, 100, 20), 12, false);
     TextFit::fitAll(this);
-    ScreenFit::centreOnMainScreen(this);
-    ScreenFit::placeOnFirstShow(this);
+    ScreenFit::placeOnFirstShow(this, ScreenFit::Start::MainScreenCentre);
 }
 
 void aboutWindow::closeEvent(QCloseEvent* e)

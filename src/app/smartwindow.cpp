@@ -5,9 +5,10 @@
 
 #include <QEvent>
 
-smartWindow::smartWindow(QWidget* window)
+smartWindow::smartWindow(QWidget* window, ScreenFit::Start start)
     : QObject(window)
     , m_window(window)
+    , m_start(start)
 {
     window->installEventFilter(this);
 }
@@ -48,9 +49,9 @@ void smartWindow::getMySpecs()
         ScreenFit::restore(m_window, s->theLeft, s->theTop, s->theWidth, s->theHeight);
         return;
     }
-    // Nothing remembered: the window's own bounds, brought onto the screen,
-    // are what gets recorded.
-    ScreenFit::place(m_window);
+    // Nothing remembered: the window's own size, placed and brought onto
+    // the screen, is what gets recorded.
+    ScreenFit::place(m_window, m_start);
     const QRect g = m_window->geometry();
     smartWindowsGlobals::windowSpecs().append(
         windowSpecsClass{m_window->windowTitle(), g.left(), g.top(), g.width(), g.height()});

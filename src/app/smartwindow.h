@@ -8,8 +8,11 @@
 // empty title neither looks up nor records anything.
 //
 // Attach one to a window when it is built:  new smartWindow(this);
+// `start` says where the window opens with nothing recorded.
 // Open() is emitted after the opening, Close() after the close handling,
 // so the bounds are recorded before the window's own closing work.
+#include "platform/gui/screenfit.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -17,7 +20,7 @@
 class smartWindow : public QObject {
     Q_OBJECT
 public:
-    explicit smartWindow(QWidget* window);
+    explicit smartWindow(QWidget* window, ScreenFit::Start start = ScreenFit::Start::Default);
 
     void getMySpecs();
     void saveMySpecs();
@@ -36,5 +39,6 @@ private:
     void Event_Close();
 
     QPointer<QWidget> m_window;
+    ScreenFit::Start m_start;
     bool m_open = false;
 };

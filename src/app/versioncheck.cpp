@@ -237,8 +237,7 @@ newVersionWindow::newVersionWindow()
         if (offerSlot() == this)
             offerSlot() = nullptr;
     });
-    ScreenFit::centreOnMainScreen(this);
-    ScreenFit::placeOnFirstShow(this);
+    ScreenFit::placeOnFirstShow(this, ScreenFit::Start::MainScreenCentre);
 }
 
 void newVersionWindow::setVisible(bool visible)

@@ -294,7 +294,9 @@ void TransactionWindow::fillFromRow(const ListModel& list, int row)
 QString TransactionWindow::inputProblem() const
 {
     return Booking::problem(EditField1->text(), EditField5->text(),
-                            {m_cellFields.text(EditField3), m_cellFields.text(EditField4), m_cellFields.text(EditField6)});
+                            {{QStringLiteral("The description"), m_cellFields.text(EditField3)},
+                             {QStringLiteral("The invoice number"), m_cellFields.text(EditField4)},
+                             {QStringLiteral("The memo"), m_cellFields.text(EditField6)}});
 }
 
 indAccWindow* TransactionWindow::perAccountWindow() const

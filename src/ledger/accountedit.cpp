@@ -22,8 +22,8 @@ int otherAccountNamed(const ListModel& accounts, QStringView name, int ownRow)
 
 QString nameProblem(const ListModel& accounts, const QString& name, int ownRow, bool testDuplicates)
 {
-    if (const QString p = ListboxManager::typedProblem(
-            name, QStringLiteral("An account name cannot contain \"@#@\". Please enter a different name."));
+    if (const QString p = ListboxManager::typedProblem(name, QStringLiteral("An account name"),
+                                                       QStringLiteral("Please enter a different name."));
         !p.isEmpty())
         return p;
     if (testDuplicates && otherAccountNamed(accounts, name, ownRow) >= 0)
@@ -33,8 +33,7 @@ QString nameProblem(const ListModel& accounts, const QString& name, int ownRow, 
 
 QString notesProblem(const QString& notes)
 {
-    return ListboxManager::typedProblem(
-        notes, QStringLiteral("The notes cannot hold a line break or \"@#@\", nor end in \"@#\". Please change them."));
+    return ListboxManager::typedProblem(notes, QStringLiteral("The notes"), QStringLiteral("Please change them."));
 }
 
 QString amountProblem(const QString& amount)

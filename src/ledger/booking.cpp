@@ -40,7 +40,7 @@ QString gstTotal(QStringView adjustment)
     return Amounts::formatShort(Amounts::leadingNumber(adjustment));
 }
 
-QString problem(QStringView amount, QStringView adjustment, std::initializer_list<QStringView> texts)
+QString problem(QStringView amount, QStringView adjustment, std::initializer_list<TypedText> texts)
 {
     if (!Amounts::isPlainNumber(amount))
         return QStringLiteral("The amount must be a number, such as 125.50 (no thousands separators).");
@@ -50,10 +50,8 @@ QString problem(QStringView amount, QStringView adjustment, std::initializer_lis
         return Amounts::tooLargeMessage(u"amount");
     if (!Amounts::holdsExactly(Amounts::leadingNumber(adjustment)))
         return Amounts::tooLargeMessage(u"adjustment");
-    for (QStringView t : texts) {
-        if (const QString p =
-                ListboxManager::typedProblem(t, QStringLiteral("The text \"@#@\" cannot be used in a transaction."));
-            !p.isEmpty())
+    for (const TypedText& t : texts) {
+        if (const QString p = ListboxManager::typedProblem(t.text, t.what); !p.isEmpty())
             return p;
     }
     return QString();

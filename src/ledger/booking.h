@@ -33,10 +33,18 @@ EditedAmount amountForEditing(QStringView amountCell, QStringView adjustment, QS
 // Cell 7 of a GST row: the adjustment as typed, not negated.
 QString gstTotal(QStringView adjustment);
 
+// A text typed into the editor, and what the editor's messages call it
+// ("The memo").
+struct TypedText {
+    QString what;
+    QStringView text;
+};
+
 // What is wrong with the typed values, as the message the editor shows,
 // or empty text when they can be booked. The amount must be a plain
 // number; the adjustment may be empty or a plain number; every text must
-// be stored as typed (ListboxManager::isStorable).
-QString problem(QStringView amount, QStringView adjustment, std::initializer_list<QStringView> texts);
+// be stored as typed (ListboxManager::isStorable), and the message for one
+// that is not names it.
+QString problem(QStringView amount, QStringView adjustment, std::initializer_list<TypedText> texts);
 
 } // namespace Booking

@@ -242,8 +242,7 @@ QString ledgerNameProblem(const QString& typed, const QStringList& existing, con
     if (bare.trimmed().isEmpty())
         return QStringLiteral("Please enter a name for the ledger.");
     // Line ends are refused by the rule for cells, before the control characters.
-    if (const QString p = ListboxManager::typedProblem(bare, QStringLiteral("A ledger name cannot contain \"@#@\"."));
-        !p.isEmpty())
+    if (const QString p = ListboxManager::typedProblem(bare, QStringLiteral("A ledger name")); !p.isEmpty())
         return p;
     for (QChar c : bare) {
         if (c == QLatin1Char('/') || c.category() == QChar::Other_Control || c.unicode() == 0)

@@ -62,8 +62,9 @@ SummaryWindow::SummaryWindow()
         l->activate();
     LockLayout::relayout(m_content);
     // Bounds come back from the geometry record when the window opens and are
-    // recorded when it closes, before the window's own closing work.
-    auto* smart = new smartWindow(this);
+    // recorded when it closes, before the window's own closing work. With
+    // nothing remembered it opens centred on the main screen.
+    auto* smart = new smartWindow(this, ScreenFit::Start::MainScreenCentre);
     connect(smart, &smartWindow::Open, this, &SummaryWindow::Event_Open);
     connect(smart, &smartWindow::Close, this, &SummaryWindow::Event_Close);
     // Whatever ends the program, the open ledger is saved first (once).

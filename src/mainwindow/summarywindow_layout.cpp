@@ -4,7 +4,6 @@
 
 #include "ledger/cells.h"
 #include "platform/gui/locklayout.h"
-#include "platform/gui/screenfit.h"
 #include "platform/gui/textfit.h"
 #include "app/menubar1.h"
 #include "widgets/autobutton.h"
@@ -92,8 +91,6 @@ void SummaryWindow::Layout()
     m_content->setMaximumSize(32000, 32000);
     m_content->resize(kDesignWidth, kDesignHeight);
     resize(kDesignWidth, kDesignHeight);
-    // Remembered bounds take its place when it opens.
-    ScreenFit::centreOnMainScreen(this);
 }
 
 void SummaryWindow::CreateControls()

@@ -58,14 +58,13 @@ ledgerWindow::ledgerWindow()
     setWindowTitle(QStringLiteral("Ledger Summary"));
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
-    new smartWindow(this);
+    // With nothing remembered it opens centred on the main screen.
+    new smartWindow(this, ScreenFit::Start::MainScreenCentre);
     m_menuBar = MenuBar1::instance().createMenuBar(this);
     // At the design size before the controls are placed and fitted in it.
     resize(kDesignWidth, kDesignHeight + menuBarHeight());
     CreateControls();
     AddMenuHandlers();
-    // Remembered bounds take its place when it opens.
-    ScreenFit::centreOnMainScreen(this);
     loadLedger();
 }
 

@@ -125,13 +125,20 @@ QString storableCell(QStringView text)
     return s;
 }
 
-QString typedProblem(QStringView text, const QString& refusal)
+QString typedProblem(QStringView text, const QString& what, const QString& request)
 {
     if (isStorable(text))
         return QString();
-    if (const QString p = ByteText::typedProblem(text); !p.isEmpty())
-        return p;
-    return refusal;
+    QString refused;
+    if (std::any_of(text.begin(), text.end(), isLineEnd))
+        refused = what + QStringLiteral(" cannot hold a line break.");
+    else if (text.contains(kSeparator))
+        refused = what + QStringLiteral(" cannot hold the text \"@#@\".");
+    else if (text.endsWith(u"@#"))
+        refused = what + QStringLiteral(" cannot end in \"@#\".");
+    else
+        return ByteText::typedProblem(text);
+    return request.isEmpty() ? refused : refused + QLatin1Char(' ') + request;
 }
 
 namespace {

@@ -49,10 +49,12 @@ bool isStorable(QStringView text);
 // so the saved file always reads back cell for cell.
 QString storableCell(QStringView text);
 // What an editor says of typed text that is not stored as typed, or empty
-// text when it is: for characters standing for bytes that would not read
-// back ByteText::typedProblem's words, for anything else the editor's own
-// `refusal` (its words for "@#@").
-QString typedProblem(QStringView text, const QString& refusal);
+// text when it is. It names what the text holds: "`what` cannot hold a
+// line break." (a line end), "... the text "@#@"." or "... cannot end in
+// "@#"." in that order, followed by the editor's `request` if any; for
+// characters standing for bytes that would not read back,
+// ByteText::typedProblem's words.
+QString typedProblem(QStringView text, const QString& what, const QString& request = QString());
 
 // Row-file bytes of a list, and rows from row-file text (used by the two
 // operations above, and by tools that read ledgers directly).

@@ -11,13 +11,16 @@
 #include "store/listboxmanager.h"
 #include "store/windowspecs.h"
 #include "testsupport.h"
+#include "xdisplay.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLayout>
 #include <QScreen>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 
@@ -61,7 +64,9 @@ QString offTheScreen(const QRect& outer, const QSize& leastOuter, const QRect& a
 }
 
 // The child: every window opened in turn on the screen of the file given,
-// each reported as "name|frame|content|least content size|available area".
+// each reported as "name|frame|content|least content size|available area|
+// frame of the window it belongs to" (the last empty for a window that
+// belongs to none on show).
 int openEveryWindow(int, char** argv)
 {
     TestEnv::isolate();
@@ -79,9 +84,11 @@ int openEveryWindow(int, char** argv)
         QSize least = w->minimumSize();
         if (const QLayout* l = w->layout())
             least = least.expandedTo(l->totalMinimumSize());
-        std::printf("%s|%s|%s|%d,%d|%s\n", qPrintable(name), qPrintable(put(w->frameGeometry())),
+        const QWidget* parent = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+        std::printf("%s|%s|%s|%d,%d|%s|%s\n", qPrintable(name), qPrintable(put(w->frameGeometry())),
                     qPrintable(put(w->geometry())), least.width(), least.height(),
-                    qPrintable(put(w->screen()->availableGeometry())));
+                    qPrintable(put(w->screen()->availableGeometry())),
+                    parent && parent->isVisible() ? qPrintable(put(parent->frameGeometry())) : "");
     });
     std::fflush(stdout);
     return 0;
@@ -103,6 +110,50 @@ QMargins between(const QRect& outer, const QRect& inner)
 {
     return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                     outer.bottom() - inner.bottom());
+}
+
+// A window as the child reports it.
+struct Shown {
+    QString name;
+    QRect outer, inner, area, parentOuter;
+    QSize least;
+};
+
+// Every window of the program, opened by a child on the screen of
+// `config`, at `scale` logical pixels to the device pixel (the framework's
+// QT_SCALE_FACTOR; empty for none).
+QList<Shown> everyWindow(const QString& config, const QByteArray& scale)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!scale.isEmpty())
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--every-window"), config});
+    QList<Shown> shown;
+    if (!child.waitForFinished(120000) || child.exitCode() != 0)
+        return shown;
+    for (const QString& line : QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QStringList f = line.split(QLatin1Char('|'));
+        if (f.size() == 6)
+            shown.append({f[0], rectOf(f[1]), rectOf(f[2]), rectOf(f[4]), rectOf(f[5]), sizeOf(f[3])});
+    }
+    return shown;
+}
+
+// Logical pixels as the framework hands them to the window system at
+// `scale`: position and size each rounded to whole device pixels.
+QRect devicePixels(const QRect& r, qreal scale)
+{
+    return QRect(qRound(r.x() * scale), qRound(r.y() * scale), qRound(r.width() * scale), qRound(r.height() * scale));
+}
+
+// How far the centre of `r` lies from that of `over`, in half pixels.
+QPoint offCentre(const QRect& r, const QRect& over)
+{
+    return QPoint(2 * r.x() + r.width() - 2 * over.x() - over.width(),
+                  2 * r.y() + r.height() - 2 * over.y() - over.height());
 }
 } // namespace
 
@@ -175,49 +226,47 @@ private Q_SLOTS:
     // minimum where it does not, and on a screen too small even for that
     // the title bar and the left edge on it. The main window's design with
     // its menu bar and toolbar is taller than a 1366 x 768 laptop screen.
+    // At a fractional scale the frame covers a fraction of a logical pixel
+    // more than the framework tells: it is checked in device pixels.
     void newWindowsOpenOnTheScreen_data()
     {
         QTest::addColumn<QSize>("screen");
-        QTest::newRow("1366 x 768") << QSize(1366, 768);
-        QTest::newRow("1920 x 1080 at 150%") << QSize(1280, 720);
-        QTest::newRow("800 x 600") << QSize(800, 600);
-        QTest::newRow("1920 x 1080 at 200%") << QSize(960, 540);
-        QTest::newRow("1024 x 500, lower than the ledger summary") << QSize(1024, 500);
+        QTest::addColumn<QByteArray>("scale");
+        QTest::newRow("1366 x 768") << QSize(1366, 768) << QByteArray();
+        QTest::newRow("1280 x 720") << QSize(1280, 720) << QByteArray();
+        QTest::newRow("800 x 600") << QSize(800, 600) << QByteArray();
+        QTest::newRow("960 x 540") << QSize(960, 540) << QByteArray();
+        QTest::newRow("1024 x 500, lower than the ledger summary") << QSize(1024, 500) << QByteArray();
+        QTest::newRow("1920 x 1080 at 150 %") << QSize(1920, 1080) << QByteArray("1.5");
+        QTest::newRow("1280 x 720 at 150 %") << QSize(1280, 720) << QByteArray("1.5");
+        QTest::newRow("1920 x 1080 at 200 %") << QSize(1920, 1080) << QByteArray("2");
     }
     void newWindowsOpenOnTheScreen()
     {
         QFETCH(QSize, screen);
+        QFETCH(QByteArray, scale);
+        const qreal factor = scale.isEmpty() ? 1.0 : scale.toDouble();
+        const QRect device(QPoint(0, 0), screen);
         const QString config = TestEnv::screenConfig(screen, true);
         QVERIFY(!config.isEmpty());
 
-        // Every window, in a child on that screen.
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--every-window"), config});
-        QVERIFY(child.waitForFinished(120000));
-        QCOMPARE(child.exitCode(), 0);
+        // Every window, in a child on that screen; the frames in device
+        // pixels as the platform draws them, measured unscaled.
+        const QList<Shown> shown = everyWindow(config, scale);
+        QCOMPARE(shown.size(), 13); // every window of the program
+        QHash<QString, QMargins> frames;
+        for (const Shown& w : scale.isEmpty() ? shown : everyWindow(config, QByteArray()))
+            frames.insert(w.name, between(w.outer, w.inner));
         QStringList faults;
-        QMargins mainFrame;
-        QSize mainLeast;
-        int windows = 0;
-        for (const QString& line : QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-            const QStringList f = line.split(QLatin1Char('|'));
-            if (f.size() != 5)
-                continue;
-            ++windows;
-            const QRect outer = rectOf(f[1]), inner = rectOf(f[2]), area = rectOf(f[4]);
-            QCOMPARE(area, QRect(QPoint(0, 0), screen));
-            const QMargins frame = between(outer, inner);
-            QVERIFY2(!frame.isNull(), qPrintable(f[0] + QStringLiteral(": no frame")));
-            const QSize leastOuter = sizeOf(f[3]).grownBy(frame);
-            if (const QString fault = offTheScreen(outer, leastOuter, area); !fault.isEmpty())
-                faults << f[0] + QStringLiteral(": ") + fault;
-            if (f[0] == QLatin1String("main window")) {
-                mainFrame = frame;
-                mainLeast = leastOuter;
-            }
+        for (const Shown& w : shown) {
+            QCOMPARE(devicePixels(w.area, factor), device);
+            const QMargins frame = frames.value(w.name);
+            QVERIFY2(!frame.isNull(), qPrintable(w.name + QStringLiteral(": no frame")));
+            const QRect outer = devicePixels(w.inner, factor).marginsAdded(frame);
+            const QSize leastOuter = devicePixels(QRect(QPoint(), w.least), factor).size().grownBy(frame);
+            if (const QString fault = offTheScreen(outer, leastOuter, device); !fault.isEmpty())
+                faults << w.name + QStringLiteral(": ") + fault;
         }
-        QCOMPARE(windows, 13); // every window of the program
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 
         // The main window of the program itself, on its first start: the
@@ -230,6 +279,11 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(books + QStringLiteral("/Books")));
         QFile(books + QStringLiteral("/BookList")).open(QIODevice::WriteOnly);
         FileOpens opens(books);
+        if (!scale.isEmpty()) {
+            QProcessEnvironment env = program.process.processEnvironment();
+            env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
+            program.process.setProcessEnvironment(env);
+        }
         program.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start({QStringLiteral("-platform"), QStringLiteral("offscreen:configfile=") + config});
         // The main window reads the ledger list as it is made.
@@ -241,9 +295,94 @@ private Q_SLOTS:
         const QList<windowSpecsClass> specs = smartWindowsGlobals::parse(record.readAll());
         QCOMPARE(specs.size(), 1);
         const windowSpecsClass& s = specs.first();
-        const QRect outer = QRect(s.theLeft, s.theTop, s.theWidth, s.theHeight).marginsAdded(mainFrame);
-        const QString fault = offTheScreen(outer, mainLeast, QRect(QPoint(0, 0), screen));
+        const auto main = std::find_if(shown.begin(), shown.end(), [](const Shown& w) { return w.name == "main window"; });
+        QVERIFY(main != shown.end());
+        const QMargins frame = frames.value(main->name);
+        const QRect outer = devicePixels(QRect(s.theLeft, s.theTop, s.theWidth, s.theHeight), factor).marginsAdded(frame);
+        const QSize leastOuter = devicePixels(QRect(QPoint(), main->least), factor).size().grownBy(frame);
+        const QString fault = offTheScreen(outer, leastOuter, device);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // With nothing remembered a window opens where its design puts it, its
+    // frame centred: the main window, the ledger summary, About and the
+    // new-version window on the main screen; a dialog over the window it
+    // belongs to, else on the main screen, where the framework puts one.
+    void newWindowsOpenCentred()
+    {
+        const QString config = TestEnv::screenConfig(QSize(1920, 1080), true);
+        const QList<Shown> shown = everyWindow(config, QByteArray());
+        QCOMPARE(shown.size(), 13);
+        const QStringList onTheScreen = {"main window", "ledger summary", "about", "new version"};
+        QStringList faults;
+        int overAWindow = 0;
+        for (const Shown& w : shown) {
+            const bool overParent = !onTheScreen.contains(w.name) && w.parentOuter.isValid();
+            overAWindow += overParent;
+            const QPoint off = offCentre(w.outer, overParent ? w.parentOuter : w.area);
+            if (std::abs(off.x()) > 1 || std::abs(off.y()) > 1)
+                faults << QStringLiteral("%1: frame %2, %3 half pixels off the centre of %4")
+                              .arg(w.name, text(w.outer))
+                              .arg(std::max(std::abs(off.x()), std::abs(off.y())))
+                              .arg(overParent ? QStringLiteral("its window") : QStringLiteral("the screen"));
+        }
+        QVERIFY(overAWindow >= 5); // the sheets and the windows the main window opens
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // Under a window manager a window's frame becomes known only once the
+    // window is mapped, after it was placed. The program, started for the
+    // first time, fits its main window again then: as the X server has it,
+    // its whole frame, title bar included, lies on the screen, also where
+    // the frame is a fraction of a pixel at the scale, and the frame is
+    // centred on the screen.
+    void firstStartUnderAWindowManagerOpensWhollyOnTheScreenCentred_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QByteArray>("scale");
+        QTest::newRow("1366 x 768, lower than the window") << QSize(1366, 768) << QByteArray();
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080) << QByteArray();
+        QTest::newRow("1920 x 1080 at 150 %") << QSize(1920, 1080) << QByteArray("1.5");
+    }
+    void firstStartUnderAWindowManagerOpensWhollyOnTheScreenCentred()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QByteArray, scale);
+        if (!XDisplay::installed())
+            QSKIP("Xvfb or openbox is not installed");
+        XDisplay x(screen);
+        QVERIFY2(x.start(), qPrintable(x.error()));
+
+        QTemporaryDir home;
+        RealProgram program(RealProgram::under(home.path()));
+        QVERIFY(program.available());
+        const QString books = home.path() + QStringLiteral("/.local/share/Application Support/Coinwheel");
+        QVERIFY(QDir().mkpath(books + QStringLiteral("/Books")));
+        QFile(books + QStringLiteral("/BookList")).open(QIODevice::WriteOnly);
+        QProcessEnvironment env = program.process.processEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), x.name());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        if (!scale.isEmpty())
+            env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
+        program.process.setProcessEnvironment(env);
+        program.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start({QStringLiteral("-platform"), QStringLiteral("xcb")});
+
+        // The window manager frames the window once it is mapped; the
+        // program then fits it again. Off the centre by a device pixel at
+        // most, for the rounding at the scale.
+        const QRect area(QPoint(0, 0), screen);
+        QRect frame;
+        const bool placed = TestEnv::waitFor(
+            [&] {
+                frame = x.frameOf(QStringLiteral("Coinwheel"));
+                const QPoint off = offCentre(frame, area);
+                return frame.isValid() && area.contains(frame) && std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2;
+            },
+            30000);
+        QVERIFY2(placed, qPrintable(QStringLiteral("frame %1 on %2").arg(text(frame), text(area))));
+        program.signal(SIGTERM);
+        QVERIFY(program.process.waitForFinished(120000));
     }
 };
 

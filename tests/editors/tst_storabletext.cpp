@@ -12,6 +12,7 @@
 #include "store/listboxmanager.h"
 #include "testsupport.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -52,6 +53,18 @@ QStringList cellsOf(const ListView* list, int row)
     return cells;
 }
 
+// Pastes `text` into a one-line field the way the user does. The field
+// holds the text as pasted and shows a blank for each line end.
+void paste(QLineEdit* field, const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    field->paste();
+    QCOMPARE(field->text(), text);
+    QString shown = text;
+    shown.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QCOMPARE(field->displayText(), shown);
+}
+
 // The editors and their fields, each typed into as the user pastes text.
 enum class Field { Description, Invoice, Memo, AccountName, AccountNotes, NewLedger, LedgerRename };
 } // namespace
@@ -80,45 +93,46 @@ private Q_SLOTS:
 
     void init() { TestSeam::seam().messages.clear(); }
 
+    // The message names what the pasted text holds, in the words of the
+    // field it was pasted into.
     void textThatWouldChangeOnSavingIsRefusedInEveryEditor_data()
     {
         QTest::addColumn<Field>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        const QString transaction = QStringLiteral("The text \"@#@\" cannot be used in a transaction.");
-        const QString ledger = QStringLiteral("A ledger name cannot contain \"@#@\".");
         const struct {
             const char* name;
             Field field;
-            QString message;
+            QString what, request;
         } editors[] = {
-            {"transaction description", Field::Description, transaction},
-            {"transaction invoice", Field::Invoice, transaction},
-            {"transaction memo", Field::Memo, transaction},
-            {"account name", Field::AccountName,
-             QStringLiteral("An account name cannot contain \"@#@\". Please enter a different name.")},
-            {"account notes", Field::AccountNotes,
-             QStringLiteral("The notes cannot hold a line break or \"@#@\", nor end in \"@#\". Please change them.")},
-            {"new ledger", Field::NewLedger, ledger},
-            {"ledger renamed in place", Field::LedgerRename, ledger},
+            {"transaction description", Field::Description, QStringLiteral("The description"), QString()},
+            {"transaction invoice", Field::Invoice, QStringLiteral("The invoice number"), QString()},
+            {"transaction memo", Field::Memo, QStringLiteral("The memo"), QString()},
+            {"account name", Field::AccountName, QStringLiteral("An account name"),
+             QStringLiteral(" Please enter a different name.")},
+            {"account notes", Field::AccountNotes, QStringLiteral("The notes"), QStringLiteral(" Please change them.")},
+            {"new ledger", Field::NewLedger, QStringLiteral("A ledger name"), QString()},
+            {"ledger renamed in place", Field::LedgerRename, QStringLiteral("A ledger name"), QString()},
         };
+        const QString lineBreak = QStringLiteral(" cannot hold a line break.");
         const struct {
             const char* name;
-            QString text;
+            QString text, refusal;
         } texts[] = {
-            {"separator", QStringLiteral("Cash@#@box")},
-            {"trailing @#", QStringLiteral("Cash@#")},
-            {"LF", QStringLiteral("Cash\nbox")},
-            {"CR", QStringLiteral("Cash\rbox")},
-            {"CR LF", QStringLiteral("Cash\r\nbox")},
+            {"two lines", QStringLiteral("line1\nline2"), lineBreak},
+            {"CR", QStringLiteral("Cash\rbox"), lineBreak},
+            {"CR LF", QStringLiteral("Cash\r\nbox"), lineBreak},
+            {"separator", QStringLiteral("Cash@#@box"), QStringLiteral(" cannot hold the text \"@#@\".")},
+            {"trailing @#", QStringLiteral("Cash@#"), QStringLiteral(" cannot end in \"@#\".")},
+            {"separator on the second line", QStringLiteral("Cash\n@#@"), lineBreak},
         };
         for (const auto& e : editors) {
             for (const auto& t : texts)
-                QTest::addRow("%s, %s", e.name, t.name) << e.field << t.text << e.message;
+                QTest::addRow("%s, %s", e.name, t.name) << e.field << t.text << e.what + t.refusal + e.request;
         }
         // The notes field is a text area: the separators pasted into it are
         // line breaks there.
-        const QString notes = editors[4].message;
+        const QString notes = QStringLiteral("The notes cannot hold a line break. Please change them.");
         QTest::newRow("account notes, U+2028") << Field::AccountNotes << QStringLiteral("Cash\u2028box") << notes;
         QTest::newRow("account notes, U+2029") << Field::AccountNotes << QStringLiteral("Cash\u2029box") << notes;
     }
@@ -141,7 +155,7 @@ private Q_SLOTS:
             w->PopupMenu1->setCurrentIndex(w->PopupMenu1->findText(QStringLiteral("Rent")));
             QTest::keyClicks(w->EditField1, "12");
             QLineEdit* f = field == Field::Description ? w->EditField3 : field == Field::Invoice ? w->EditField4 : w->EditField6;
-            f->insert(typed); // as a paste enters it
+            paste(f, typed);
             QTest::mouseClick(w->PushButton1, Qt::LeftButton);
             QCOMPARE(messages, QStringList{message});
             QVERIFY(TransactionWindow::exists());
@@ -157,10 +171,11 @@ private Q_SLOTS:
             QVERIFY(w);
             if (field == Field::AccountName) {
                 w->EditField1->selectAll();
-                w->EditField1->insert(typed);
+                paste(w->EditField1, typed);
             } else {
                 w->EditField4->selectAll();
-                w->EditField4->insertPlainText(typed);
+                QGuiApplication::clipboard()->setText(typed);
+                w->EditField4->paste();
             }
             QTest::mouseClick(w->PushButton1, Qt::LeftButton);
             QCOMPARE(messages, QStringList{message});
@@ -172,7 +187,7 @@ private Q_SLOTS:
             sw()->showNewLedgerSheet();
             newBookWindow* w = newBookWindow::current();
             QVERIFY(w);
-            w->EditField1->insert(typed);
+            paste(w->EditField1, typed);
             QTest::mouseClick(w->PushButton1, Qt::LeftButton);
             QCOMPARE(messages, QStringList{message});
             QCOMPARE(newBookWindow::current(), w);
@@ -185,7 +200,7 @@ private Q_SLOTS:
             auto* editor = list->findChild<QLineEdit*>();
             QVERIFY(editor);
             editor->selectAll();
-            editor->insert(typed);
+            paste(editor, typed);
             QTest::keyClick(editor, Qt::Key_Return);
             // The rename is judged once the editor has closed.
             QVERIFY(TestEnv::waitFor([&] { return !messages.isEmpty(); }));

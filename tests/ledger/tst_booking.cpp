@@ -104,7 +104,7 @@ private Q_SLOTS:
         QFETCH(QString, adjustment);
         QFETCH(QString, text);
         QFETCH(bool, refused);
-        QCOMPARE(!Booking::problem(amount, adjustment, {u"memo", text}).isEmpty(), refused);
+        QCOMPARE(!Booking::problem(amount, adjustment, {{"The invoice number", u"A1"}, {"The memo", text}}).isEmpty(), refused);
     }
 };
 

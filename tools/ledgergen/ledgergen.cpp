@@ -28,14 +28,14 @@ const char* const kExpense[] = {"Groceries", "Rent", "Electricity", "Water", "Ph
 const char* const kWords[] = {"payment", "invoice", "monthly", "store", "online", "weekly", "transfer",
                               "cash", "card", "order", "service", "refund", "deposit", "annual", "fee"};
 
-QString accountName(int i, bool revenue)
+// The name of the kth revenue or expense account. No two are alike in
+// any letter case, as the account editor demands: once a list runs out
+// its names come round again with a number, so any count works.
+QString accountName(int k, bool revenue)
 {
-    // Names repeat with a number once the lists run out, so any count works.
-    const int nRev = int(std::size(kRevenue));
-    const int nExp = int(std::size(kExpense));
-    const int k = i / 2;
-    QString base = QString::fromLatin1(revenue ? kRevenue[k % nRev] : kExpense[k % nExp]);
-    const int round = k / (revenue ? nRev : nExp);
+    const int n = revenue ? int(std::size(kRevenue)) : int(std::size(kExpense));
+    const QString base = QString::fromLatin1(revenue ? kRevenue[k % n] : kExpense[k % n]);
+    const int round = k / n;
     return round == 0 ? base : base + QLatin1Char(' ') + QString::number(round + 1);
 }
 } // namespace
@@ -50,9 +50,10 @@ void fill(ListModel& accounts, ListModel& trans, const Options& o)
     std::vector<bool> isRevenue;
     accounts.addRowCells({QStringLiteral("999"), QStringLiteral("Main Account"), QStringLiteral("Initial Balance"),
                           Amounts::formatUnsigned(uniform(1000, 50000)), QString(), QString(), QString()});
+    int revenues = 0, expenses = 0;
     for (int i = 1; i < nAcc; ++i) {
         const bool revenue = i % 3 == 1; // a third revenue, the rest expenses
-        names.push_back(accountName(i, revenue));
+        names.push_back(accountName(revenue ? revenues++ : expenses++, revenue));
         isRevenue.push_back(revenue);
         const double opening = uniform(0, 4) == 0 ? uniform(0, 500000) / 100.0 : 0.0;
         accounts.addRowCells({QStringLiteral("999"), names.back(), QString::fromLatin1(revenue ? "Revenue" : "Expense"),

@@ -3,7 +3,9 @@
 // tests: about thirty accounts (the base account, revenue and expense
 // accounts), transactions dated over several years, about half of them
 // reconciled, adjustments on some rows, memos and repeat rules here and
-// there. The same size and seed always give the same ledger.
+// there. Each is a ledger a user could make with the program's editors:
+// account names differ in any letter case, and every text is stored as
+// typed. The same size and seed always give the same ledger.
 #include <QString>
 #include <QtGlobal>
 

@@ -159,11 +159,6 @@ bool PrinterSurface::started()
     return false;
 }
 
-bool PrinterSurface::isActive() const
-{
-    return m_painter->isActive();
-}
-
 void PrinterSurface::applyFont()
 {
     // At 72 dpi a point is a pixel; pixel size keeps the metrics exact.

@@ -65,7 +65,6 @@ class PrinterSurface final : public PageSurface {
 public:
     explicit PrinterSurface(QPrinter& printer);
     ~PrinterSurface() override; // without finish(): the printout is dropped
-    bool isActive() const;
     // Whether painting began; when not, the user has been told, through
     // the dialog seam, that the printout could not be started, or for a
     // file that it could not be written.

@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace ScreenFit {
@@ -89,14 +90,38 @@ QList<QRect> areasNow()
     return areas;
 }
 
-// The frame as the window system tells it; none before the window has one.
+// One side of the frame, `side` logical pixels as the framework hands it
+// on, in whole logical pixels that cover it at `scale` device pixels to
+// the logical one. The framework rounds the window system's device pixels
+// to the nearest logical pixel, so at 150 % a side of 2 device pixels comes
+// as 1 and a window fitted with it ends past the screen. The side is taken
+// as the widest one that rounds to `side`, and at a fractional scale one
+// device pixel wider for the rounding of the window's own position and
+// size, turned into logical pixels rounded up.
+int coveringSide(int side, qreal scale)
+{
+    if (side <= 0 || scale <= 1.0)
+        return side;
+    const qint64 widest = qint64(std::ceil((side + 0.5) * scale)) - 1; // device pixels
+    const bool fractional = scale != std::floor(scale);
+    return int(std::ceil((qreal(widest) + (fractional ? 1 : 0)) / scale - 1e-9));
+}
+
+// The frame as the window system tells it, covered whole in logical
+// pixels; none before the window has one.
 QMargins frameOf(const QWidget* window)
 {
-    if (const QWindow* w = window->windowHandle(); w && w->handle())
-        return w->frameMargins();
-    const QRect outer = window->frameGeometry(), inner = window->geometry();
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                    outer.bottom() - inner.bottom());
+    QMargins m;
+    if (const QWindow* w = window->windowHandle(); w && w->handle()) {
+        m = w->frameMargins();
+    } else {
+        const QRect outer = window->frameGeometry(), inner = window->geometry();
+        m = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                     outer.bottom() - inner.bottom());
+    }
+    const qreal scale = window->devicePixelRatio();
+    return QMargins(coveringSide(m.left(), scale), coveringSide(m.top(), scale), coveringSide(m.right(), scale),
+                    coveringSide(m.bottom(), scale));
 }
 
 // The least size the window takes, its layout's demands included.
@@ -180,14 +205,36 @@ private:
     bool m_stopped = false;
 };
 
-// Fits a new window's bounds to the screens with its frame as now known.
-QMargins fitWholly(QWidget* window, const QRect& bounds)
+// Fits a new window's bounds to the screens with its frame as now known;
+// with `over` valid, centred, frame and all, on it first.
+QMargins fitWholly(QWidget* window, QRect bounds, const QRect& over = QRect())
 {
     const QMargins frame = frameOf(window);
+    if (over.isValid()) {
+        const QRect outer = bounds.marginsAdded(frame);
+        bounds.translate(over.left() + (over.width() - outer.width()) / 2 - outer.left(),
+                         over.top() + (over.height() - outer.height()) / 2 - outer.top());
+    }
     const QList<QRect> areas = areasNow();
     if (!areas.isEmpty())
         window->setGeometry(wholly(bounds, minimumOf(window), frame, areas));
     return frame;
+}
+
+// What `window` is centred on, frame and all, when it opens with nothing
+// remembered: an invalid rectangle where it stays where it is.
+QRect centreOf(const QWidget* window, Start start, bool ownPlace)
+{
+    const QScreen* main = QGuiApplication::primaryScreen();
+    if (start == Start::MainScreenCentre)
+        return main ? main->availableGeometry() : QRect();
+    if (!qobject_cast<const QDialog*>(window) || ownPlace)
+        return QRect();
+    // Where the framework puts a dialog: over the window it belongs to.
+    const QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (parent && parent->isVisible())
+        return parent->frameGeometry();
+    return main ? main->availableGeometry() : QRect();
 }
 
 // Fits remembered bounds to the screens with the window's frame as now known.
@@ -255,40 +302,26 @@ void restore(QWidget* window, qint64 left, qint64 top, qint64 width, qint64 heig
     });
 }
 
-void centreOnMainScreen(QWidget* window)
+void place(QWidget* window, Start start)
 {
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        window->move(s->availableGeometry().center() - window->rect().center());
+    // Whether the window has a place of its own is decided once: the fit
+    // moves it.
+    const bool ownPlace = window->testAttribute(Qt::WA_Moved);
+    const auto fit = [start, ownPlace](QWidget* w) {
+        return fitWholly(w, w->geometry(), centreOf(w, start, ownPlace));
+    };
+    FrameWatch::arm(window, fit(window), fit);
 }
 
-void place(QWidget* window)
-{
-    QRect bounds = window->geometry();
-    if (qobject_cast<QDialog*>(window) && !window->testAttribute(Qt::WA_Moved)) {
-        const QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-        QRect over;
-        if (parent && parent->isVisible())
-            over = parent->frameGeometry();
-        else if (const QScreen* s = QGuiApplication::primaryScreen())
-            over = s->availableGeometry();
-        // The frame's centre on the centre of what it opens over.
-        const QRect outer = bounds.marginsAdded(frameOf(window));
-        if (over.isValid())
-            bounds.translate(over.left() + (over.width() - outer.width()) / 2 - outer.left(),
-                             over.top() + (over.height() - outer.height()) / 2 - outer.top());
-    }
-    const QMargins frame = fitWholly(window, bounds);
-    FrameWatch::arm(window, frame, [](QWidget* w) { fitWholly(w, w->geometry()); });
-}
-
-void placeOnFirstShow(QWidget* window)
+void placeOnFirstShow(QWidget* window, Start start)
 {
     // The show event comes before the window is mapped, so it appears where
     // it is placed.
     class FirstShow : public QObject {
     public:
-        explicit FirstShow(QWidget* window)
+        FirstShow(QWidget* window, Start start)
             : QObject(window)
+            , m_start(start)
         {
             window->installEventFilter(this);
         }
@@ -299,13 +332,16 @@ void placeOnFirstShow(QWidget* window)
             if (event->type() == QEvent::Show && watched == parent()) {
                 auto* window = static_cast<QWidget*>(parent());
                 window->removeEventFilter(this);
-                place(window);
+                place(window, m_start);
                 deleteLater();
             }
             return QObject::eventFilter(watched, event);
         }
+
+    private:
+        Start m_start;
     };
-    new FirstShow(window);
+    new FirstShow(window, start);
 }
 
 } // namespace ScreenFit

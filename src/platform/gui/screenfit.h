@@ -18,6 +18,9 @@
 // Either way the window is fitted again, once, when a window manager's
 // frame becomes known after the window is mapped; later moves are the
 // user's and are left alone.
+//
+// The frame is counted in logical pixels that cover it whole: at a
+// fractional scale the window system's frame is rounded up, never down.
 #include <QList>
 #include <QMargins>
 #include <QRect>
@@ -43,18 +46,26 @@ QRect wholly(const QRect& bounds, const QSize& minimum, const QMargins& frame, c
 // Applies the bounds to `window`, fitted to the screens there are now.
 void restore(QWidget* window, qint64 left, qint64 top, qint64 width, qint64 height);
 
-// Centres `window`, frame and all, on the main screen's available area:
-// where a window whose design asks for it is put when it is built.
-void centreOnMainScreen(QWidget* window);
+// Where a window with nothing remembered opens, before it is brought onto
+// the screen.
+enum class Start {
+    // The framework's default placement: where the window is, except that
+    // a dialog given no place of its own is centred over the window it
+    // belongs to, else on the main screen.
+    Default,
+    // Centred on the main screen's available area, as the design of some
+    // windows asks.
+    MainScreenCentre,
+};
 
 // Brings `window`, about to be shown with nothing remembered, wholly onto
-// the screen from where it is. A dialog given no place of its own is first
-// centred where the framework puts it: over the window it belongs to, else
-// on the main screen.
-void place(QWidget* window);
+// the screen from where `start` puts it. A window that is centred is
+// centred frame and all, and again when the fit is repeated once the
+// window manager's frame is known.
+void place(QWidget* window, Start start = Start::Default);
 
 // Runs place() when `window` is first shown: for windows whose bounds are
 // not remembered. Attach it when the window is built.
-void placeOnFirstShow(QWidget* window);
+void placeOnFirstShow(QWidget* window, Start start = Start::Default);
 
 } // namespace ScreenFit
