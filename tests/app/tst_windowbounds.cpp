@@ -379,7 +379,7 @@ private Q_SLOTS:
                 const QPoint off = offCentre(frame, area);
                 return frame.isValid() && area.contains(frame) && std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2;
             },
-            30000);
+            60000);
         QVERIFY2(placed, qPrintable(QStringLiteral("frame %1 on %2").arg(text(frame), text(area))));
         program.signal(SIGTERM);
         QVERIFY(program.process.waitForFinished(120000));

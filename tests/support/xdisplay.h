@@ -34,7 +34,9 @@ public:
     QRect frameOf(const QString& title) const;
 
 private:
-    QByteArray client(const QString& program, const QStringList& arguments) const;
+    // Runs an X client (xprop, xwininfo) on the display; whether it ran
+    // and succeeded, and what it wrote.
+    bool client(const QString& program, const QStringList& arguments, QByteArray* output = nullptr) const;
 
     QSize m_size;
     QProcess m_server;

@@ -100,7 +100,7 @@ QList<QRect> areasNow()
 // size, turned into logical pixels rounded up.
 int coveringSide(int side, qreal scale)
 {
-    if (side <= 0 || scale <= 1.0)
+    if (side == 0 || scale <= 1.0)
         return side;
     const qint64 widest = qint64(std::ceil((side + 0.5) * scale)) - 1; // device pixels
     const bool fractional = scale != std::floor(scale);
@@ -108,7 +108,9 @@ int coveringSide(int side, qreal scale)
 }
 
 // The frame as the window system tells it, covered whole in logical
-// pixels; none before the window has one.
+// pixels; none before the window has one. While a window manager wraps
+// the window in its frame, the frame window may still be smaller than the
+// window, which gives sides below zero: no frame is known yet then.
 QMargins frameOf(const QWidget* window)
 {
     QMargins m;
@@ -119,6 +121,8 @@ QMargins frameOf(const QWidget* window)
         m = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                      outer.bottom() - inner.bottom());
     }
+    if (m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0)
+        return QMargins();
     const qreal scale = window->devicePixelRatio();
     return QMargins(coveringSide(m.left(), scale), coveringSide(m.top(), scale), coveringSide(m.right(), scale),
                     coveringSide(m.bottom(), scale));
