@@ -101,11 +101,6 @@ void listOnFirstSave(const QString& dataFolder, const QString& ledger, const QSt
     waiting() = {dataFolder, ledger, names};
 }
 
-QString waitingToBeListed()
-{
-    return waiting().ledger;
-}
-
 bool saveLedger(const QString& ledger, const ListModel& accounts, const ListModel& trans, SaveLists what)
 {
     if (ledger.isEmpty() || !nameUsable(ledger))

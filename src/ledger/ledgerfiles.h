@@ -55,8 +55,6 @@ bool saveLedger(const QString& ledger, const ListModel& accounts, const ListMode
 // the ledger (its lists still empty) writes BookList alone. Any other
 // write of BookList lists it too, and ends the wait.
 void listOnFirstSave(const QString& dataFolder, const QString& ledger, const QStringList& names);
-// The ledger that waits for its first save to be listed, or empty text.
-QString waitingToBeListed();
 
 // Renames a ledger: its files (accounts, transactions, notes, those that
 // exist) get the new name and BookList becomes `names` (which hold the new

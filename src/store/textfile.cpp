@@ -441,11 +441,6 @@ void Changes::remove(const QString& path)
     m_steps.push_back(Step{Step::Remove, path, nativePath(path), {}, {}, false});
 }
 
-bool Changes::empty() const
-{
-    return m_steps.empty();
-}
-
 bool Changes::commit()
 {
     if (m_failed)
@@ -639,6 +634,8 @@ bool finishPendingChanges(const QString& recordFolder)
     return true;
 }
 
+namespace {
+// Whether a file name is one of the writer's temporary files.
 bool isLeftoverName(QStringView name)
 {
     const qsizetype markAt = name.size() - kTempRandom - kTempMarkSize;
@@ -652,6 +649,7 @@ bool isLeftoverName(QStringView name)
     }
     return true;
 }
+} // namespace
 
 int removeLeftovers(const QString& folder)
 {

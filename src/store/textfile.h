@@ -71,7 +71,6 @@ public:
     void rename(const QString& from, const QString& to);
     // `path` is removed at commit, when it exists.
     void remove(const QString& path);
-    bool empty() const;
 
     // Carries the set out. False when it could not: problem() says which
     // file and why ("<path>: <reason>"). A failure before any file was
@@ -104,8 +103,6 @@ QString pendingChangesName();
 // only (not below it): files named as the writer names its temporary
 // files, and nothing else. Returns how many were removed.
 int removeLeftovers(const QString& folder);
-// Whether a file name is one of the writer's temporary files.
-bool isLeftoverName(QStringView name);
 
 // Reads the whole file; false when it does not exist or cannot be read.
 bool readAll(const QString& path, QByteArray& out);

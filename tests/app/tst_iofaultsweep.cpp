@@ -54,16 +54,15 @@
 
 namespace {
 
+using TestEnv::dataRoot;
+using TestEnv::writeFile;
+
 // The session's steps, in order; "initial" is the state before it.
 const QStringList kSteps = {"initial", "start", "open", "edit", "mode", "notes", "rename",
                             "create", "delete", "reopen", "quit"};
 const QStringList kKinds = {"open", "read", "write", "sync", "rename"};
 const QStringList kErrnos = {"EIO", "ENOSPC"};
 
-QString dataRoot(const QString& home)
-{
-    return home + QStringLiteral("/.local/share/Application Support/Coinwheel");
-}
 QString configFolder(const QString& home)
 {
     return home + QStringLiteral("/.config");
@@ -356,13 +355,6 @@ int session(int argc, char** argv, const QString& reportPath)
 
 // --- the parent: the fixture, the runs and what they must show -----------
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
-}
 
 // Two small ledgers, their notes, BookList, the window positions and the
 // preference, as a user of some weeks has them.

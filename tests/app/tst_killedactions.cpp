@@ -35,10 +35,9 @@
 
 namespace {
 
-QString dataRoot(const QString& home)
-{
-    return home + QStringLiteral("/.local/share/Application Support/Coinwheel");
-}
+using TestEnv::dataRoot;
+using TestEnv::writeFile;
+
 
 using Files = QMap<QString, QByteArray>;
 
@@ -78,13 +77,6 @@ Files parse(const QByteArray& text)
     return out;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
-}
 
 // Two ledgers, one with 150 rent payments and the salary.
 void makeFixture(const QString& home)

@@ -94,6 +94,21 @@ class TestMainPanes : public QObject {
     Q_OBJECT
     SummaryWindow* w = nullptr;
 
+    // Two presses of the Date heading: each turns the direction, so one
+    // shows the rows ascending and the other descending, in the list and
+    // in the file alike.
+    void pressDateTwice(const QStringList& ascending, const QStringList& descending)
+    {
+        QStringList shown[2];
+        for (QStringList& now : shown) {
+            w->transBox_HeaderPressed(Trans::Date);
+            now = descriptions(w);
+            QVERIFY2(now == ascending || now == descending, qPrintable(now.join(", ")));
+            QCOMPARE(fileDescriptions(), now);
+        }
+        QVERIFY(shown[0] != shown[1]);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -327,16 +342,7 @@ private slots:
         for (const QString& d : stored)
             m->addRowCells({"", "Rent", d, d, "", "-1.00", "", "-1.00", "", "", "false", "Never"});
         w->calcAll(); // writes the date keys
-        const QStringList backwards{dates[2], dates[1], dates[0]};
-        // Each press turns the direction: one of two presses is ascending.
-        QStringList shown[2];
-        for (QStringList& now : shown) {
-            w->transBox_HeaderPressed(Trans::Date);
-            now = descriptions(w);
-            QVERIFY2(now == dates || now == backwards, qPrintable(now.join(", ")));
-            QCOMPARE(fileDescriptions(), now);
-        }
-        QVERIFY(shown[0] != shown[1]);
+        pressDateTwice(dates, {dates[2], dates[1], dates[0]});
     }
 
     // Rows of one date keep their order, whichever way the heading sorts:
@@ -353,15 +359,7 @@ private slots:
             m->addRowCells({"", "Rent", "2/1/2024", early.last(), "", "-1.00", "", "-1.00", "", "", "false", "Never"});
         }
         w->calcAll(); // writes the date keys
-        const QStringList ascending = early + late, descending = late + early;
-        QStringList shown[2];
-        for (QStringList& now : shown) {
-            w->transBox_HeaderPressed(Trans::Date);
-            now = descriptions(w);
-            QVERIFY2(now == ascending || now == descending, qPrintable(now.join(", ")));
-            QCOMPARE(fileDescriptions(), now);
-        }
-        QVERIFY(shown[0] != shown[1]);
+        pressDateTwice(early + late, late + early);
     }
 
     void noLedgerFileIsWrittenWithoutAnOpenLedger()

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <memory>
 #include <QPrinter>
@@ -49,6 +50,18 @@ QString dataFolder()
     const QString d = home() + QStringLiteral("/.local/share/Application Support/Coinwheel/Books");
     QDir().mkpath(d);
     return d;
+}
+
+QString dataRoot(const QString& home)
+{
+    return home + QStringLiteral("/.local/share/Application Support/Coinwheel");
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 bool waitFor(const std::function<bool()>& condition, int ms)

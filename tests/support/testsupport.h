@@ -19,6 +19,10 @@ namespace TestEnv {
 void isolate();
 QString home();
 QString dataFolder(); // Library/Application Support/Coinwheel/Books (created)
+// The folder that holds BookList and the data folder, below a home.
+QString dataRoot(const QString& home);
+// Writes a file whole, making its folder; false when it could not.
+bool writeFile(const QString& path, const QByteArray& bytes);
 // Runs the event loop until the condition holds or `ms` have passed;
 // gives the condition's last value.
 bool waitFor(const std::function<bool()>& condition, int ms = 30000);
