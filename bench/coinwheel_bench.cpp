@@ -68,9 +68,9 @@ int balances(const QString& folder, const QString& name)
         return 1;
     }
     bool saveFailed = false;
-    TextFile::setFailureHandler([&](const QString& path) {
+    TextFile::setFailureHandler([&](const TextFile::Failure& failure) {
         saveFailed = true;
-        printErr(QStringLiteral("could not save ") + path);
+        printErr(QStringLiteral("could not save ") + failure.path + QStringLiteral(": ") + failure.reason);
     });
 
     // Opening: empty lists, the accounts file before the transactions file,

@@ -28,18 +28,48 @@ QUrl& webBase()
 }
 } // namespace
 
+QString App::saveFailureMessage(const TextFile::Failure& f)
+{
+    const QString file = QFileInfo(f.path).fileName();
+    QString text;
+    if (!f.earlierProblem.isEmpty()) {
+        text = f.earlierAction.isEmpty()
+            ? QStringLiteral("The file \"%1\" could not be saved, because an earlier change could not be finished (%2).")
+                  .arg(file, f.earlierProblem)
+            : QStringLiteral("The file \"%1\" could not be saved, because an earlier change, %2, could not be finished (%3).")
+                  .arg(file, f.earlierAction, f.earlierProblem);
+    } else {
+        text = QStringLiteral("The file \"%1\" could not be saved (%2).").arg(file, f.reason);
+    }
+    switch (f.kept) {
+    case TextFile::Failure::OldKept:
+        text += QStringLiteral(" Its previous version is unchanged.");
+        // A ledger's change stays in its lists, which every later save of
+        // the ledger writes whole; but not once the program quits.
+        if (file.endsWith(QLatin1String("TransData")) || file.endsWith(QLatin1String("AccountData"))) {
+            text += SummaryWindow::quitting()
+                ? QStringLiteral(" Coinwheel is quitting: the changes made since the ledger was last saved are lost.")
+                : QStringLiteral(" The change is kept in the window and saved with the ledger's next save.");
+        }
+        break;
+    case TextFile::Failure::Finishing:
+        text += QStringLiteral(" The change is recorded, and Coinwheel finishes saving it at the next save or when it "
+                               "next starts: do not make it again.");
+        break;
+    case TextFile::Failure::Unconfirmed:
+        text += QStringLiteral(" The new version is in place, but the disk did not confirm it.");
+        break;
+    }
+    return text;
+}
+
 App::App(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Coinwheel"));
     setOrganizationName(QStringLiteral("Coinwheel"));
     setQuitOnLastWindowClosed(false);
-    TextFile::setFailureHandler([](const QString& path) {
-        MsgBox(QStringLiteral("The file \"%1\" could not be saved. %2")
-                   .arg(QFileInfo(path).fileName(),
-                        TextFile::oldFileKept() ? QStringLiteral("Its previous version is unchanged.")
-                                                : QStringLiteral("The disk did not confirm the new version.")));
-    });
+    TextFile::setFailureHandler([](const TextFile::Failure& failure) { MsgBox(saveFailureMessage(failure)); });
     ListView::setPictureLookup(&Pictures::get);
     attachMenuHandlers();
     connect(this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QUrl>
 
+namespace TextFile {
+struct Failure;
+}
+
 class App : public QApplication {
     Q_OBJECT
 public:
@@ -34,6 +38,11 @@ public:
     bool _HelpSupport_Action();
     void InstallUserGuide();
     void bringtofront();
+
+    // What the user is told of a file that could not be saved: which file
+    // and why, and what they will find (the old version, the change
+    // recorded and finished later, or kept in the window).
+    static QString saveFailureMessage(const TextFile::Failure& failure);
 
     // Creates the data folders and returns the data folder's path.
     static QString makeDataFolders();

@@ -16,13 +16,20 @@ namespace Startup {
 
 void tidyAfterCrash(const QString& dataFolder)
 {
-    if (!TextFile::finishPendingChanges(dataFolder))
-        std::fprintf(stderr, "Coinwheel: an unfinished change in \"%s\" could not be finished.\n",
-                     qPrintable(dataFolder));
+    const TextFile::PendingChanges left = TextFile::finishPendingChanges(dataFolder);
+    if (left.standing)
+        std::fprintf(stderr, "Coinwheel: an unfinished change in \"%s\" could not be finished: %s\n",
+                     qPrintable(dataFolder), qPrintable(left.problem));
     // The folders the program saves into: the data folder, the one that
-    // holds BookList, and the preferences folder.
-    for (const QString& f : {dataFolder, QFileInfo(dataFolder).absolutePath(), Folders::preferences()})
-        TextFile::removeLeftovers(f);
+    // holds BookList, and the preferences folder. What a record still
+    // needs is nobody's leftover; while the record cannot even be read,
+    // nothing is removed from the folders it may name.
+    const QString above = QFileInfo(dataFolder).absolutePath();
+    for (const QString& f : {dataFolder, above, Folders::preferences()}) {
+        if (left.unreadable && f != Folders::preferences())
+            continue;
+        TextFile::removeLeftovers(f, left.needed);
+    }
 }
 
 int run(App& app)

@@ -99,7 +99,7 @@ void newBookWindow::PushButton1_Action()
     QStringList names;
     for (int r = 0; r < sw->LedgerList->rowCount(); ++r)
         names.append(sw->LedgerList->cell(r, 0));
-    LedgerFiles::listOnFirstSave(ListboxManager::ProgramDataFolder, row, names);
+    sw->listOnFirstSave(row, names);
     sw->accountsBox->deleteAllRows();
     sw->transBox->deleteAllRows();
     // Selecting the row opens the (empty) new ledger through the list's

@@ -59,23 +59,22 @@ bool ofAccount(const ListModel& trans, int i, const QString& account)
 {
     return ci::equals(trans.cellView(i, Trans::Account), account);
 }
+
+// Appends the rows of the account's transactions from `from` on, as shown.
+void appendShown(ListModel& list, const ListModel& trans, const QString& account, int from)
+{
+    std::vector<ListModel::Row> rows;
+    for (int i = from; i < trans.rowCount(); ++i) {
+        if (ofAccount(trans, i, account))
+            rows.push_back(ListModel::makeRow(shownCells(trans, i)));
+    }
+    list.appendRows(std::move(rows));
+}
 } // namespace
 
 void load(ListModel& list, const ListModel& trans, const QString& account)
 {
-    std::vector<ListModel::Row> rows;
-    for (int i = 0; i < trans.rowCount(); ++i) {
-        if (!ci::equals(trans.cellView(i, Trans::Account), account))
-            continue;
-        QStringList cells;
-        cells.reserve(10);
-        for (int c = 0; c <= Trans::Memo; ++c)
-            cells.append(trans.cell(i, c));
-        cells[IndAcc::kTransIndex] = QString::number(i);
-        rows.push_back(ListModel::makeRow(cells));
-    }
-    list.appendRows(std::move(rows));
-    formatAmounts(list);
+    appendShown(list, trans, account, 0);
 }
 
 void formatAmounts(ListModel& list)
@@ -112,12 +111,7 @@ void bookingMade(ListModel& list, const ListModel& trans, const QString& account
             list.endBatch();
         }
     }
-    std::vector<ListModel::Row> rows;
-    for (int i = std::max(firstAdded, 0); i < trans.rowCount(); ++i) {
-        if (ofAccount(trans, i, account))
-            rows.push_back(ListModel::makeRow(shownCells(trans, i)));
-    }
-    list.appendRows(std::move(rows));
+    appendShown(list, trans, account, std::max(firstAdded, 0));
 }
 
 RangeResult applyRange(ListModel& list, const QDate& from, const QDate& to)

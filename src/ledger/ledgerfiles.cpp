@@ -7,6 +7,7 @@
 
 #include "platform/listmodel.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -39,7 +40,10 @@ void addTwoSpacePrefix(const QString& dataFolder)
     for (const QString& name : names) {
         if (!ci::contains(name, u"AccountData") && !ci::contains(name, u"TransData"))
             continue;
-        if (name.startsWith(QLatin1String("  ")))
+        // Ledger files are named with the two spaces; the program's own
+        // temporary files (".  HomeTransData.coinwheel-save-...") are not
+        // ledger files, and an action left under way may still need them.
+        if (name.startsWith(QLatin1String("  ")) || TextFile::isTemporaryName(name))
             continue;
         const QString target = dataFolder + QStringLiteral("/  ") + name;
         if (TextFile::exists(target))
@@ -60,88 +64,52 @@ QString filePath(const QString& dataFolder, const QString& fileName)
     return dataFolder + QLatin1Char('/') + fileName;
 }
 
-QStringList removeFiles(const QString& dataFolder, const QString& ledger)
+namespace {
+QString shownName(const QString& ledger)
 {
-    QStringList failed;
-    if (dataFolder.isEmpty() || !nameUsable(ledger))
-        return failed;
-    bool removed = false;
-    for (const QString& f : {accountFile(ledger), transFile(ledger), notesFile(ledger)}) {
-        const QString path = filePath(dataFolder, f);
-        const QByteArray native = TextFile::nativePath(path);
-        if (native.isEmpty())
-            continue;
-        if (::unlink(native.constData()) == 0)
-            removed = true;
-        else if (const int e = errno; e != ENOENT)
-            failed.append(path + QStringLiteral(": ") + TextFile::errorText(e));
-    }
-    if (removed && !TextFile::syncFolder(dataFolder)) {
-        const int e = errno;
-        failed.append(dataFolder + QStringLiteral(": ") + TextFile::errorText(e));
-    }
-    return failed;
+    return QStringLiteral("\"%1\"").arg(ledger.trimmed());
 }
 
-namespace {
-struct Waiting {
-    QString folder;
-    QString ledger;
-    QStringList names;
-};
-Waiting& waiting()
+ListChange finish(TextFile::Changes& changes)
 {
-    static Waiting w;
-    return w;
+    if (changes.commit())
+        return {};
+    return {changes.begun(), changes.outcome() == TextFile::Changes::Outcome::Finishing, changes.problem()};
 }
 } // namespace
 
-void listOnFirstSave(const QString& dataFolder, const QString& ledger, const QStringList& names)
-{
-    waiting() = {dataFolder, ledger, names};
-}
-
-bool saveLedger(const QString& ledger, const ListModel& accounts, const ListModel& trans, SaveLists what)
+bool saveLedger(const QString& ledger, const ListModel& accounts, const ListModel& trans, SaveLists what,
+                const NewListing& listing)
 {
     if (ledger.isEmpty() || !nameUsable(ledger))
         return true; // no ledger open: nothing of one is written
     const bool skipEmpty = what == SaveLists::BothWithRows;
+    const bool listed = !listing.ledger.isEmpty() && listing.ledger == ledger;
     TextFile::Changes changes(ListboxManager::ProgramDataFolder);
+    changes.describe((listed ? QStringLiteral("creating the ledger %1") : QStringLiteral("saving the ledger %1"))
+                         .arg(shownName(ledger)));
     if (!(skipEmpty && trans.rowCount() == 0) && !ListboxManager::saveListBox(trans, transFile(ledger), &changes))
         return false;
     if (!(skipEmpty && accounts.rowCount() == 0)
         && !ListboxManager::saveListBox(accounts, accountFile(ledger), &changes))
         return false;
-    const Waiting w = waiting();
-    const bool listing = !w.ledger.isEmpty() && w.ledger == ledger && w.folder == ListboxManager::ProgramDataFolder;
-    if (listing && !changes.replace(bookListPath(w.folder), bookListText(w.names)))
+    if (listed
+        && !changes.replace(bookListPath(ListboxManager::ProgramDataFolder), bookListText(listing.names)))
         return false;
-    if (!changes.commit())
-        return false;
-    if (listing)
-        waiting() = {};
-    return true;
+    return changes.commit();
 }
-
-namespace {
-ListChange finish(TextFile::Changes& changes)
-{
-    if (changes.commit()) {
-        waiting() = {}; // every ledger shown is listed now
-        return {};
-    }
-    if (changes.begun())
-        waiting() = {};
-    return {changes.begun(), changes.problem()};
-}
-} // namespace
 
 ListChange renameLedger(const QString& dataFolder, const QString& oldName, const QString& newName,
                         const QStringList& names, const ListModel* accounts, const ListModel* trans)
 {
     if (dataFolder.isEmpty() || !nameUsable(oldName) || !nameUsable(newName))
-        return {false, QString()};
+        return {false, false, QString()};
+    // A file of the new name is never replaced: it may hold another
+    // ledger's work.
+    if (const QString taken = LedgerRename::fileInTheWay(dataFolder, oldName, newName); !taken.isEmpty())
+        return {false, false, taken + QStringLiteral(": ") + TextFile::errorText(EEXIST)};
     TextFile::Changes changes(dataFolder, false);
+    changes.describe(QStringLiteral("renaming the ledger %1 to %2").arg(shownName(oldName), shownName(newName)));
     // A list with rows is written under the new name, and the old file goes
     // (unless both names open one file, across letter case); any other file
     // is carried as it is.
@@ -161,9 +129,9 @@ ListChange renameLedger(const QString& dataFolder, const QString& oldName, const
     if (!carry(accountFile(oldName), accountFile(newName), accounts)
         || !carry(transFile(oldName), transFile(newName), trans)
         || !carry(notesFile(oldName), notesFile(newName), nullptr))
-        return {false, changes.problem()};
+        return {false, false, changes.problem()};
     if (!changes.replace(bookListPath(dataFolder), bookListText(names)))
-        return {false, changes.problem()};
+        return {false, false, changes.problem()};
     return finish(changes);
 }
 
@@ -171,15 +139,51 @@ ListChange deleteLedger(const QString& dataFolder, const QString& ledger, const 
                         bool keepFiles)
 {
     if (dataFolder.isEmpty())
-        return {false, QString()};
+        return {false, false, QString()};
     TextFile::Changes changes(dataFolder, false);
+    changes.describe(QStringLiteral("deleting the ledger %1").arg(shownName(ledger)));
     if (!changes.replace(bookListPath(dataFolder), bookListText(names)))
-        return {false, changes.problem()};
+        return {false, false, changes.problem()};
     if (!keepFiles && nameUsable(ledger)) {
         for (const QString& f : {accountFile(ledger), transFile(ledger), notesFile(ledger)})
             changes.remove(filePath(dataFolder, f));
     }
     return finish(changes);
+}
+
+bool Unfinished::concerns(const QString& ledger) const
+{
+    if (!pending.standing)
+        return false;
+    if (pending.unreadable)
+        return true;
+    for (const QString& l : ledgers) {
+        if (ci::equals(l, ledger))
+            return true;
+    }
+    return false;
+}
+
+Unfinished finishUnfinished(const QString& dataFolder)
+{
+    Unfinished out;
+    if (dataFolder.isEmpty())
+        return out;
+    out.pending = TextFile::finishPendingChanges(dataFolder);
+    // The ledger a file belongs to is the part of its name before the
+    // ending that says which of the ledger's files it is.
+    for (const QString& path : out.pending.files) {
+        const QString name = QFileInfo(path).fileName();
+        for (const QString& ending : {QStringLiteral("AccountData"), QStringLiteral("TransData"), QStringLiteral("Notes")}) {
+            if (name.size() > ending.size() && name.endsWith(ending, Qt::CaseInsensitive)) {
+                const QString ledger = name.chopped(ending.size());
+                if (!out.ledgers.contains(ledger))
+                    out.ledgers.append(ledger);
+                break;
+            }
+        }
+    }
+    return out;
 }
 
 QString bookListPath(const QString& dataFolder)
@@ -198,13 +202,26 @@ QStringList parseBookList(QStringView text)
     return out;
 }
 
-TextFile::ReadResult readBookList(const QString& dataFolder, QStringList& ledgers)
+TextFile::ReadResult readBookList(const QString& dataFolder, QStringList& ledgers, const Unfinished& left)
 {
     ledgers.clear();
     if (dataFolder.isEmpty())
         return {TextFile::ReadResult::Absent, QString()};
+    const QString path = bookListPath(dataFolder);
+    if (left.pending.unreadable) {
+        return {TextFile::ReadResult::Failed,
+                path + QStringLiteral(": an earlier change that may replace it could not be read (")
+                    + left.pending.problem + QLatin1Char(')')};
+    }
+    QString source = path;
+    for (const auto& [file, newVersion] : left.pending.newVersions) {
+        if (QDir::cleanPath(file) == QDir::cleanPath(path))
+            source = newVersion;
+    }
     QByteArray bytes;
-    const TextFile::ReadResult read = TextFile::readWhole(bookListPath(dataFolder), bytes);
+    TextFile::ReadResult read = TextFile::readWhole(source, bytes);
+    if (source != path && read.status == TextFile::ReadResult::Absent)
+        read = {TextFile::ReadResult::Failed, path + QStringLiteral(": its new version is missing")};
     if (read.status == TextFile::ReadResult::Whole)
         ledgers = parseBookList(TextFile::decode(bytes));
     return read;
@@ -225,10 +242,11 @@ bool writeBookList(const QString& dataFolder, const QStringList& ledgers)
 {
     if (dataFolder.isEmpty())
         return false;
-    if (!TextFile::writeAtomic(bookListPath(dataFolder), bookListText(ledgers)))
-        return false;
-    waiting() = {}; // every ledger shown is listed now
-    return true;
+    // After an earlier action left under way, which may replace BookList
+    // too: never before it.
+    TextFile::Changes changes(dataFolder);
+    changes.describe(QStringLiteral("saving the list of ledgers"));
+    return changes.replace(bookListPath(dataFolder), bookListText(ledgers)) && changes.commit();
 }
 
 QString ledgerNameProblem(const QString& typed, const QStringList& existing, const QString& self)

@@ -20,7 +20,9 @@ QString withPrefix(const QString& name);
 
 // Start-up: every item of the data folder whose name contains
 // "AccountData" or "TransData" (any case) and does not begin with two
-// spaces gets two spaces put in front. A rename that fails is passed over.
+// spaces gets two spaces put in front: ledger files a user kept from older
+// versions. The program's own temporary files are passed over. A rename
+// that fails is passed over.
 void addTwoSpacePrefix(const QString& dataFolder);
 
 // Whether a ledger name (read from BookList, say) may be used to build a
@@ -29,11 +31,6 @@ void addTwoSpacePrefix(const QString& dataFolder);
 bool nameUsable(const QString& ledger);
 // The path of a file in the data folder; empty when the name is not usable.
 QString filePath(const QString& dataFolder, const QString& fileName);
-
-// Deletes the ledger's account, transaction and notes files when present
-// (nothing for a name that is not usable). Returns the files that could not
-// be removed, each as "<path>: <reason>".
-QStringList removeFiles(const QString& dataFolder, const QString& ledger);
 
 // Saves a ledger's two lists, whoever asks, all or nothing: both new files
 // are written and synced before either replaces its old one, and a kill at
@@ -46,23 +43,26 @@ enum class SaveLists {
     Both,         // both files, whatever the lists hold
     BothWithRows, // both, but a list without rows leaves its file as it is
 };
+// A ledger just made is listed in BookList by its first save, in the same
+// step as its files, so a kill before then leaves no ledger that opens
+// empty. A save that writes neither list (both still empty) writes
+// BookList alone.
+struct NewListing {
+    QString ledger;    // with its prefix; empty: none waits
+    QStringList names; // BookList as it lists it
+};
+// `listing` is used when it is the ledger's own; the save then lists it.
 bool saveLedger(const QString& ledger, const ListModel& accounts, const ListModel& trans,
-                SaveLists what = SaveLists::Both);
-
-// A ledger just made is listed in BookList (as `names`, which hold it) by
-// its first save, in the same step as its files, so a kill before that
-// save leaves no ledger that opens empty. A save that lists nothing but
-// the ledger (its lists still empty) writes BookList alone. Any other
-// write of BookList lists it too, and ends the wait.
-void listOnFirstSave(const QString& dataFolder, const QString& ledger, const QStringList& names);
+                SaveLists what = SaveLists::Both, const NewListing& listing = {});
 
 // Renames a ledger: its files (accounts, transactions, notes, those that
 // exist) get the new name and BookList becomes `names` (which hold the new
-// name), all or nothing. Never replaces a file of the new name other than
-// the old name's own across letter case.
+// name), all or nothing. Never replaces a file of the new name, but the
+// old name's own across letter case: when one exists nothing is done.
 struct ListChange {
-    bool done = true; // false: nothing changed; true: done, or finished at the next start
-    QString problem;  // "<path>: <reason>" of a failure, told by nobody
+    bool done = true;      // false: nothing changed; true: done, or finished later
+    bool finishing = false; // under way: the next save or start finishes it
+    QString problem;       // "<path>: <reason>" of a failure, told by nobody
 };
 // With the lists of the ledger (when it is the open one), those with rows
 // are written under the new name in the same step, in place of the files
@@ -77,13 +77,29 @@ ListChange renameLedger(const QString& dataFolder, const QString& oldName, const
 ListChange deleteLedger(const QString& dataFolder, const QString& ledger, const QStringList& names,
                         bool keepFiles);
 
+// An action on ledger files left under way: finishing it is tried first
+// (TextFile::finishPendingChanges). While it stands, no ledger it concerns
+// is opened, and no ledger is saved.
+struct Unfinished {
+    TextFile::PendingChanges pending;
+    QStringList ledgers; // the ledgers whose files it names, with their prefix
+    bool standing() const { return pending.standing; }
+    // Whether it concerns the ledger: names one of its files, or cannot be
+    // read at all (it may name any).
+    bool concerns(const QString& ledger) const;
+};
+Unfinished finishUnfinished(const QString& dataFolder);
+
 // BookList lies in the parent of the data folder: one ledger name per
 // line. Reading skips empty lines and gives a line without the two spaces
 // its prefix. A missing BookList is an empty list; one that exists but
 // cannot be read whole gives no names and a failed result (never write
 // BookList after that: it would drop the ledgers that were not read).
 QString bookListPath(const QString& dataFolder);
-TextFile::ReadResult readBookList(const QString& dataFolder, QStringList& ledgers);
+// While an action left under way stands (`left`), BookList is read as it
+// leaves it: the ledgers it lists are those the finished action lists. A
+// record that cannot be read at all leaves BookList unread (failed).
+TextFile::ReadResult readBookList(const QString& dataFolder, QStringList& ledgers, const Unfinished& left = {});
 QStringList parseBookList(QStringView text);
 QByteArray bookListText(const QStringList& ledgers);
 bool writeBookList(const QString& dataFolder, const QStringList& ledgers);

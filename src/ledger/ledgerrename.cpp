@@ -47,20 +47,25 @@ bool sameLedgerFiles(const QString& dataFolder, const QString& a, const QString&
     return false;
 }
 
-bool filesFree(const QString& dataFolder, const QString& oldName, const QString& newName)
+QString fileInTheWay(const QString& dataFolder, const QString& oldName, const QString& newName)
 {
     if (dataFolder.isEmpty())
-        return true;
+        return QString();
     if (!LedgerFiles::nameUsable(newName))
-        return false;
+        return dataFolder + QLatin1Char('/') + newName;
     const QStringList olds = fileNames(oldName);
     const QStringList news = fileNames(newName);
     for (int i = 0; i < news.size(); ++i) {
         const QString target = LedgerFiles::filePath(dataFolder, news[i]);
         if (TextFile::exists(target) && !sameFile(target, LedgerFiles::filePath(dataFolder, olds[i])))
-            return false;
+            return target;
     }
-    return true;
+    return QString();
+}
+
+bool filesFree(const QString& dataFolder, const QString& oldName, const QString& newName)
+{
+    return fileInTheWay(dataFolder, oldName, newName).isEmpty();
 }
 
 } // namespace LedgerRename

@@ -38,6 +38,7 @@ bool SummaryWindow::exists()
 
 SummaryWindow::SummaryWindow()
 {
+    s_quitting = false;
     setAttribute(Qt::WA_DeleteOnClose);
     mainScreenHeight = [] {
         // Down to the bottom of the screen's free area: a panel along the
@@ -96,12 +97,17 @@ void SummaryWindow::calcAll()
     if (LedgerList->listIndex() < 0)
         return;
     Balances::Totals totals{taxText->text(), balText->text()};
-    if (m_openBookings == 0) {
-        Balances::calcAndSave(*accountsBox->list(), *transBox->list(), !RadioButton1->isChecked(), theLedger, totals);
-    } else if (accountsBox->rowCount() > 0 && !theLedger.isEmpty()) {
-        // Saved, and given its display spaces, when the booking ends.
+    if (accountsBox->rowCount() > 0 && !theLedger.isEmpty()) {
         Balances::compute(*accountsBox->list(), *transBox->list(), !RadioButton1->isChecked(), totals);
-        m_bookingComputed = true;
+        // Within a booking it is saved, and given its display spaces, when
+        // the booking ends. The user's rows are saved first, the totals
+        // derived from them second.
+        if (m_openBookings > 0) {
+            m_bookingComputed = true;
+        } else {
+            saveLedgerFiles();
+            addSpaces();
+        }
     }
     taxText->setText(totals.taxText);
     balText->setText(totals.balText);
@@ -121,7 +127,7 @@ SummaryWindow::OneSave::~OneSave()
         return;
     w->m_bookingComputed = false;
     // As calcAll saves: the lists as computed, before the display spaces.
-    LedgerFiles::saveLedger(w->theLedger, *w->accountsBox->list(), *w->transBox->list());
+    w->saveLedgerFiles();
     w->addSpaces();
 }
 
@@ -189,7 +195,10 @@ bool SummaryWindow::writeLedgerList(const QStringList& names)
     // drop every ledger it lists.
     if (!m_bookListProblem.isEmpty())
         return false;
-    return LedgerFiles::writeBookList(ListboxManager::ProgramDataFolder, names);
+    if (!LedgerFiles::writeBookList(ListboxManager::ProgramDataFolder, names))
+        return false;
+    m_unlisted = {}; // every ledger shown is listed now
+    return true;
 }
 
 bool SummaryWindow::bookListWritable()
@@ -201,11 +210,6 @@ bool SummaryWindow::bookListWritable()
                .arg(m_bookListProblem),
            this);
     return false;
-}
-
-QStringList SummaryWindow::removeFiles(const QString& ledger)
-{
-    return LedgerFiles::removeFiles(ListboxManager::ProgramDataFolder, ledger);
 }
 
 bool SummaryWindow::CheckRepeats()
@@ -222,7 +226,21 @@ bool SummaryWindow::saveLists()
 {
     if (theLedger.isEmpty() || !ledgerSelected())
         return true;
-    return LedgerFiles::saveLedger(theLedger, *accountsBox->list(), *transBox->list());
+    return saveLedgerFiles();
+}
+
+bool SummaryWindow::saveLedgerFiles(LedgerFiles::SaveLists what)
+{
+    if (!LedgerFiles::saveLedger(theLedger, *accountsBox->list(), *transBox->list(), what, m_unlisted))
+        return false;
+    if (!theLedger.isEmpty() && m_unlisted.ledger == theLedger)
+        m_unlisted = {};
+    return true;
+}
+
+void SummaryWindow::listOnFirstSave(const QString& ledger, const QStringList& names)
+{
+    m_unlisted = {ledger, names};
 }
 
 void SummaryWindow::closeEvent(QCloseEvent* e)
@@ -250,6 +268,7 @@ void SummaryWindow::Event_Close()
     if (m_closeHandled)
         return;
     m_closeHandled = true;
+    s_quitting = true;
     // The open ledger is left as any switch leaves it: Regular, computed, saved.
     leaveLedger();
     if (notesOpen)

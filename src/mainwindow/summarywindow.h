@@ -3,6 +3,7 @@
 // (LedgerList, accountsBox, transBox) and owns the balance computation.
 // Other windows reach the ledger through SummaryWindow::instance().
 #include "ledger/balances.h"
+#include "ledger/ledgerfiles.h"
 #include "store/textfile.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/listview.h"
@@ -34,6 +35,8 @@ public:
     static bool exists();
     // True once the main window has closed: the program is ending.
     static bool programEnding() { return s_ending; }
+    // True from the moment the main window starts closing to quit.
+    static bool quitting() { return s_quitting; }
 
     // The window's design: content size, minimum and the notes pane's figures.
     static constexpr int kDesignWidth = 990;
@@ -132,8 +135,6 @@ public:
     // Writes BookList from the ledger list; false when it was not written
     // (never after BookList could not be read at start-up).
     bool saveBooks();
-    // Deletes the ledger's files; returns those that could not be removed.
-    QStringList removeFiles(const QString& ledger);
     void getNotes();
     // False when the notes could not be written.
     bool saveNotes();
@@ -146,6 +147,13 @@ public:
     // the transactions first. False when a file could not be saved (the
     // writer has told the user which); true when no ledger is open.
     bool saveLists();
+    // The one way the window saves the open ledger: its two lists as they
+    // stand, and, with the first save of a ledger just made, BookList
+    // listing it. False when a file could not be saved (told).
+    bool saveLedgerFiles(LedgerFiles::SaveLists what = LedgerFiles::SaveLists::Both);
+    // A ledger just made is listed in BookList (as `names`) by its first
+    // save; leaving it or quitting lists it as it is.
+    void listOnFirstSave(const QString& ledger, const QStringList& names);
     // Whether BookList may be written; when it could not be read at
     // start-up, says so to the user and returns false.
     bool bookListWritable();
@@ -250,6 +258,9 @@ private:
 
     static QPointer<SummaryWindow> s_instance;
     static inline bool s_ending = false;
+    static inline bool s_quitting = false;
+    // The ledger just made that BookList does not list yet.
+    LedgerFiles::NewListing m_unlisted;
     QWidget* m_content = nullptr;
     bool m_closeHandled = false;
     bool m_switching = false;

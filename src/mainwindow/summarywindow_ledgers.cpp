@@ -31,6 +31,44 @@ QString notRenamedMessage(const QString& ledger, const QString& problem)
 {
     return QStringLiteral("The ledger \"%1\" could not be renamed: %2. It keeps its name.").arg(ledger.trimmed(), problem);
 }
+
+// What an action left under way is, in the user's words.
+QString actionText(const LedgerFiles::Unfinished& left)
+{
+    return left.pending.action.isEmpty() ? QStringLiteral("an earlier change to the ledger files")
+                                         : QStringLiteral("an earlier change (%1)").arg(left.pending.action);
+}
+
+QString ledgerNames(const QStringList& ledgers)
+{
+    QStringList shown;
+    for (const QString& l : ledgers)
+        shown.append(QStringLiteral("\"%1\"").arg(l.trimmed()));
+    return shown.join(QStringLiteral(", "));
+}
+
+// Told once the window stands, when an action the program left under way
+// when it last ran cannot be finished now either.
+QString unfinishedAtStartMessage(const LedgerFiles::Unfinished& left)
+{
+    const QString which = left.pending.unreadable ? QStringLiteral("no ledger can be opened")
+        : left.ledgers.isEmpty()
+        ? QStringLiteral("no ledger can be saved")
+        : QStringLiteral("%1 cannot be opened, and no ledger can be saved").arg(
+              left.ledgers.size() == 1 ? QStringLiteral("the ledger ") + ledgerNames(left.ledgers)
+                                       : QStringLiteral("the ledgers ") + ledgerNames(left.ledgers));
+    return QStringLiteral("Coinwheel could not finish %1, which was under way when it last stopped: %2. Until it is "
+                          "finished, %3. Coinwheel tries again at each save and when it next starts.")
+        .arg(actionText(left), left.pending.problem, which);
+}
+
+// Told when the user picks a ledger that such an action concerns.
+QString unfinishedOpenMessage(const QString& ledger, const LedgerFiles::Unfinished& left)
+{
+    return QStringLiteral("The ledger \"%1\" cannot be opened until %2 is finished: %3. Nothing was changed; "
+                          "Coinwheel tries again when you choose the ledger, at each save and when it next starts.")
+        .arg(ledger.trimmed(), actionText(left), left.pending.problem);
+}
 } // namespace
 
 // The selected-row gradient shared by the ledger and accounts lists.
@@ -52,8 +90,16 @@ void paintSelectedGradient(QPainter* p, const QRect& r)
 
 void SummaryWindow::LedgerList_Open()
 {
+    // An action left under way is tried first; while it stands, the ledgers
+    // are listed as it leaves them, so nothing the window writes later
+    // drops what it lists.
+    const LedgerFiles::Unfinished left = LedgerFiles::finishUnfinished(ListboxManager::ProgramDataFolder);
+    if (left.standing()) {
+        const QString text = unfinishedAtStartMessage(left);
+        QTimer::singleShot(0, this, [this, text] { MsgBox(text, this); });
+    }
     QStringList names;
-    const TextFile::ReadResult read = LedgerFiles::readBookList(ListboxManager::ProgramDataFolder, names);
+    const TextFile::ReadResult read = LedgerFiles::readBookList(ListboxManager::ProgramDataFolder, names, left);
     if (read.failed()) {
         // No ledger is listed, and BookList is never written in this run.
         // Told once the window stands.
@@ -102,6 +148,21 @@ void SummaryWindow::LedgerList_Change()
         }
         sel = -1;
         MsgBox(unusableNameMessage(refused), this);
+    }
+    if (sel >= 0) {
+        // An action left under way on its files is finished first; while
+        // it cannot be, the ledger is not opened (its files may stand
+        // between two versions).
+        const QString name = LedgerList->cell(sel, 0);
+        const LedgerFiles::Unfinished left = LedgerFiles::finishUnfinished(ListboxManager::ProgramDataFolder);
+        if (left.concerns(name)) {
+            {
+                const QSignalBlocker block(LedgerList);
+                LedgerList->setListIndex(-1);
+            }
+            sel = -1;
+            MsgBox(unfinishedOpenMessage(name, left), this);
+        }
     }
     if (sel >= 0) {
         // 3. The selected ledger is opened as it was stored (its totals are
@@ -171,7 +232,7 @@ void SummaryWindow::leaveLedger()
     Balances::compute(*accountsBox->list(), *transBox->list(), false, totals);
     taxText->setText(totals.taxText);
     balText->setText(totals.balText);
-    LedgerFiles::saveLedger(theLedger, *accountsBox->list(), *transBox->list(), LedgerFiles::SaveLists::BothWithRows);
+    saveLedgerFiles(LedgerFiles::SaveLists::BothWithRows);
 }
 
 void SummaryWindow::settleOpenedTotals()
@@ -183,7 +244,7 @@ void SummaryWindow::settleOpenedTotals()
     taxText->setText(totals.taxText);
     balText->setText(totals.balText);
     if (!agreed)
-        LedgerFiles::saveLedger(theLedger, *accountsBox->list(), *transBox->list(), LedgerFiles::SaveLists::BothWithRows);
+        saveLedgerFiles(LedgerFiles::SaveLists::BothWithRows);
 }
 
 void SummaryWindow::LedgerList_CellLostFocus(int row, const QString& typed)
@@ -221,8 +282,6 @@ void SummaryWindow::LedgerList_CellLostFocus(int row, const QString& typed)
     }
     // The files and BookList change in one step: all of it or none of it,
     // whenever the program may die; a step that fails leaves the old name.
-    if (!m_bookListProblem.isEmpty())
-        return;
     names[row] = name;
     const LedgerFiles::ListChange renamed
         = LedgerFiles::renameLedger(ListboxManager::ProgramDataFolder, old, name, names,
@@ -231,23 +290,32 @@ void SummaryWindow::LedgerList_CellLostFocus(int row, const QString& typed)
         MsgBox(notRenamedMessage(old, renamed.problem), this);
         return;
     }
-    if (!renamed.problem.isEmpty()) {
-        // Under way but not finished: the next start finishes it. Until
-        // then nothing of the ledger is saved, so nothing stands in the way.
+    // BookList lists every ledger shown now, or will once the rename is
+    // finished.
+    m_unlisted = {};
+    if (renamed.finishing) {
+        // Under way but not finished: the next save or start finishes it.
+        // Until then the ledger is not open, nor opened: its files stand
+        // between the two names.
         LedgerList->setCell(row, 0, name);
         if (isOpen) {
             theLedger.clear();
             LedgerList->setListIndex(-1);
         }
-        MsgBox(QStringLiteral("The ledger \"%1\" was renamed, but the disk did not confirm every step (%2). "
-                              "Coinwheel finishes it when it next starts.")
-                   .arg(name.trimmed(), renamed.problem),
+        MsgBox(QStringLiteral("The ledger \"%1\" is being renamed \"%2\", but a step failed (%3). Coinwheel finishes "
+                              "the rename at the next save or when it next starts; until then the ledger cannot be "
+                              "opened.")
+                   .arg(old.trimmed(), name.trimmed(), renamed.problem),
                this);
         return;
     }
     LedgerList->setCell(row, 0, name);
     if (isOpen)
         theLedger = name;
+    if (!renamed.problem.isEmpty())
+        MsgBox(QStringLiteral("The ledger \"%1\" was renamed, but the disk did not confirm it (%2).")
+                   .arg(name.trimmed(), renamed.problem),
+               this);
 }
 
 void SummaryWindow::addgroupbutton_Action()
@@ -288,9 +356,14 @@ void SummaryWindow::deletegroupbutton_Action()
                this);
         return;
     }
-    if (!deleted.problem.isEmpty())
-        MsgBox(QStringLiteral("The ledger \"%1\" was deleted, but the disk did not confirm every step (%2). "
-                              "Coinwheel finishes it when it next starts.")
+    m_unlisted = {}; // BookList lists every ledger left, or will once the deletion is finished
+    if (deleted.finishing)
+        MsgBox(QStringLiteral("The ledger \"%1\" is being deleted, but a step failed (%2). Coinwheel finishes the "
+                              "deletion at the next save or when it next starts.")
+                   .arg(doomed.trimmed(), deleted.problem),
+               this);
+    else if (!deleted.problem.isEmpty())
+        MsgBox(QStringLiteral("The ledger \"%1\" was deleted, but the disk did not confirm it (%2).")
                    .arg(doomed.trimmed(), deleted.problem),
                this);
     // The deleted ledger is no longer open: the switch that follows saves nothing of it.

@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -43,22 +44,47 @@ bool writeAtomicUntold(const QString& path, const QByteArray& bytes);
 // copy is in place once true, though its folder's sync may have failed).
 bool copyFile(const QString& from, const QString& to);
 
+// A save that failed, as the user is told of it: which file, why, and
+// what the user will find.
+struct Failure {
+    QString path;   // the file that could not be saved
+    QString reason; // why: the system's text, or "<file>: <text>" where another file stopped it
+    enum Kept {
+        OldKept,    // nothing changed: the file holds its previous version
+        Finishing,  // an action on several files is under way: its record stands and its
+                    // new files are written, and the next save or start finishes it
+        Unconfirmed // the new version is in place, but the disk did not confirm it
+    } kept = OldKept;
+    // Set when an earlier action left under way, which could not be
+    // finished, kept this one from beginning: what it was and why.
+    QString earlierAction;
+    QString earlierProblem;
+};
+
 // An action that changes several files (a ledger's two files, BookList,
 // renames and removals of a ledger's files) is all or nothing under a kill:
 // the new contents are written and synced to temporary files first, then a
 // record naming every step of the action is written, the steps are carried
 // out in order, the folders synced and the record removed. A process that
 // dies before the record stands leaves every file as it was; one that dies
-// after leaves the record, and the next start finishes it
-// (finishPendingChanges), so the files are as after the action.
+// after leaves the record, and the next start (or the next action) finishes
+// it with the same code that carries the steps out here. A step that fails
+// stops the action there: the record and every new file it names stay for
+// the next try. The record names its files relative to the folder above
+// the one that holds it, and never acts on a file elsewhere.
 class Changes {
 public:
-    // The record lives in `recordFolder` (the data folder). A failure is
-    // told (with the first replaced file) unless `tell` is false.
+    // The record lives in `recordFolder` (the data folder); the action's
+    // files lie there and in the folder above. A failure is told (with the
+    // file it concerns) unless `tell` is false.
     explicit Changes(const QString& recordFolder, bool tell = true);
     ~Changes(); // an uncommitted set leaves no temporary file
     Changes(const Changes&) = delete;
     Changes& operator=(const Changes&) = delete;
+
+    // What the action is, for the user should it be left under way
+    // ("renaming the ledger \"Home\" to \"Office\"").
+    void describe(const QString& action) { m_about = action; }
 
     // The new contents of `path`, written and synced now beside it under
     // the writer's rules (links followed, owner and mode kept, only a
@@ -72,37 +98,66 @@ public:
     // `path` is removed at commit, when it exists.
     void remove(const QString& path);
 
-    // Carries the set out. False when it could not: problem() says which
-    // file and why ("<path>: <reason>"). A failure before any file was
-    // touched (a step refused, the record not written) leaves every file as
-    // it was; one once the first step was taken (begun()) leaves the
-    // record, so that the next start finishes the action.
+    // What a commit came to.
+    enum class Outcome {
+        Done,        // every step is taken and on the disk
+        Unchanged,   // nothing changed: every file is as it was
+        Finishing,   // under way: the record stands, and the next save or start finishes it
+        Unconfirmed, // every step is taken, but the disk did not confirm the last of them
+    };
+    // Carries the set out, first finishing an earlier action left under
+    // way (while that cannot be finished, this one does not begin). False
+    // when it could not: problem() says which file and why
+    // ("<path>: <reason>") and outcome() what the files hold.
     bool commit();
     QString problem() const { return m_problem; }
-    bool begun() const { return m_begun; }
+    Outcome outcome() const { return m_outcome; }
+    // Whether the files changed, or are sure to once the action is finished.
+    bool begun() const { return m_outcome != Outcome::Unchanged; }
 
 private:
     struct Step;
-    QByteArray m_recordFolder;
+    bool fail(const QString& shown, const QString& reason, Outcome outcome, const QString& problemPath = QString());
+    QString m_recordFolder;
     std::vector<Step> m_steps;
+    QString m_about;
     bool m_tell = true;
     bool m_failed = false;
-    bool m_begun = false;
+    Outcome m_outcome = Outcome::Unchanged;
     QString m_problem;
+    Failure m_earlier;
 };
 
-// At start, with the data folder's lock held: carries out what a record in
-// `recordFolder` names, then removes the record. A record that is not
-// whole or not the program's is removed without acting on it. Returns
-// false when a step could not be finished (the record then stays).
-bool finishPendingChanges(const QString& recordFolder);
+// What stands of an action left under way once finishing it was tried.
+struct PendingChanges {
+    bool standing = false;   // a record stands: the action could not be finished
+    bool unreadable = false; // ... nor its record read: it may concern any file
+    QString action;          // what the action was, as the record says
+    QString problem;         // "<path>: <reason>" of what stopped the finishing
+    QStringList files;       // every file the record names, by its full path
+    QList<QByteArray> needed; // the new files it still needs: nobody's leftovers
+    // The files it has still to replace, each with the file that holds its
+    // new version (full paths).
+    QList<QPair<QString, QString>> newVersions;
+    bool finished() const { return !standing; }
+};
+// With the data folder's lock held (at start, and before every action):
+// carries out what a record in `recordFolder` names, with the same code
+// and rules as the action, and then removes the record. A record that is
+// not whole or not the program's is removed without acting on it. A step
+// that fails, or one that cannot be known to be done, stops it: the record
+// and every new file it names then stay.
+PendingChanges finishPendingChanges(const QString& recordFolder);
 // The name of that record in its folder.
 QString pendingChangesName();
 
 // Removes the temporary files of saves that were killed, from `folder`
 // only (not below it): files named as the writer names its temporary
-// files, and nothing else. Returns how many were removed.
-int removeLeftovers(const QString& folder);
+// files, and nothing else; never one of `needed` (native paths). Returns
+// how many were removed.
+int removeLeftovers(const QString& folder, const QList<QByteArray>& needed = {});
+// Whether a file name is one the writer gives its temporary files.
+bool isTemporaryName(QStringView name);
 
 // Reads the whole file; false when it does not exist or cannot be read.
 bool readAll(const QString& path, QByteArray& out);
@@ -174,12 +229,9 @@ QList<QStringView> splitLines(QStringView text);
 
 // Who is told about a file that could not be saved. The window layer
 // installs one that shows a message; without one, failures are silent.
-using FailureHandler = std::function<void(const QString& path)>;
+using FailureHandler = std::function<void(const Failure& failure)>;
 void setFailureHandler(FailureHandler handler);
-void reportFailure(const QString& path);
-// Whether the file of the last failure still holds its previous version
-// (false only when the new file was in place but the folder's sync failed).
-bool oldFileKept();
+void reportFailure(const Failure& failure);
 
 // The call that flushes a file or a folder to the disk (fsync by default).
 // Returns 0 or -1 with errno set, like fsync; nullptr restores fsync.

@@ -2,6 +2,7 @@
 // from the per-account window, with a repeat falling due or without, and a
 // transfer's two rows, each replace the ledger's two files exactly once
 // (counted as the folder sees them), and a disk that fails is told once.
+#include "app/app.h"
 #include "editors/transactionwindow.h"
 #include "editors/transferwindow.h"
 #include "ledger/cells.h"
@@ -178,9 +179,7 @@ private Q_SLOTS:
         LedgerFiles::writeBookList(ListboxManager::ProgramDataFolder, {kLedger});
         Clock::setFixed(QDateTime(QDate(2024, 6, 15), QTime(12, 0)));
         // As the program tells of a file it could not save.
-        TextFile::setFailureHandler([](const QString& path) {
-            MsgBox(QStringLiteral("The file \"%1\" could not be saved.").arg(QFileInfo(path).fileName()));
-        });
+        TextFile::setFailureHandler([](const TextFile::Failure& f) { MsgBox(App::saveFailureMessage(f)); });
         main = SummaryWindow::instance();
     }
 

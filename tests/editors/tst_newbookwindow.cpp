@@ -81,8 +81,10 @@ private Q_SLOTS:
         sw()->LedgerList->setListIndex(-1);
         sw()->LedgerList->deleteAllRows();
         sw()->theLedger.clear();
-        for (const QString& l : {"  Home", "  Work", "   Work", "  Garden"})
-            LedgerFiles::removeFiles(ListboxManager::ProgramDataFolder, l);
+        for (const QString& l : {"  Home", "  Work", "   Work", "  Garden"}) {
+            for (const QString& f : {LedgerFiles::accountFile(l), LedgerFiles::transFile(l), LedgerFiles::notesFile(l)})
+                QFile::remove(ListboxManager::ProgramDataFolder + QLatin1Char('/') + f);
+        }
         openHome();
     }
 

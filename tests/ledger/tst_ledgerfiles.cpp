@@ -77,7 +77,7 @@ private Q_SLOTS:
         QCOMPARE(bookList(), QStringList());
     }
 
-    void removeFilesDeletesOnlyThatLedgersThreeFiles()
+    void deleteLedgerRemovesOnlyThatLedgersThreeFiles()
     {
         touch("  HomeAccountData");
         touch("  HomeTransData");
@@ -85,17 +85,20 @@ private Q_SLOTS:
         touch("  HomesteadTransData");
         touch("  homeTransData");
         touch("  OnlyTransTransData");
-        LedgerFiles::removeFiles(m_data, "  Home");
+        QVERIFY(LedgerFiles::deleteLedger(m_data, "  Home", {}, false).done);
         QVERIFY(!exists("  HomeAccountData"));
         QVERIFY(!exists("  HomeTransData"));
         QVERIFY(!exists("  HomeNotes"));
         QVERIFY(exists("  HomesteadTransData"));
         QVERIFY(exists("  homeTransData")); // names are used unchanged, case included
 
-        LedgerFiles::removeFiles(m_data, "  OnlyTrans"); // only a transaction file
+        QVERIFY(LedgerFiles::deleteLedger(m_data, "  OnlyTrans", {}, false).done); // only a transaction file
         QVERIFY(!exists("  OnlyTransTransData"));
-        LedgerFiles::removeFiles(m_data, "  NoFiles"); // nothing to do, no failure
-        LedgerFiles::removeFiles(m_data, QString());   // never the bare "AccountData" family
+        const LedgerFiles::ListChange none = LedgerFiles::deleteLedger(m_data, "  NoFiles", {}, false);
+        QVERIFY(none.done && none.problem.isEmpty()); // nothing to remove, no failure
+        touch("AccountData");
+        QVERIFY(LedgerFiles::deleteLedger(m_data, QString(), {}, false).done);
+        QVERIFY(exists("AccountData")); // never the bare "AccountData" family
     }
 
     void ledgerNameProblems_data()
@@ -144,7 +147,7 @@ private Q_SLOTS:
         ListModel rows(1);
         rows.addRowCells({QStringLiteral("x")});
         QVERIFY(ListboxManager::saveListBox(rows, LedgerFiles::transFile(name)));
-        LedgerFiles::removeFiles(m_data, name);
+        QVERIFY(LedgerFiles::deleteLedger(m_data, name, {}, false).done);
         QVERIFY(!exists(LedgerFiles::accountFile(name)));
     }
 
@@ -181,7 +184,7 @@ private Q_SLOTS:
             ListboxManager::loadListBox(read, LedgerFiles::transFile(name));
             QCOMPARE(read.rowCount(), 0);
         }
-        LedgerFiles::removeFiles(m_data, name);
+        LedgerFiles::deleteLedger(m_data, name, {}, false);
         QVERIFY(!LedgerRename::filesFree(m_data, QStringLiteral("  Home"), name));
         QVERIFY(!LedgerFiles::renameLedger(m_data, name, QStringLiteral("  Carried"), {}).done);
         QVERIFY(!LedgerFiles::renameLedger(m_data, QStringLiteral("  Home"), name, {}).done);

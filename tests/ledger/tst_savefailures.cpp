@@ -150,7 +150,7 @@ private Q_SLOTS:
     void init()
     {
         m_told.clear();
-        TextFile::setFailureHandler([this](const QString& path) { m_told << QFileInfo(path).fileName(); });
+        TextFile::setFailureHandler([this](const TextFile::Failure& f) { m_told << QFileInfo(f.path).fileName(); });
     }
     void cleanup() { TextFile::setFailureHandler(nullptr); }
 
@@ -191,9 +191,9 @@ private Q_SLOTS:
                 failing.emplace(1);
                 break;
             case Fault::FolderSync:
-                // The two new files', the record's and its folder's, then
-                // the folder's once the files are in place.
-                failing.emplace(5);
+                // The two new files', their folder's, the record's and its
+                // folder's, then the folder's once the files are in place.
+                failing.emplace(6);
                 break;
             case Fault::ReadOnlyFolder:
                 readOnly.emplace(dir.path());
@@ -209,7 +209,7 @@ private Q_SLOTS:
         QCOMPARE(m_told, QStringList{kLedger + QStringLiteral("TransData")});
         QCOMPARE(readFile(dir.filePath(kLedger + QStringLiteral("AccountData"))) == acc, oldTransKept);
         QCOMPARE(readFile(dir.filePath(kLedger + QStringLiteral("TransData"))) == trans, oldTransKept);
-        QVERIFY(TextFile::finishPendingChanges(dir.path()));
+        QVERIFY(TextFile::finishPendingChanges(dir.path()).finished());
         QCOMPARE(folderEntries(dir.path()), before);
     }
 };

@@ -353,7 +353,7 @@ private Q_SLOTS:
     {
         ListboxManager::ProgramDataFolder = TestEnv::dataFolder();
         Clock::setFixed(QDateTime(QDate(2024, 6, 15), QTime(12, 0)));
-        TextFile::setFailureHandler([this](const QString& path) { m_told << QFileInfo(path).fileName(); });
+        TextFile::setFailureHandler([this](const TextFile::Failure& f) { m_told << QFileInfo(f.path).fileName(); });
     }
 
     void init()
@@ -613,14 +613,14 @@ private Q_SLOTS:
 
         if (fault == QLatin1String("rename")) {
             QCOMPARE(rowOf(w, QStringLiteral("  Market")), 1);
-            QVERIFY2(!seam().messages.isEmpty() && seam().messages.last().startsWith("The ledger \"Market\" was renamed, but")
+            QVERIFY2(!seam().messages.isEmpty() && seam().messages.last().startsWith("The ledger \"Shop\" is being renamed \"Market\", but a step failed")
                          && seam().messages.last().contains(LedgerFiles::notesFile(kShop)),
                      qPrintable(seam().messages.join(QLatin1Char('\n'))));
             // Nothing of it is saved until then: it is no longer open.
             QVERIFY(w->theLedger.isEmpty());
             w->close();
             QCoreApplication::processEvents();
-            QVERIFY(TextFile::finishPendingChanges(ListboxManager::ProgramDataFolder));
+            QVERIFY(TextFile::finishPendingChanges(ListboxManager::ProgramDataFolder).finished());
             const QMap<QString, QByteArray> after = snapshot();
             QCOMPARE(after.value(QStringLiteral("BookList")), QByteArray("  Home\n  Market\n"));
             QCOMPARE(after.value(LedgerFiles::notesFile(QStringLiteral("  Market"))), before.value(LedgerFiles::notesFile(kShop)));

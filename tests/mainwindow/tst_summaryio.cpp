@@ -289,7 +289,7 @@ private Q_SLOTS:
         // A save that fails is passed over: nobody is told, the old file
         // stays.
         int told = 0;
-        TextFile::setFailureHandler([&](const QString&) { ++told; });
+        TextFile::setFailureHandler([&](const TextFile::Failure&) { ++told; });
         TextFile::setSyncFunction([](int) {
             errno = EIO;
             return -1;

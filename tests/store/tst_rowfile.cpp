@@ -168,7 +168,7 @@ private Q_SLOTS:
         QVERIFY(marker.open(QIODevice::WriteOnly));
         marker.close();
         QStringList told;
-        TextFile::setFailureHandler([&](const QString& p) { told << p; });
+        TextFile::setFailureHandler([&](const TextFile::Failure& f) { told << f.path; });
         ListModel m(2);
         m.addRowCells({"new", "row"});
         const bool ok = ListboxManager::saveListBox(m, "  BlockedTransData");

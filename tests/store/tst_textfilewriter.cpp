@@ -45,7 +45,7 @@ int saveAsAnotherUser(int, char** argv)
     if (::geteuid() == 0)
         return 4;
     const QString path = QFile::decodeName(argv[2]);
-    TextFile::setFailureHandler([](const QString& p) { std::printf("told %s\n", qPrintable(p)); });
+    TextFile::setFailureHandler([](const TextFile::Failure& f) { std::printf("told %s\n", qPrintable(f.path)); });
     const bool saved = TextFile::writeAtomic(path, "new\n");
     std::fflush(stdout);
     return saved ? 1 : 0;
@@ -133,7 +133,7 @@ private Q_SLOTS:
             QCOMPARE(::symlink(node.constData(), native.constData()), 0);
         }
         QStringList told;
-        TextFile::setFailureHandler([&](const QString& p) { told << p; });
+        TextFile::setFailureHandler([&](const TextFile::Failure& f) { told << f.path; });
         const bool saved = TextFile::writeAtomic(path, "new\n");
         const bool savedPrivate = TextFile::writeAtomicPrivate(path, "new\n");
         TextFile::setFailureHandler(nullptr);

@@ -90,7 +90,7 @@ private Q_SLOTS:
         f.close();
         windowSpecs() = {{QStringLiteral("Coinwheel"), 9, 9, 9, 9}};
         int told = 0;
-        TextFile::setFailureHandler([&](const QString&) { ++told; });
+        TextFile::setFailureHandler([&](const TextFile::Failure&) { ++told; });
         TextFile::setSyncFunction([](int) {
             errno = EIO;
             return -1;
