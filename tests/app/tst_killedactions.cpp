@@ -1,7 +1,9 @@
 // An action that changes several files, killed at each of its renames and
 // removals in turn: the next start of the real program finds the files as
 // they were before the action or as they are after it, never between, and
-// no temporary file of the program's is left.
+// no temporary file of the program's is left. And two faults in a row, as a
+// failing disk gives them: killed so, then the next start failing at one
+// file operation of its finishing (each in turn), then a normal start.
 //
 // A child process (this test's binary) opens a ledger on the real windows
 // and runs one action; the failing disk (tests/faultshim/iofaultshim.cpp)
@@ -14,6 +16,7 @@
 #include "editors/newbookwindow.h"
 #include "editors/transactionwindow.h"
 #include "editors/transferwindow.h"
+#include "ledger/textimport.h"
 #include "ledger/cells.h"
 #include "mainwindow/summarywindow.h"
 #include "platform/clock.h"
@@ -161,6 +164,19 @@ void runAction(SummaryWindow* w, const QString& action)
         AccountWindow* base = AccountWindow::current();
         QTest::keyClicks(base->EditField3, QStringLiteral("50"));
         QTest::mouseClick(base->PushButton1, Qt::LeftButton);
+    } else if (action == QLatin1String("transfer")) {
+        w->showTransferWindow();
+        transferWindow* t = transferWindow::instance();
+        TestEnv::waitFor([&] { return t->ListBox1->rowCount() == w->accountsBox->rowCount(); });
+        t->ListBox1->setListIndex(rowNamed(t->ListBox1, 0, QStringLiteral("Salary")));
+        t->ListBox2->setListIndex(rowNamed(t->ListBox2, 0, QStringLiteral("Rent")));
+        t->EditField1->selectAll();
+        QTest::keyClicks(t->EditField1, QStringLiteral("50"));
+        QTest::mouseClick(t->transBtn, Qt::LeftButton);
+    } else if (action == QLatin1String("import")) {
+        const QString source = qEnvironmentVariable("HOME") + QStringLiteral("/statement.csv");
+        writeFile(source, "1,Rent,20240301,-12.50,Plumber\n2,Salary,20240325,2000.00,Pay\n");
+        w->importTransactions(source, TextImport::Settings{});
     } else if (action == QLatin1String("booking")) {
         w->showTransactionEditor();
         TransactionWindow* e = TransactionWindow::instance();
@@ -278,6 +294,70 @@ class TestKilledActions : public QObject {
         return program.process.waitForFinished(120000) && started;
     }
 
+    // Starts the real program with the failing disk watching the data root:
+    // the nth `op` fails with EIO (none when `op` is empty), and every
+    // operation is logged to `log` when given. Quits it once it holds the
+    // data folder's lock, as startAndQuit.
+    static bool startFailing(const QString& home, const QString& op, int n, const QString& log = {})
+    {
+        RealProgram program(RealProgram::under(home));
+        if (!program.available() || !program.failFileOperation(dataRoot(home) + QLatin1Char('/'), op, "EIO", n))
+            return false;
+        if (!log.isEmpty()) {
+            QProcessEnvironment env = program.process.processEnvironment();
+            env.insert("CW_FAULT_LOG", log);
+            program.process.setProcessEnvironment(env);
+        }
+        program.process.setStandardErrorFile(QProcess::nullDevice());
+        FileOpens opens(dataRoot(home) + QStringLiteral("/Books"));
+        program.start();
+        const bool started = TestEnv::waitFor([&] { return opens.opened(QStringLiteral("Coinwheel.lock")); }, 120000);
+        program.signal(SIGTERM);
+        return program.process.waitForFinished(120000) && started;
+    }
+
+    // The file operations a start makes with the lock held before it reads
+    // BookList (the finishing of an action left under way and the sweep of
+    // leftovers), as (kind, number) by the log of a start.
+    static QList<QPair<QString, int>> startOps(const QString& log)
+    {
+        QList<QPair<QString, int>> out;
+        QFile f(log);
+        if (!f.open(QIODevice::ReadOnly))
+            return out;
+        bool in = false;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            const QList<QByteArray> w = line.split(' ');
+            if (w.size() < 3)
+                continue;
+            if (w[0] == "open" && line.endsWith("/Coinwheel.lock")) {
+                in = true;
+                continue;
+            }
+            if (w[0] == "open" && line.endsWith("/BookList"))
+                break;
+            if (in && QList<QByteArray>{"open", "read", "rename", "unlink", "sync"}.contains(w[0]))
+                out.append({QString::fromLatin1(w[0]), w[1].toInt()});
+        }
+        return out;
+    }
+
+    static bool copyTree(const QString& from, const QString& to)
+    {
+        QDir(to).removeRecursively();
+        return QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), from, to}) == 0;
+    }
+
+    // The files that are between the two states, by name.
+    static QStringList between(const Files& now, const Files& was, const Files& is)
+    {
+        QStringList out;
+        for (const QString& k : now.keys() + was.keys() + is.keys())
+            if (now.value(k) != was.value(k) && now.value(k) != is.value(k) && !out.contains(k))
+                out << k;
+        return out;
+    }
+
     // The renames and unlinks the action made, by kind: their numbers
     // counted from the child's start.
     static QMap<QString, QList<int>> actionOps(const QString& log)
@@ -357,6 +437,178 @@ private Q_SLOTS:
         }
         QVERIFY(runs > 0);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // Killed at each step of an action, then the next start failing once at
+    // each file operation it makes with the lock held, then a normal start:
+    // every file is as before the action or as after it, no ledger is
+    // listed without its files and no file is unlisted (the two states
+    // hold neither), and no temporary file nor record is left.
+    void killedThenFailingStartThenStart_data()
+    {
+        QTest::addColumn<QString>("action");
+        for (const char* a : {"booking", "transfer", "import", "renameAccount", "deleteAccount", "createLedger",
+                              "renameLedger", "deleteLedger"})
+            QTest::newRow(a) << QString::fromLatin1(a);
+    }
+    void killedThenFailingStartThenStart()
+    {
+        QFETCH(QString, action);
+        // Some hundred starts of the program an action: CTest runs the
+        // actions one by one (tst_killedactions_twofaults_*), side by side.
+        if (!qEnvironmentVariableIsSet("CW_TWO_FAULTS"))
+            QSKIP("run one action at a time, as tst_killedactions_twofaults_<action>");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = dir.path();
+        runChild(folder, action);
+        QFile before(folder + QStringLiteral("/report.before"));
+        QFile after(folder + QStringLiteral("/report.after"));
+        QVERIFY(before.open(QIODevice::ReadOnly) && after.open(QIODevice::ReadOnly));
+        const Files was = parse(before.readAll());
+        const Files is = parse(after.readAll());
+        QVERIFY(was != is);
+        const QMap<QString, QList<int>> ops = actionOps(folder + QStringLiteral("/ops.log"));
+        QVERIFY(!ops.value("rename").isEmpty());
+
+        QStringList problems;
+        int pairs = 0;
+        const QString killed = folder + QStringLiteral("/killed");
+        for (auto kind = ops.cbegin(); kind != ops.cend(); ++kind) {
+            for (int n : kind.value()) {
+                const QString home = runChild(folder, action, kind.key(), n);
+                QVERIFY(copyTree(home, killed));
+                // What the next start does with this, counted on a copy.
+                const QString log = folder + QStringLiteral("/start.log");
+                QFile::remove(log);
+                QVERIFY(startFailing(home, QString(), 0, log));
+                QVERIFY(copyTree(killed, home));
+                for (const auto& [op, at] : startOps(log)) {
+                    const QString id = QStringLiteral("killed at %1 #%2, then %3 #%4 failed").arg(kind.key()).arg(n).arg(op).arg(at);
+                    QVERIFY(copyTree(killed, home));
+                    ++pairs;
+                    if (!startFailing(home, op, at) || !startAndQuit(home)) {
+                        problems << id + QStringLiteral(": the program did not start");
+                        continue;
+                    }
+                    const Files now = filesOf(home);
+                    if (now != was && now != is)
+                        problems << id + QStringLiteral(": between before and after: ") + between(now, was, is).join(QStringLiteral(", "));
+                    for (const QString& k : now.keys()) {
+                        if (k.contains(QLatin1String(".coinwheel-")))
+                            problems << id + QStringLiteral(": left ") + k;
+                    }
+                }
+            }
+        }
+        qInfo("%d pairs of faults", pairs);
+        QVERIFY(pairs > 0);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // The order of an action's syncs, on the failing disk's log of its
+    // operations: each new file is synced, then the folders that hold the
+    // new files, before the record is put in place; the record's folder is
+    // synced before the first step; the folders the steps changed are
+    // synced before the record goes.
+    void syncsComeInTheirOrder_data()
+    {
+        QTest::addColumn<QString>("action");
+        for (const char* a : {"booking", "renameLedger", "deleteLedger"})
+            QTest::newRow(a) << QString::fromLatin1(a);
+    }
+    void syncsComeInTheirOrder()
+    {
+        QFETCH(QString, action);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        runChild(dir.path(), action);
+        QFile f(dir.path() + QStringLiteral("/ops.log"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        // The action's operations: kind and path, in order.
+        QList<QPair<QByteArray, QByteArray>> seq;
+        bool in = false;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            if (line == "mark action")
+                in = true;
+            else if (line == "mark done")
+                in = false;
+            const QList<QByteArray> w = line.split(' ');
+            if (in && w.size() >= 3 && QList<QByteArray>{"sync", "rename", "unlink"}.contains(w[0]))
+                seq.append({w[0], line.mid(w[0].size() + w[1].size() + 2)});
+        }
+        auto index = [&](const QByteArray& kind, auto&& pred, bool last = false) {
+            int found = -1;
+            for (int i = 0; i < seq.size(); ++i) {
+                if (seq[i].first == kind && pred(seq[i].second)) {
+                    found = i;
+                    if (!last)
+                        break;
+                }
+            }
+            return found;
+        };
+        auto isRecord = [](const QByteArray& p) { return p.endsWith("/.coinwheel-changes"); };
+        auto isRecordTemp = [](const QByteArray& p) { return p.contains("/..coinwheel-changes.coinwheel-save-"); };
+        auto isNewFile = [](const QByteArray& p) {
+            return p.contains(".coinwheel-save-") && !p.contains("..coinwheel-changes");
+        };
+        const int recordPlaced = index("rename", [&](const QByteArray& p) { return isRecordTemp(p); });
+        QVERIFY2(recordPlaced > 0, "the action wrote no record");
+        const QByteArray books = seq[recordPlaced].second.left(seq[recordPlaced].second.indexOf("/..coinwheel-changes"));
+        // Every new file and its folder synced before the record is put in place.
+        QStringList folders;
+        for (int i = 0; i < recordPlaced; ++i) {
+            if (seq[i].first == "sync" && isNewFile(seq[i].second))
+                folders << QString::fromUtf8(seq[i].second.left(seq[i].second.lastIndexOf('/')));
+        }
+        QVERIFY(!folders.isEmpty());
+        for (const QString& folderOfNew : folders) {
+            const int synced = index("sync", [&](const QByteArray& p) { return p == folderOfNew.toUtf8(); });
+            QVERIFY2(synced >= 0 && synced < recordPlaced, qPrintable(folderOfNew + QStringLiteral(" not synced before the record")));
+            const int lastNew = index("sync", [&](const QByteArray& p) {
+                return isNewFile(p) && p.startsWith(QByteArray(folderOfNew.toUtf8() + '/'));
+            }, true);
+            QVERIFY2(lastNew < synced, qPrintable(folderOfNew + QStringLiteral(" synced before its new files")));
+        }
+        // The record synced, then its folder, before the first step.
+        const int recordSynced = index("sync", [&](const QByteArray& p) { return isRecordTemp(p); });
+        QVERIFY(recordSynced >= 0 && recordSynced < recordPlaced);
+        int firstStep = -1;
+        for (int i = recordPlaced + 1; i < seq.size() && firstStep < 0; ++i) {
+            if (seq[i].first != "sync")
+                firstStep = i;
+        }
+        QVERIFY(firstStep > recordPlaced);
+        bool recordFolderSynced = false;
+        for (int i = recordPlaced + 1; i < firstStep; ++i)
+            recordFolderSynced = recordFolderSynced || (seq[i].first == "sync" && seq[i].second == books);
+        QVERIFY2(recordFolderSynced, "the record's folder is not synced before the first step");
+        // Every step's folder synced after the last step, before the record goes.
+        const int recordGone = index("unlink", isRecord);
+        QVERIFY(recordGone > firstStep);
+        int lastStep = firstStep;
+        for (int i = firstStep; i < recordGone; ++i) {
+            if (seq[i].first != "sync")
+                lastStep = i;
+        }
+        QStringList stepFolders;
+        for (int i = firstStep; i <= lastStep; ++i) {
+            if (seq[i].first == "sync")
+                continue;
+            const QByteArray& p = seq[i].second;
+            const qsizetype arrow = p.indexOf(" -> ");
+            const QList<QByteArray> paths = arrow < 0 ? QList<QByteArray>{p} : QList<QByteArray>{p.left(arrow), p.mid(arrow + 4)};
+            for (const QByteArray& path : paths)
+                stepFolders << QString::fromUtf8(path.left(path.lastIndexOf('/')));
+        }
+        stepFolders.removeDuplicates();
+        for (const QString& sf : stepFolders) {
+            bool synced = false;
+            for (int i = lastStep + 1; i < recordGone; ++i)
+                synced = synced || (seq[i].first == "sync" && seq[i].second == sf.toUtf8());
+            QVERIFY2(synced, qPrintable(sf + QStringLiteral(" not synced after the steps, before the record goes")));
+        }
     }
 
     // The temporary files of killed saves go at the next start, and
