@@ -81,6 +81,10 @@ private Q_SLOTS:
         touch(d.filePath("BothTransData"), "old");
         touch(d.filePath("  BothTransData"), "new");
         touch(d.filePath("WindowData"));
+        // The program's own new versions, which an action left under way
+        // may still need, are no ledger files of a user's.
+        touch(d.filePath(".  HomeTransData.coinwheel-save-AbC123"));
+        touch(d.filePath(".  HomeAccountData.coinwheel-save-x1Y2z3"));
         // A name that is not UTF-8 (an older Latin-1 "Café") is renamed by its bytes.
         const QByteArray latin1 = QFile::encodeName(data) + "/Caf\xe9TransData";
         QVERIFY(::close(::open(latin1.constData(), O_WRONLY | O_CREAT, 0644)) == 0);
@@ -92,7 +96,8 @@ private Q_SLOTS:
 
         const QStringList expected{"  HomeAccountData", "  HomeTransData", "HomeNotes", "  KeptAccountData",
                                    "   OneTransData", "  lowaccountdata", "  FolderTransData", "BothTransData",
-                                   "  BothTransData", "WindowData"};
+                                   "  BothTransData", "WindowData", ".  HomeTransData.coinwheel-save-AbC123",
+                                   ".  HomeAccountData.coinwheel-save-x1Y2z3"};
         for (const QString& name : expected)
             QVERIFY2(QFileInfo::exists(d.filePath(name)), qPrintable(name));
         QVERIFY(!QFileInfo::exists(d.filePath("HomeAccountData")));

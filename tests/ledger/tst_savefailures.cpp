@@ -116,7 +116,7 @@ struct FailingSync {
     ~FailingSync() { TextFile::setSyncFunction(nullptr); }
 };
 
-enum class Fault { FullDisk, FileSync, FolderSync, ReadOnlyFolder };
+enum class Fault { FullDisk, FileSync, RecordFolderSync, FolderSync, ReadOnlyFolder };
 } // namespace
 Q_DECLARE_METATYPE(Fault)
 
@@ -167,6 +167,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("oldTransKept");
         QTest::newRow("full disk") << Fault::FullDisk << true;
         QTest::newRow("the file's sync") << Fault::FileSync << true;
+        QTest::newRow("the record folder's sync") << Fault::RecordFolderSync << true;
         QTest::newRow("the folder's sync") << Fault::FolderSync << false;
         QTest::newRow("read-only folder") << Fault::ReadOnlyFolder << true;
     }
@@ -190,9 +191,13 @@ private Q_SLOTS:
             case Fault::FileSync:
                 failing.emplace(1);
                 break;
+            case Fault::RecordFolderSync:
+                // The two new files', their folder's, the record's, then its
+                // folder's: a record the disk did not confirm is no record.
+                failing.emplace(5);
+                break;
             case Fault::FolderSync:
-                // The two new files', their folder's, the record's and its
-                // folder's, then the folder's once the files are in place.
+                // ... then the folder's once the files are in place.
                 failing.emplace(6);
                 break;
             case Fault::ReadOnlyFolder:

@@ -8,6 +8,7 @@
 // unlink, which stand in front of the C library's for the whole process
 // (its windows and Qt included); each passes every call through unless a
 // fault is armed for that file. Syncs fail through the writer's own seam.
+#include "app/app.h"
 #include "app/prefswindow.h"
 #include "editors/accountwindow.h"
 #include "editors/newbookwindow.h"
@@ -48,8 +49,9 @@ std::atomic<Read> g_read{NoReadFault};
 char g_readTarget[256];
 std::atomic<int> g_readFd{-1};
 std::atomic<int> g_readsOfTarget{0};
-// The file whose rename (as the source) or unlink fails.
+// The file whose rename (as the source, or as the destination) or unlink fails.
 char g_renameTarget[256];
+char g_renameToTarget[256];
 char g_unlinkTarget[256];
 // A path part whose sync fails.
 char g_syncTarget[256];
@@ -117,7 +119,7 @@ void clearAll()
 {
     g_read = NoReadFault;
     g_readFd = -1;
-    g_readTarget[0] = g_renameTarget[0] = g_unlinkTarget[0] = g_syncTarget[0] = 0;
+    g_readTarget[0] = g_renameTarget[0] = g_renameToTarget[0] = g_unlinkTarget[0] = g_syncTarget[0] = 0;
     TextFile::setSyncFunction(nullptr);
 }
 
@@ -179,7 +181,7 @@ int close(int fd)
 int rename(const char* from, const char* to)
 {
     static auto call = Fault::real<int (*)(const char*, const char*)>("rename");
-    if (Fault::endsWith(from, Fault::g_renameTarget)) {
+    if (Fault::endsWith(from, Fault::g_renameTarget) || Fault::endsWith(to, Fault::g_renameToTarget)) {
         errno = EIO;
         return -1;
     }
@@ -353,11 +355,11 @@ private Q_SLOTS:
     {
         ListboxManager::ProgramDataFolder = TestEnv::dataFolder();
         Clock::setFixed(QDateTime(QDate(2024, 6, 15), QTime(12, 0)));
-        TextFile::setFailureHandler([this](const TextFile::Failure& f) { m_told << QFileInfo(f.path).fileName(); });
     }
 
     void init()
     {
+        TextFile::setFailureHandler([this](const TextFile::Failure& f) { m_told << QFileInfo(f.path).fileName(); });
         Fault::clearAll();
         makeLedgers();
         m_told.clear();
@@ -716,6 +718,176 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(dataPath(LedgerFiles::accountFile(kShop))));
         QVERIFY(QFile::exists(dataPath(LedgerFiles::transFile(kShop))));
         QVERIFY2(toldOf(dataPath(LedgerFiles::transFile(kShop))), qPrintable(seam().messages.join(QLatin1Char('\n'))));
+    }
+    // --- an action left under way in the running program ----------------------
+
+    // What the program tells the user of a save that failed.
+    static void tellAsTheProgramDoes()
+    {
+        TextFile::setFailureHandler([](const TextFile::Failure& f) { MsgBox(App::saveFailureMessage(f)); });
+    }
+    static QString lastMessage() { return seam().messages.value(seam().messages.size() - 1); }
+    static bool standing() { return QFile::exists(dataPath(TextFile::pendingChangesName())); }
+
+    // A rename of the open ledger whose transactions could not be put in
+    // place: the ledger is not opened (its new transactions file is still a
+    // new version waiting) while the rename cannot be finished, another
+    // ledger opens but is not saved, and the user is told why; once the disk
+    // takes the step, the ledger opens whole.
+    void aLedgerWhoseRenameIsUnderWayIsNeverOpenedEmpty()
+    {
+        tellAsTheProgramDoes();
+        SummaryWindow* w = SummaryWindow::instance();
+        select(w, kShop);
+        QCOMPARE(w->transBox->rowCount(), 3);
+        const QMap<QString, QByteArray> before = snapshot();
+        Fault::set(Fault::g_renameToTarget, QStringLiteral("/  MarketTransData"));
+        w->LedgerList_CellLostFocus(rowOf(w, kShop), QStringLiteral("Market"));
+        QVERIFY2(lastMessage().startsWith("The ledger \"Shop\" is being renamed \"Market\", but a step failed"), qPrintable(lastMessage()));
+        QVERIFY(w->theLedger.isEmpty());
+
+        select(w, QStringLiteral("  Market"));
+        QVERIFY(!w->ledgerSelected());
+        QCOMPARE(w->transBox->rowCount(), 0);
+        QVERIFY2(lastMessage().startsWith("The ledger \"Market\" cannot be opened until an earlier change (renaming the "
+                                          "ledger \"Shop\" to \"Market\") is finished"),
+                 qPrintable(lastMessage()));
+
+        select(w, kHome);
+        QCOMPARE(w->theLedger, kHome);
+        changeFirstAmount(w);
+        w->calcAll();
+        QVERIFY2(lastMessage().startsWith("The file \"  HomeTransData\" could not be saved, because an earlier change, "
+                                          "renaming the ledger \"Shop\" to \"Market\", could not be finished"),
+                 qPrintable(lastMessage()));
+        QVERIFY(lastMessage().contains(QLatin1String("kept in the window")));
+        QCOMPARE(snapshot().value(LedgerFiles::transFile(kHome)), before.value(LedgerFiles::transFile(kHome)));
+
+        Fault::clearAll();
+        select(w, QStringLiteral("  Market"));
+        QCOMPARE(w->theLedger, QStringLiteral("  Market"));
+        QCOMPARE(w->transBox->rowCount(), 3);
+        w->close();
+        QCoreApplication::processEvents();
+        const QMap<QString, QByteArray> after = snapshot();
+        QCOMPARE(after.value(QStringLiteral("BookList")), QByteArray("  Home\n  Market\n"));
+        QCOMPARE(after.value(LedgerFiles::transFile(QStringLiteral("  Market"))), before.value(LedgerFiles::transFile(kShop)));
+        QCOMPARE(after.value(LedgerFiles::notesFile(QStringLiteral("  Market"))), before.value(LedgerFiles::notesFile(kShop)));
+        QVERIFY(after.value(LedgerFiles::transFile(kHome)).startsWith(QByteArray("@#@Sales@#@1/1/2024@#@Home row 0@#@@#@-1000.00")));
+        QCOMPARE(totalsMismatch(kHome), QString());
+        for (const QString& k : after.keys())
+            QVERIFY2(!k.startsWith(kShop) && !k.startsWith(QLatin1Char('.')), qPrintable(k));
+    }
+
+    // A second rename after one left under way is planned on the files as
+    // the first leaves them: the notes end under the last name.
+    void aSecondRenameFinishesTheFirstBeforeItIsPlanned()
+    {
+        SummaryWindow* w = SummaryWindow::instance();
+        const QMap<QString, QByteArray> before = snapshot();
+        Fault::set(Fault::g_renameTarget, LedgerFiles::notesFile(kShop));
+        w->LedgerList_CellLostFocus(rowOf(w, kShop), QStringLiteral("Market"));
+        QVERIFY(standing());
+        Fault::clearAll();
+        w->LedgerList_CellLostFocus(rowOf(w, QStringLiteral("  Market")), QStringLiteral("Club"));
+        QCOMPARE(rowOf(w, QStringLiteral("  Club")), 1);
+        const QMap<QString, QByteArray> after = snapshot();
+        QCOMPARE(after.value(LedgerFiles::notesFile(QStringLiteral("  Club"))), before.value(LedgerFiles::notesFile(kShop)));
+        QCOMPARE(after.value(LedgerFiles::transFile(QStringLiteral("  Club"))), before.value(LedgerFiles::transFile(kShop)));
+        QCOMPARE(after.value(QStringLiteral("BookList")), QByteArray("  Home\n  Club\n"));
+        for (const QString& k : after.keys())
+            QVERIFY2(!k.startsWith(kShop) && !k.startsWith(QStringLiteral("  Market")) && !k.startsWith(QLatin1Char('.')),
+                     qPrintable(k));
+    }
+
+    // A rename that is one step (a ledger with no files yet: BookList
+    // alone) and fails changes nothing, and says so.
+    void aRenameWhoseOnlyStepFailsKeepsTheOldName()
+    {
+        writeBytes(bookListPath(), "  Home\n  Shop\n  Empty\n");
+        SummaryWindow* w = SummaryWindow::instance();
+        QCOMPARE(rowOf(w, QStringLiteral("  Empty")), 2);
+        const QMap<QString, QByteArray> before = snapshot();
+        Fault::set(Fault::g_renameToTarget, QStringLiteral("/BookList"));
+        w->LedgerList_CellLostFocus(2, QStringLiteral("Vacant"));
+        Fault::clearAll();
+        QVERIFY2(lastMessage().startsWith("The ledger \"Empty\" could not be renamed"), qPrintable(lastMessage()));
+        QCOMPARE(w->LedgerList->cell(2, 0), QStringLiteral("  Empty"));
+        QVERIFY(!standing());
+        QCOMPARE(snapshot(), before);
+    }
+
+    // A record of an action that can never be finished (a folder stands in
+    // its place) keeps every save from beginning: the user is told that it
+    // is the cause, on screen; at the next start no ledger is opened over it.
+    void anActionThatCannotBeFinishedIsToldOnScreen()
+    {
+        tellAsTheProgramDoes();
+        SummaryWindow* w = SummaryWindow::instance();
+        select(w, kHome);
+        const QMap<QString, QByteArray> before = snapshot();
+        QVERIFY(QDir().mkpath(dataPath(TextFile::pendingChangesName())));
+        changeFirstAmount(w);
+        w->calcAll();
+        QVERIFY2(lastMessage().contains(QLatin1String("because an earlier change could not be finished"))
+                     && lastMessage().contains(dataPath(TextFile::pendingChangesName()) + QStringLiteral(": Is a folder")),
+                 qPrintable(lastMessage()));
+        w->close();
+        QCoreApplication::processEvents();
+        QVERIFY2(lastMessage().contains(QLatin1String("Coinwheel is quitting")), qPrintable(lastMessage()));
+        // The next start lists nothing it might open over the action, and says why.
+        seam().messages.clear();
+        w = SummaryWindow::instance();
+        QTRY_VERIFY(!seam().messages.isEmpty());
+        QVERIFY2(lastMessage().contains(dataPath(TextFile::pendingChangesName())), qPrintable(lastMessage()));
+        QCOMPARE(w->LedgerList->rowCount(), 0);
+        w->close();
+        QCoreApplication::processEvents();
+        QDir(dataPath(TextFile::pendingChangesName())).removeRecursively();
+        QCOMPARE(snapshot(), before);
+    }
+
+    // A booking whose save fails part-way tells what the user will find:
+    // the file that failed, whether the change is recorded (and finished
+    // later) or kept in the window; either way it reaches the files once.
+    void aBookingThatFailsPartWayTellsWhatTheUserWillFind_data()
+    {
+        QTest::addColumn<QString>("failing"); // the rename onto this file fails
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("transactions not put in place") << "/  HomeTransData" << "  HomeTransData"
+                                                       << "The change is recorded, and Coinwheel finishes saving it";
+        QTest::newRow("accounts not put in place") << "/  HomeAccountData" << "  HomeAccountData"
+                                                   << "The change is recorded, and Coinwheel finishes saving it";
+        QTest::newRow("its record not written") << "/.coinwheel-changes" << "  HomeTransData"
+                                                << "Its previous version is unchanged. The change is kept in the window";
+    }
+    void aBookingThatFailsPartWayTellsWhatTheUserWillFind()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QString, named);
+        QFETCH(QString, told);
+        tellAsTheProgramDoes();
+        SummaryWindow* w = SummaryWindow::instance();
+        select(w, kHome);
+        Fault::set(Fault::g_renameToTarget, failing);
+        w->showTransactionEditor();
+        TransactionWindow* e = TransactionWindow::instance();
+        QVERIFY(e->chooseAccount(QStringLiteral("Rent")));
+        QTest::keyClicks(e->EditField1, QStringLiteral("-25"));
+        QTest::keyClicks(e->EditField3, QStringLiteral("Plumber"));
+        QTest::mouseClick(e->PushButton1, Qt::LeftButton);
+        Fault::clearAll();
+        QCOMPARE(seam().messages.size(), 1);
+        QVERIFY2(lastMessage().startsWith(QStringLiteral("The file \"%1\" could not be saved (").arg(named))
+                     && lastMessage().contains(QLatin1String("Input/output error).")) && lastMessage().contains(told) && !lastMessage().contains(QLatin1String("did not confirm")),
+                 qPrintable(lastMessage()));
+        w->close();
+        QCoreApplication::processEvents();
+        const QByteArray trans = snapshot().value(LedgerFiles::transFile(kHome));
+        QCOMPARE(trans.count("@#@Plumber@#@"), 1);
+        QCOMPARE(totalsMismatch(kHome), QString());
+        QVERIFY(!standing());
     }
 };
 
