@@ -342,6 +342,22 @@ class TestKilledActions : public QObject {
         return out;
     }
 
+    // The action run cleanly on a fresh fixture: the files before and after
+    // it, and its renames and unlinks.
+    bool cleanRun(const QString& folder, const QString& action, Files& was, Files& is,
+                         QMap<QString, QList<int>>& ops)
+    {
+        runChild(folder, action);
+        QFile before(folder + QStringLiteral("/report.before"));
+        QFile after(folder + QStringLiteral("/report.after"));
+        if (!before.open(QIODevice::ReadOnly) || !after.open(QIODevice::ReadOnly))
+            return false;
+        was = parse(before.readAll());
+        is = parse(after.readAll());
+        ops = actionOps(folder + QStringLiteral("/ops.log"));
+        return !ops.value("rename").isEmpty();
+    }
+
     static bool copyTree(const QString& from, const QString& to)
     {
         QDir(to).removeRecursively();
@@ -363,6 +379,18 @@ class TestKilledActions : public QObject {
     static QMap<QString, QList<int>> actionOps(const QString& log)
     {
         QMap<QString, QList<int>> out;
+        for (const QByteArray& line : actionLines(log)) {
+            const QList<QByteArray> w = line.split(' ');
+            if (w.size() >= 3 && (w[0] == "rename" || w[0] == "unlink"))
+                out[QString::fromLatin1(w[0])].append(w[1].toInt());
+        }
+        return out;
+    }
+
+    // The lines of the failing disk's log the action wrote.
+    static QList<QByteArray> actionLines(const QString& log)
+    {
+        QList<QByteArray> out;
         QFile f(log);
         if (!f.open(QIODevice::ReadOnly))
             return out;
@@ -372,9 +400,8 @@ class TestKilledActions : public QObject {
                 in = true;
             else if (line == "mark done")
                 in = false;
-            const QList<QByteArray> w = line.split(' ');
-            if (in && w.size() >= 3 && (w[0] == "rename" || w[0] == "unlink"))
-                out[QString::fromLatin1(w[0])].append(w[1].toInt());
+            else if (in)
+                out.append(line);
         }
         return out;
     }
@@ -402,19 +429,14 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString folder = dir.path();
-        runChild(folder, action);
-        QFile before(folder + QStringLiteral("/report.before"));
-        QFile after(folder + QStringLiteral("/report.after"));
-        QVERIFY(before.open(QIODevice::ReadOnly) && after.open(QIODevice::ReadOnly));
-        const Files was = parse(before.readAll());
-        const Files is = parse(after.readAll());
+        Files was, is;
+        QMap<QString, QList<int>> ops;
+        QVERIFY(cleanRun(folder, action, was, is, ops));
         int changed = 0;
         for (const QString& k : was.keys() + is.keys())
             changed += was.value(k) != is.value(k) ? 1 : 0;
         QVERIFY2(changed >= filesChanged,
                  qPrintable(QStringLiteral("the clean run changed %1 files").arg(changed)));
-        const QMap<QString, QList<int>> ops = actionOps(folder + QStringLiteral("/ops.log"));
-        QVERIFY(!ops.value("rename").isEmpty());
 
         QStringList problems;
         int runs = 0;
@@ -426,13 +448,8 @@ private Q_SLOTS:
                 if (!startAndQuit(home))
                     problems << id + QStringLiteral(": the program did not start");
                 const Files now = filesOf(home);
-                if (now != was && now != is) {
-                    QStringList between;
-                    for (const QString& k : now.keys() + was.keys() + is.keys())
-                        if (now.value(k) != was.value(k) && now.value(k) != is.value(k) && !between.contains(k))
-                            between << k;
-                    problems << id + QStringLiteral(": between before and after: ") + between.join(QStringLiteral(", "));
-                }
+                if (now != was && now != is)
+                    problems << id + QStringLiteral(": between before and after: ") + between(now, was, is).join(QStringLiteral(", "));
             }
         }
         QVERIFY(runs > 0);
@@ -461,15 +478,10 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString folder = dir.path();
-        runChild(folder, action);
-        QFile before(folder + QStringLiteral("/report.before"));
-        QFile after(folder + QStringLiteral("/report.after"));
-        QVERIFY(before.open(QIODevice::ReadOnly) && after.open(QIODevice::ReadOnly));
-        const Files was = parse(before.readAll());
-        const Files is = parse(after.readAll());
+        Files was, is;
+        QMap<QString, QList<int>> ops;
+        QVERIFY(cleanRun(folder, action, was, is, ops));
         QVERIFY(was != is);
-        const QMap<QString, QList<int>> ops = actionOps(folder + QStringLiteral("/ops.log"));
-        QVERIFY(!ops.value("rename").isEmpty());
 
         QStringList problems;
         int pairs = 0;
@@ -523,18 +535,11 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         runChild(dir.path(), action);
-        QFile f(dir.path() + QStringLiteral("/ops.log"));
-        QVERIFY(f.open(QIODevice::ReadOnly));
         // The action's operations: kind and path, in order.
         QList<QPair<QByteArray, QByteArray>> seq;
-        bool in = false;
-        for (const QByteArray& line : f.readAll().split('\n')) {
-            if (line == "mark action")
-                in = true;
-            else if (line == "mark done")
-                in = false;
+        for (const QByteArray& line : actionLines(dir.path() + QStringLiteral("/ops.log"))) {
             const QList<QByteArray> w = line.split(' ');
-            if (in && w.size() >= 3 && QList<QByteArray>{"sync", "rename", "unlink"}.contains(w[0]))
+            if (w.size() >= 3 && QList<QByteArray>{"sync", "rename", "unlink"}.contains(w[0]))
                 seq.append({w[0], line.mid(w[0].size() + w[1].size() + 2)});
         }
         auto index = [&](const QByteArray& kind, auto&& pred, bool last = false) {
