@@ -44,7 +44,8 @@ QString ledgerNames(const QStringList& ledgers)
     QStringList shown;
     for (const QString& l : ledgers)
         shown.append(QStringLiteral("\"%1\"").arg(l.trimmed()));
-    return shown.join(QStringLiteral(", "));
+    const QString last = shown.isEmpty() ? QString() : shown.takeLast();
+    return shown.isEmpty() ? last : shown.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
 
 // Told once the window stands, when an action the program left under way
