@@ -2,6 +2,7 @@
 #include "editors/transactionwindow.h"
 #include "ledger/cells.h"
 #include "ledger/ledgerfiles.h"
+#include "ledger/search.h"
 #include "mainwindow/summarywindow.h"
 #include "platform/dates.h"
 #include "reports/indaccwindow.h"
@@ -267,7 +268,7 @@ private slots:
         QSignalSpy removed(w->transBox->list(), &QAbstractItemModel::rowsRemoved);
         QSignalSpy relaid(w->transBox->list(), &QAbstractItemModel::layoutChanged);
         QTest::mouseClick(w->deltransbtn, Qt::LeftButton);
-        QCOMPARE(TestSeam::seam().shown.last(), QStringLiteral("Are you sure you want to delete the selected transaction(s)?"));
+        QCOMPARE(TestSeam::seam().shown.last(), QStringLiteral("Are you sure you want to delete the 3 selected transactions?"));
         QCOMPARE(descriptions(w), (QStringList{"t0", "t1", "t3", "t4", "t6", "t7", "t8"}));
         // The scattered rows went in one batch, not one notice per row.
         QCOMPARE(removed.size() + relaid.size(), 1);
@@ -281,6 +282,46 @@ private slots:
                 QVERIFY2(line.split('@').value(7 * 2).endsWith(' '), line.constData());
         }
         QVERIFY(readFile("  HomeAccountData").contains("Sales@#@Revenue@#@0.00@#@300.00@#@")); // lost t9
+    }
+
+    // A search selects rows out of view: the question before deleting says
+    // how many go. Sixty rows, fifty of them bought at Shell.
+    void deleteQuestionCountsTheSelectedTransactions_data()
+    {
+        QTest::addColumn<QString>("search"); // empty: a click on one row
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<int>("left");
+        QTest::newRow("fifty found") << "Shell" << "Are you sure you want to delete the 50 selected transactions?" << 10;
+        QTest::newRow("one clicked") << "" << "Are you sure you want to delete the selected transaction(s)?" << 59;
+    }
+    void deleteQuestionCountsTheSelectedTransactions()
+    {
+        QFETCH(QString, search);
+        QFETCH(QString, question);
+        QFETCH(int, left);
+        ListModel trans(Trans::kColumns);
+        for (int i = 0; i < 60; ++i) {
+            const QString what = i % 6 == 5 ? QStringLiteral("Bakery") : QStringLiteral("Shell fuel");
+            trans.addRowCells({"", "Car-Fuel", QStringLiteral("1/%1/2024").arg(1 + i % 28), what, "", "-10.00", "",
+                               "-10.00", "", "", "false", "Never"});
+        }
+        w->LedgerList->setListIndex(-1); // leaving the ledger saves it
+        QVERIFY(ListboxManager::saveListBox(trans, LedgerFiles::transFile("  Home")));
+        w->LedgerList->setListIndex(0);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        ListView* list = w->transBox;
+        if (search.isEmpty()) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->list()->index(2, 3)).center());
+        } else {
+            QTest::keyClicks(w->EditField1, search);
+            QTest::keyClick(w->EditField1, Qt::Key_Return);
+        }
+        TestSeam::seam().askAnswers.enqueue("Delete");
+        QTest::mouseClick(w->deltransbtn, Qt::LeftButton);
+        QCOMPARE(TestSeam::seam().shown, QStringList{question});
+        QCOMPARE(list->rowCount(), left);
+        QCOMPARE(Search::matchingRows(*list->list(), u"Shell").size(), search.isEmpty() ? 49 : 0);
     }
 
     void dateHeadingSortsBothWaysAndSavesEachTime()
