@@ -205,9 +205,13 @@ void SummaryWindow::transBox_CellAction(int row)
 {
     transBox->setCell(row, Trans::Reconciled,
                       transBox->cellCheck(row) ? QStringLiteral("true") : QStringLiteral("false"));
+    // One tick, one save: in Reconcile mode the recomputation saves both
+    // files once, at the end of the scope.
+    OneSave once(this);
     if (RadioButton2->isChecked())
         calcAll();
-    saveLists();
+    else
+        saveLists();
 }
 
 void SummaryWindow::transBox_ConstructContextualMenu(QMenu* menu)
