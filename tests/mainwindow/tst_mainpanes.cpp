@@ -760,6 +760,93 @@ private slots:
         }
     }
 
+    // Typing in a list goes by the text as shown: a ledger by its name
+    // without the spaces it is stored with (a space typed within it
+    // counts), a transaction by its account; with no row current, from the
+    // first row.
+    void typingGoesToTheRowShownWithWhatIsTyped_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("found");
+        QTest::newRow("ledgers, a letter") << "ledgers" << "b" << 1;
+        QTest::newRow("ledgers, two letters") << "ledgers" << "bo" << 2;
+        QTest::newRow("ledgers, the same letter again") << "ledgers" << "bb" << 2;
+        QTest::newRow("ledgers, a capital") << "ledgers" << "H" << 0;
+        QTest::newRow("ledgers, two words") << "ledgers" << "big s" << 3;
+        QTest::newRow("transactions, a letter") << "transactions" << "s" << 1;
+        QTest::newRow("transactions, the same letter again") << "transactions" << "cc" << 5;
+    }
+    void typingGoesToTheRowShownWithWhatIsTyped()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, typed);
+        QFETCH(int, found);
+        w->close();
+        QCoreApplication::processEvents();
+        QVERIFY(LedgerFiles::writeBookList(ListboxManager::ProgramDataFolder, {"  Home", "  Big", "  Boat", "  Big Spend"}));
+        w = SummaryWindow::instance();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        ListView* view = list == "ledgers" ? w->LedgerList : w->transBox;
+        if (view == w->transBox)
+            w->LedgerList->setListIndex(0);
+        QVERIFY(!view->currentIndex().isValid());
+        w->EditField1->setFocus(Qt::MouseFocusReason);
+        view->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(view->hasFocus());
+        QTest::keyClicks(view, typed);
+        QCOMPARE(view->currentIndex().row(), found);
+        QCOMPARE(view->selectedRows(), QList<int>{found});
+        if (view == w->LedgerList)
+            QCOMPARE(w->theLedger, view->cell(found, 0));
+    }
+
+    // A heading's edge dragged far past the list's right edge: the column
+    // stops where the columns after it still fit, so every column stays in
+    // view, the date and the amount whole.
+    void aHeadingDraggedPastTheEdgeHidesNoColumn_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::newRow("Account") << int(Trans::Account);
+        QTest::newRow("Description") << int(Trans::Description);
+        QTest::newRow("the last one") << int(Trans::Total);
+    }
+    void aHeadingDraggedPastTheEdgeHidesNoColumn()
+    {
+        QFETCH(int, column);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        ListView* list = w->transBox;
+        QHeaderView* header = list->header();
+        QTRY_VERIFY(header->sectionSize(Trans::Total) > 0);
+        const int date = header->sectionSize(Trans::Date);
+        const int total = header->sectionSize(Trans::Total);
+        const int y = header->height() / 2;
+        int x = header->sectionViewportPosition(column) + header->sectionSize(column) - 1;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(x, y));
+        for (const int end = x + 2 * list->width(); x < end; x += 25)
+            QTest::mouseMove(header->viewport(), QPoint(x, y));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(x, y));
+        QCoreApplication::processEvents();
+
+        QStringList shown;
+        for (int c = 0; c < list->columnCount(); ++c) {
+            if (list->isColumnHidden(c))
+                continue;
+            shown << list->heading(c);
+            QVERIFY2(header->sectionViewportPosition(c) + header->sectionSize(c) <= list->viewport()->width(),
+                     qPrintable(list->heading(c)));
+            QVERIFY2(header->sectionSize(c) > 0, qPrintable(list->heading(c)));
+        }
+        QCOMPARE(shown.size(), 5);
+        QVERIFY(header->sectionSize(Trans::Date) >= date);
+        QVERIFY(header->sectionSize(Trans::Total) >= total);
+        // Nothing was sorted by the drag.
+        QCOMPARE(descriptions(w).first(), QStringLiteral("t0"));
+    }
+
     void addButtonDoesNothingWithoutALedger()
     {
         w->LedgerList->setListIndex(-1);
