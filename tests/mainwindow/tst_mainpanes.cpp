@@ -543,6 +543,38 @@ private slots:
         QCOMPARE(w->EditField1->text(), QString());
     }
 
+    // The search text is taken as typed, spaces included: a space alone
+    // finds every row, since after a recomputation every total is shown
+    // with a space after it; a space after a word finds only the word
+    // followed by one.
+    void aSpaceTypedInTheSearchFieldIsSearchedFor_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("found");
+        QTest::newRow("a space") << " " << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        QTest::newRow("a space between words") << "rent d" << QList<int>{3};
+        QTest::newRow("a space after a word") << "t1 " << QList<int>{};
+        QTest::newRow("a space before a word") << " t1" << QList<int>{};
+    }
+    void aSpaceTypedInTheSearchFieldIsSearchedFor()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, found);
+        w->transBox->setCell(3, Trans::Description, QStringLiteral("Rent due"));
+        w->calcAll();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        const QByteArray stored = readFile("  HomeTransData");
+        w->EditField1->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(w->EditField1, typed);
+        QCOMPARE(w->EditField1->text(), typed);
+        QTest::keyClick(w->EditField1, Qt::Key_Return);
+        QCOMPARE(w->transBox->selectedRows(), found);
+        QCOMPARE(readFile("  HomeTransData"), stored); // a search ticks nothing
+        w->endSearch_Action();
+    }
+
     // Search, Return, Space from the keyboard alone: Space ticks the first
     // row found, never a row the search did not find.
     void spaceAfterASearchTicksOnlyAFoundRow_data()
@@ -691,31 +723,40 @@ private slots:
     }
 
     // Tab into a list with no current row, then one key: Space ticks
-    // nothing before the key, and the row the key went to after it.
+    // nothing before the key, and the row the key went to after it. The
+    // lists hold more than a page, or (Home's ten transactions and four
+    // accounts) less.
     void keysInAListWithNoCurrentRowGoWhereTheySay_data()
     {
         QTest::addColumn<QString>("list");
+        QTest::addColumn<bool>("longer"); // than a page
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QString>("to"); // first, last, or page: a page below the first row
         for (const char* list : {"transactions", "accounts", "ledgers"}) {
-            QTest::addRow("%s, Home", list) << list << int(Qt::Key_Home) << int(Qt::NoModifier) << "first";
-            QTest::addRow("%s, End", list) << list << int(Qt::Key_End) << int(Qt::NoModifier) << "last";
-            QTest::addRow("%s, Shift+End", list) << list << int(Qt::Key_End) << int(Qt::ShiftModifier) << "last";
-            QTest::addRow("%s, Down", list) << list << int(Qt::Key_Down) << int(Qt::NoModifier) << "first";
-            QTest::addRow("%s, Up", list) << list << int(Qt::Key_Up) << int(Qt::NoModifier) << "first";
-            QTest::addRow("%s, PageDown", list) << list << int(Qt::Key_PageDown) << int(Qt::NoModifier) << "page";
+            QTest::addRow("%s, Home", list) << list << true << int(Qt::Key_Home) << int(Qt::NoModifier) << "first";
+            QTest::addRow("%s, End", list) << list << true << int(Qt::Key_End) << int(Qt::NoModifier) << "last";
+            QTest::addRow("%s, Shift+End", list) << list << true << int(Qt::Key_End) << int(Qt::ShiftModifier) << "last";
+            QTest::addRow("%s, Down", list) << list << true << int(Qt::Key_Down) << int(Qt::NoModifier) << "first";
+            QTest::addRow("%s, Up", list) << list << true << int(Qt::Key_Up) << int(Qt::NoModifier) << "first";
+            QTest::addRow("%s, PageDown", list) << list << true << int(Qt::Key_PageDown) << int(Qt::NoModifier) << "page";
+        }
+        for (const char* list : {"transactions", "accounts"}) {
+            QTest::addRow("%s shorter than a page, PageDown", list)
+                << list << false << int(Qt::Key_PageDown) << int(Qt::NoModifier) << "last";
         }
     }
     void keysInAListWithNoCurrentRowGoWhereTheySay()
     {
         QFETCH(QString, list);
+        QFETCH(bool, longer);
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(QString, to);
         w->close();
         QCoreApplication::processEvents();
-        makeLongLists();
+        if (longer)
+            makeLongLists();
         w = SummaryWindow::instance();
         w->show();
         w->activateWindow();
@@ -727,7 +768,7 @@ private slots:
             w->LedgerList->setListIndex(0);
         const int last = view->rowCount() - 1;
         const int page = view->viewport()->height() / view->rowHeight();
-        QVERIFY2(page > 0 && page < last, "the list holds more than a page");
+        QVERIFY2(page > 0 && (page < last) == longer, longer ? "the list holds more than a page" : "it holds less");
         const int expected = to == "first" ? 0 : to == "last" ? last : page;
         QStringList marks = fileMarks();
         const QByteArray stored = readFile("  HomeTransData");
