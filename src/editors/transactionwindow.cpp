@@ -81,7 +81,7 @@ QLineEdit* field(QWidget* parent, const QRect& r, bool right = false)
 
 void TransactionWindow::CreateControls()
 {
-    PopupMenu1 = new QComboBox(this);
+    PopupMenu1 = new PopupMenu(this);
     PopupMenu1->setGeometry(130, 28, 218, 22);
     PopupMenu1->addItem(QStringLiteral("Select account"));
     StaticText1 = label(this, QStringLiteral("Account Name:"), {26, 29, 100, 20});
@@ -125,7 +125,7 @@ void TransactionWindow::CreateControls()
     small.setPointSize(9);
     StaticText10->setFont(small);
     StaticText61 = label(this, QStringLiteral("Repeat Transaction:"), {326, 162, 152, 20});
-    PopupMenu2 = new QComboBox(this);
+    PopupMenu2 = new PopupMenu(this);
     PopupMenu2->setGeometry(326, 184, 174, 22);
     PopupMenu2->addItems({QStringLiteral("Never"), QStringLiteral("Monthly"), QStringLiteral("Annually")});
 

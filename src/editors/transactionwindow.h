@@ -8,8 +8,8 @@
 // clears the slot, so the next reference builds a fresh sheet.
 #include "platform/gui/calendarcontrol.h"
 #include "platform/gui/cellfields.h"
+#include "platform/gui/popupmenu.h"
 
-#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,7 +40,7 @@ public:
     QPointer<QWidget> whichWindow; // for whom the booking is made
 
     // --- controls ----------------------------------------------------------
-    QComboBox* PopupMenu1 = nullptr;        // account: "Select account", then the accounts
+    PopupMenu* PopupMenu1 = nullptr;        // account: "Select account", then the accounts
     QLabel* StaticText1 = nullptr;
     CalendarControl* CalendarControl1 = nullptr;
     QLabel* StaticText3 = nullptr;
@@ -62,7 +62,7 @@ public:
     QLineEdit* EditField6 = nullptr;        // memo
     QLabel* StaticText10 = nullptr;
     QLabel* StaticText61 = nullptr;
-    QComboBox* PopupMenu2 = nullptr;        // "Never", "Monthly", "Annually"
+    PopupMenu* PopupMenu2 = nullptr;        // "Never", "Monthly", "Annually"
 
     // Fills the sheet for editing from a row laid out as the transactions
     // list (cells 1-7, 9 and 11 are read): editingOn, the account, the

@@ -198,6 +198,18 @@ void transferWindow::listChange(ListView* list, double& amount, int& row, double
         orig = amount;
     }
     EditField1->setEnabled(ListBox1->listIndex() >= 0 && ListBox2->listIndex() >= 0);
+    // The base account is never a party to a transfer: that is told when
+    // it is chosen, once the click or key that chose it is done, and never
+    // in the middle of typing the amount.
+    if (sel == 0) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, list = QPointer<ListView>(list)] {
+                if (list && list->listIndex() == 0 && isVisible())
+                    MsgBox(kBaseAccount, this);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void transferWindow::ListBox1_Change()
@@ -221,6 +233,8 @@ bool transferWindow::amountPasses(bool showMessages)
     // anything else waits silently for the user to finish typing.
     if (s < 0 || d < 0)
         return false;
+    if (s == 0 || d == 0)
+        return false; // the editor books no leg on the base account; told when it was chosen
     const double amount = bookedAmount(text);
     if (amount <= 0)
         return false;
@@ -231,8 +245,6 @@ bool transferWindow::amountPasses(bool showMessages)
         problem = kInsufficient;
     else if (s == d)
         problem = kSameAccount;
-    else if (s == 0 || d == 0)
-        problem = kBaseAccount; // the editor books no leg on the base account
     if (problem.isEmpty())
         return true;
     if (showMessages)

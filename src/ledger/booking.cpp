@@ -40,6 +40,13 @@ QString gstTotal(QStringView adjustment)
     return Amounts::formatShort(Amounts::leadingNumber(adjustment));
 }
 
+QString deleteQuestion(qsizetype count)
+{
+    if (count > 1)
+        return QStringLiteral("Are you sure you want to delete the %1 selected transactions?").arg(count);
+    return QStringLiteral("Are you sure you want to delete the selected transaction(s)?");
+}
+
 QString problem(QStringView amount, QStringView adjustment, std::initializer_list<TypedText> texts)
 {
     if (!Amounts::isPlainNumber(amount))

@@ -1,7 +1,8 @@
 #pragma once
 // The texts a booked transaction is written with, window-free: the signed
-// amount, the signed total with its adjustment, the GST row's total, and
-// the checks every typed value passes before anything is written.
+// amount, the signed total with its adjustment, the GST row's total, the
+// checks every typed value passes before anything is written, and the
+// question asked before transactions are deleted.
 #include <QString>
 #include <QStringView>
 
@@ -46,5 +47,10 @@ struct TypedText {
 // be stored as typed (ListboxManager::isStorable), and the message for one
 // that is not names it.
 QString problem(QStringView amount, QStringView adjustment, std::initializer_list<TypedText> texts);
+
+// The question every window asks before deleting transactions: more than
+// one are counted ("the 50 selected transactions"), so that a selection
+// reaching out of view is seen for what it is.
+QString deleteQuestion(qsizetype count);
 
 } // namespace Booking

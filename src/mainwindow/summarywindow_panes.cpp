@@ -3,6 +3,7 @@
 // transaction to another account, add, edit, delete and search.
 #include "mainwindow/summarywindow.h"
 
+#include "ledger/booking.h"
 #include "ledger/cells.h"
 #include "ledger/ledgerfiles.h"
 #include "platform/dates.h"
@@ -204,9 +205,13 @@ void SummaryWindow::transBox_CellAction(int row)
 {
     transBox->setCell(row, Trans::Reconciled,
                       transBox->cellCheck(row) ? QStringLiteral("true") : QStringLiteral("false"));
+    // One tick, one save: in Reconcile mode the recomputation saves both
+    // files once, at the end of the scope.
+    OneSave once(this);
     if (RadioButton2->isChecked())
         calcAll();
-    saveLists();
+    else
+        saveLists();
 }
 
 void SummaryWindow::transBox_ConstructContextualMenu(QMenu* menu)
@@ -251,10 +256,7 @@ void SummaryWindow::deltransbtn_Action()
         MsgBox(QStringLiteral("No transaction selected."), this);
         return;
     }
-    const QString answer = Dialogs::get().ask(QStringLiteral("Are you sure you want to delete the selected transaction(s)?"),
-                                              QStringLiteral("This action cannot be undone."),
-                                              {QStringLiteral("Delete"), QStringLiteral("Cancel")}, this);
-    if (answer != QLatin1String("Delete"))
+    if (!Dialogs::confirmDelete(Booking::deleteQuestion(rows.size()), this))
         return;
     transBox->removeRows(std::vector<int>(rows.begin(), rows.end()));
     // Recomputed, then both lists saved once, display spaces included.

@@ -3,6 +3,7 @@
 #include "platform/gui/labels.h"
 #include "app/globals.h"
 #include "editors/transactionwindow.h"
+#include "ledger/booking.h"
 #include "ledger/cells.h"
 #include "ledger/indacc.h"
 #include "mainwindow/summarywindow.h"
@@ -266,7 +267,8 @@ void indAccWindow::Canvas2_Action()
         MsgBox(kNoTransaction);
         return;
     }
-    if (!Dialogs::confirmDelete(QStringLiteral("Are you sure you want to delete the selected transaction(s)?")))
+    // The list selects one row at a time: the one deleted.
+    if (!Dialogs::confirmDelete(Booking::deleteQuestion(1)))
         return;
     IndAccount::deleteRow(*ListBox1->list(), *main->transBox->list(), sel);
     // calcAll recomputes and writes both ledger files.

@@ -115,7 +115,7 @@ void ledgerWindow::CreateControls()
     Canvas2->setFocusPolicy(Qt::NoFocus);
     Canvas2->installEventFilter(this);
 
-    PopupMenu1 = new QComboBox(this);
+    PopupMenu1 = new PopupMenu(this);
     PopupMenu1->addItems({QStringLiteral("All Transactions"), QStringLiteral("January"), QStringLiteral("February"),
                           QStringLiteral("March"), QStringLiteral("April"), QStringLiteral("May"),
                           QStringLiteral("June"), QStringLiteral("July"), QStringLiteral("August"),

@@ -4,8 +4,8 @@
 // year, with the totals; shown in colour bands and printed through the
 // list printer.
 #include "platform/gui/listview.h"
+#include "platform/gui/popupmenu.h"
 
-#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,7 +31,7 @@ public:
     QPushButton* PushButton1 = nullptr; // OK
     AutoButton* Canvas1 = nullptr; // print
     QWidget* Canvas2 = nullptr;         // keeps presses off the headings
-    QComboBox* PopupMenu1 = nullptr;    // All Transactions, January ... December
+    PopupMenu* PopupMenu1 = nullptr;    // All Transactions, January ... December
     QLabel* StaticText1 = nullptr;
     QLineEdit* TextField1 = nullptr;    // the year
     UpDownArrows* UpDownArrows1 = nullptr;

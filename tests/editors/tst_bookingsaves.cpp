@@ -254,6 +254,47 @@ private Q_SLOTS:
                  qPrintable(TestSeam::seam().messages.first()));
         QCOMPARE(readFile(LedgerFiles::transFile(kLedger)), before);
     }
+
+    // A tick in the transactions list is one action too, in either mode:
+    // each file is replaced once, and a disk that fails is told once.
+    void aTickReplacesEachFileOnce_data()
+    {
+        QTest::addColumn<bool>("reconcile");
+        QTest::newRow("Regular") << false;
+        QTest::newRow("Reconcile") << true;
+    }
+    void aTickReplacesEachFileOnce()
+    {
+        QFETCH(bool, reconcile);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        ListView* list = main->transBox;
+        for (const bool failing : {false, true}) {
+            openLedger();
+            TestSeam::seam().messages.clear();
+            QTest::mouseClick(reconcile ? main->RadioButton2 : main->RadioButton1, Qt::LeftButton);
+            QCOMPARE(main->RadioButton2->isChecked(), reconcile);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(list->list()->index(1, Trans::Description)).center());
+            const QByteArray before = readFile(LedgerFiles::transFile(kLedger));
+            Replacements replaced;
+            QVERIFY(replaced.watching());
+            if (failing)
+                TextFile::setSyncFunction(&failingSync);
+            QTest::keyClick(list, Qt::Key_Space);
+            TextFile::setSyncFunction(nullptr);
+            QCOMPARE(list->cell(1, Trans::Reconciled), QStringLiteral("true"));
+            if (failing) {
+                QCOMPARE(TestSeam::seam().messages.size(), 1);
+                QCOMPARE(readFile(LedgerFiles::transFile(kLedger)), before);
+                continue;
+            }
+            QCOMPARE(replaced.of(LedgerFiles::transFile(kLedger)), 1);
+            QCOMPARE(replaced.of(LedgerFiles::accountFile(kLedger)), 1);
+            QVERIFY(readFile(LedgerFiles::transFile(kLedger)).split('\n').value(1).contains("@#@true@#@"));
+            QVERIFY(TestSeam::seam().messages.isEmpty());
+        }
+    }
 };
 
 CW_TEST_MAIN(TestBookingSaves)

@@ -21,6 +21,7 @@
 #include "platform/gui/datecontrol.h"
 
 #include <QCalendarWidget>
+#include <QComboBox>
 
 #include <QFile>
 #include <QLabel>
@@ -550,6 +551,81 @@ private Q_SLOTS:
             QCOMPARE(perAccount->ListBox1->cell(0, Trans::Total), total + ' ');
             QCOMPARE(perAccount->Label3->text(), total + ' ');
         }
+    }
+
+    // A closed menu of the editor under the pointer, one notch of the wheel
+    // as when the user scrolls, then OK: October rent (Rent, withdrawal,
+    // never repeated, a year old) is booked as chosen, edited or new. Keys
+    // on a focused menu still choose.
+    void onlyAClickOrAKeyChangesAMenu_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QString>("menu");  // account or repeat
+        QTest::addColumn<QString>("input"); // a notch of the wheel down or up, or a key
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("repeat");
+        for (const bool editing : {true, false}) {
+            const char* row = editing ? "editing" : "new row";
+            QTest::addRow("%s, wheel down over the account", row) << editing << "account" << "wheel down" << "Rent"
+                                                                  << "Never";
+            QTest::addRow("%s, wheel up over the account, onto a revenue account", row)
+                << editing << "account" << "wheel up" << "Rent" << "Never";
+            QTest::addRow("%s, wheel down over the repeat", row) << editing << "repeat" << "wheel down" << "Rent"
+                                                                 << "Never";
+        }
+        QTest::newRow("editing, Up on the focused account") << true << "account" << "Up" << "Sales" << "Never";
+        QTest::newRow("editing, a letter on the focused account") << true << "account" << "f" << "Food & Drink"
+                                                                 << "Never";
+    }
+    void onlyAClickOrAKeyChangesAMenu()
+    {
+        QFETCH(bool, editing);
+        QFETCH(QString, menu);
+        QFETCH(QString, input);
+        QFETCH(QString, account);
+        QFETCH(QString, repeat);
+        openLedger(editing ? "@#@Rent@#@10/1/2023@#@October rent@#@@#@-900.00@#@0.00@#@-900.00@#@@#@@#@false@#@Never@#@\n"
+                           : QString(),
+                   "999@#@Bank@#@Base Account@#@1000.00@#@0.00@#@1000.00@#@@#@\n"
+                   "999@#@Sales@#@revenue@#@0.00@#@0.00@#@0.00@#@@#@\n"
+                   "999@#@Rent@#@Expense@#@0.00@#@0.00@#@0.00@#@@#@\n"
+                   "999@#@Food & Drink@#@Expense@#@0.00@#@0.00@#@0.00@#@@#@\n");
+        TransactionWindow* w = nullptr;
+        if (editing) {
+            trans()->setListIndex(0);
+            QTest::mouseClick(main->editTransBtn, Qt::LeftButton);
+            w = TransactionWindow::instance();
+        } else {
+            w = openEditor();
+            w->CalendarControl1->setSelectedDate(QDate(2023, 10, 1));
+            w->PopupMenu1->setCurrentIndex(2);
+            typeInto(w->EditField1, "900");
+            typeInto(w->EditField3, "October rent");
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->PopupMenu1->currentText(), QStringLiteral("Rent"));
+        QComboBox* target = menu == "account" ? w->PopupMenu1 : w->PopupMenu2;
+        if (input.startsWith("wheel")) {
+            QVERIFY(turnWheelOver(target, input == "wheel down" ? -120 : 120));
+        } else {
+            target->setFocus(Qt::TabFocusReason);
+            if (input == "Up")
+                QTest::keyClick(target, Qt::Key_Up);
+            else
+                QTest::keyClick(target, input.at(0).toLatin1());
+        }
+        QCOMPARE(w->PopupMenu1->currentText(), account);
+        QCOMPARE(w->RadioButton1->isChecked(), account == "Sales"); // a revenue account is a deposit
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        QVERIFY(!TransactionWindow::exists());
+
+        const QStringList rows = fileLines(LedgerFiles::transFile(kLedger));
+        QCOMPARE(rows.size(), 1); // no copy of a repeat
+        const QStringList cells = rows.first().split("@#@");
+        QCOMPARE(cells.value(Trans::Account), account);
+        QCOMPARE(cells.value(Trans::Repeat), repeat);
+        QCOMPARE(cells.value(Trans::Date), QStringLiteral("10/1/2023"));
+        QCOMPARE(cells.value(Trans::Total), account == "Sales" ? QStringLiteral("900.00") : QStringLiteral("-900.00"));
     }
 
     void bookingADueMonthlyTransactionAppendsItsNextOccurrence()

@@ -205,6 +205,7 @@ private Q_SLOTS:
                                                            << "500.00 ";
         QTest::newRow("negative source refuses any amount") << 2 << 1 << "1" << insufficient << false << "-200.00 "
                                                             << "500.00 ";
+        // Told when the base account is chosen, before any amount is typed.
         QTest::newRow("from the base account") << 0 << 1 << "5" << base << false << "1000.00 " << "500.00 ";
         QTest::newRow("to the base account") << 1 << 0 << "5" << base << false << "500.00 " << "1000.00 ";
         QTest::newRow("zero is nothing to book") << 1 << 3 << "0" << "" << false << "500.00" << "0.00";
@@ -228,13 +229,53 @@ private Q_SLOTS:
         QFETCH(QString, toShows);
         transferWindow* w = openWindow();
         select(w, from, to);
+        QCoreApplication::processEvents(); // what a choice tells comes once it is made
+        const QStringList toldOnChoosing = TestSeam::seam().messages;
+        QCOMPARE(toldOnChoosing, from == 0 || to == 0 ? QStringList({message}) : QStringList());
         w->EditField1->setText(amount);
-        QCOMPARE(TestSeam::seam().messages, message.isEmpty() ? QStringList() : QStringList({message}));
+        QCOMPARE(TestSeam::seam().messages.mid(toldOnChoosing.size()),
+                 message.isEmpty() || !toldOnChoosing.isEmpty() ? QStringList() : QStringList({message}));
         QCOMPARE(w->transBtn->isEnabled(), execute);
         QCOMPARE(w->ListBox1->cell(from, 1), fromShows);
         QCOMPARE(w->ListBox2->cell(to, 1), toShows);
         QCOMPARE(w->ListBox2->cell(from, 1), fromShows);
         QCOMPARE(w->ListBox1->cell(to, 1), toShows);
+    }
+
+    // The base account chosen by a click in either list is told at once;
+    // the amount typed next is typed whole, with no message in its way,
+    // and Execute stays off.
+    void theBaseAccountIsToldWhenChosenNeverWhileTyping_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("from the base account") << 0 << 1;
+        QTest::newRow("to the base account") << 1 << 0;
+    }
+    void theBaseAccountIsToldWhenChosenNeverWhileTyping()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        const QString base = QStringLiteral(
+            "Funds cannot be transferred from or to the base account. Choose two other accounts.");
+        transferWindow* w = openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        for (const auto& [list, row] : {std::pair{w->ListBox1, from}, std::pair{w->ListBox2, to}}) {
+            const QRect r = list->visualRect(list->list()->index(row, 0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        }
+        QVERIFY(TestEnv::waitFor([] { return !TestSeam::seam().messages.isEmpty(); }));
+        QCOMPARE(TestSeam::seam().messages, QStringList{base});
+
+        QTest::mouseClick(w->EditField1, Qt::LeftButton);
+        QTest::keyClick(w->EditField1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w->EditField1, "250");
+        QCOMPARE(w->EditField1->text(), QStringLiteral("250"));
+        QCoreApplication::processEvents();
+        QCOMPARE(TestSeam::seam().messages, QStringList{base});
+        QVERIFY(!w->transBtn->isEnabled());
+        QTest::mouseClick(w->transBtn, Qt::LeftButton);
+        QCOMPARE(main->transBox->rowCount(), 0);
     }
 
     void refusedAmountKeepsThePreviewButCannotBeBooked()

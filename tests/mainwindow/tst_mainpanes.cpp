@@ -2,6 +2,7 @@
 #include "editors/transactionwindow.h"
 #include "ledger/cells.h"
 #include "ledger/ledgerfiles.h"
+#include "ledger/search.h"
 #include "mainwindow/summarywindow.h"
 #include "platform/dates.h"
 #include "reports/indaccwindow.h"
@@ -267,7 +268,7 @@ private slots:
         QSignalSpy removed(w->transBox->list(), &QAbstractItemModel::rowsRemoved);
         QSignalSpy relaid(w->transBox->list(), &QAbstractItemModel::layoutChanged);
         QTest::mouseClick(w->deltransbtn, Qt::LeftButton);
-        QCOMPARE(TestSeam::seam().shown.last(), QStringLiteral("Are you sure you want to delete the selected transaction(s)?"));
+        QCOMPARE(TestSeam::seam().shown.last(), QStringLiteral("Are you sure you want to delete the 3 selected transactions?"));
         QCOMPARE(descriptions(w), (QStringList{"t0", "t1", "t3", "t4", "t6", "t7", "t8"}));
         // The scattered rows went in one batch, not one notice per row.
         QCOMPARE(removed.size() + relaid.size(), 1);
@@ -281,6 +282,46 @@ private slots:
                 QVERIFY2(line.split('@').value(7 * 2).endsWith(' '), line.constData());
         }
         QVERIFY(readFile("  HomeAccountData").contains("Sales@#@Revenue@#@0.00@#@300.00@#@")); // lost t9
+    }
+
+    // A search selects rows out of view: the question before deleting says
+    // how many go. Sixty rows, fifty of them bought at Shell.
+    void deleteQuestionCountsTheSelectedTransactions_data()
+    {
+        QTest::addColumn<QString>("search"); // empty: a click on one row
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<int>("left");
+        QTest::newRow("fifty found") << "Shell" << "Are you sure you want to delete the 50 selected transactions?" << 10;
+        QTest::newRow("one clicked") << "" << "Are you sure you want to delete the selected transaction(s)?" << 59;
+    }
+    void deleteQuestionCountsTheSelectedTransactions()
+    {
+        QFETCH(QString, search);
+        QFETCH(QString, question);
+        QFETCH(int, left);
+        ListModel trans(Trans::kColumns);
+        for (int i = 0; i < 60; ++i) {
+            const QString what = i % 6 == 5 ? QStringLiteral("Bakery") : QStringLiteral("Shell fuel");
+            trans.addRowCells({"", "Car-Fuel", QStringLiteral("1/%1/2024").arg(1 + i % 28), what, "", "-10.00", "",
+                               "-10.00", "", "", "false", "Never"});
+        }
+        w->LedgerList->setListIndex(-1); // leaving the ledger saves it
+        QVERIFY(ListboxManager::saveListBox(trans, LedgerFiles::transFile("  Home")));
+        w->LedgerList->setListIndex(0);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        ListView* list = w->transBox;
+        if (search.isEmpty()) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->list()->index(2, 3)).center());
+        } else {
+            QTest::keyClicks(w->EditField1, search);
+            QTest::keyClick(w->EditField1, Qt::Key_Return);
+        }
+        TestSeam::seam().askAnswers.enqueue("Delete");
+        QTest::mouseClick(w->deltransbtn, Qt::LeftButton);
+        QCOMPARE(TestSeam::seam().shown, QStringList{question});
+        QCOMPARE(list->rowCount(), left);
+        QCOMPARE(Search::matchingRows(*list->list(), u"Shell").size(), search.isEmpty() ? 49 : 0);
     }
 
     void dateHeadingSortsBothWaysAndSavesEachTime()
@@ -502,6 +543,38 @@ private slots:
         QCOMPARE(w->EditField1->text(), QString());
     }
 
+    // The search text is taken as typed, spaces included: a space alone
+    // finds every row, since after a recomputation every total is shown
+    // with a space after it; a space after a word finds only the word
+    // followed by one.
+    void aSpaceTypedInTheSearchFieldIsSearchedFor_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("found");
+        QTest::newRow("a space") << " " << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        QTest::newRow("a space between words") << "rent d" << QList<int>{3};
+        QTest::newRow("a space after a word") << "t1 " << QList<int>{};
+        QTest::newRow("a space before a word") << " t1" << QList<int>{};
+    }
+    void aSpaceTypedInTheSearchFieldIsSearchedFor()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, found);
+        w->transBox->setCell(3, Trans::Description, QStringLiteral("Rent due"));
+        w->calcAll();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        const QByteArray stored = readFile("  HomeTransData");
+        w->EditField1->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(w->EditField1, typed);
+        QCOMPARE(w->EditField1->text(), typed);
+        QTest::keyClick(w->EditField1, Qt::Key_Return);
+        QCOMPARE(w->transBox->selectedRows(), found);
+        QCOMPARE(readFile("  HomeTransData"), stored); // a search ticks nothing
+        w->endSearch_Action();
+    }
+
     // Search, Return, Space from the keyboard alone: Space ticks the first
     // row found, never a row the search did not find.
     void spaceAfterASearchTicksOnlyAFoundRow_data()
@@ -650,31 +723,40 @@ private slots:
     }
 
     // Tab into a list with no current row, then one key: Space ticks
-    // nothing before the key, and the row the key went to after it.
+    // nothing before the key, and the row the key went to after it. The
+    // lists hold more than a page, or (Home's ten transactions and four
+    // accounts) less.
     void keysInAListWithNoCurrentRowGoWhereTheySay_data()
     {
         QTest::addColumn<QString>("list");
+        QTest::addColumn<bool>("longer"); // than a page
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QString>("to"); // first, last, or page: a page below the first row
         for (const char* list : {"transactions", "accounts", "ledgers"}) {
-            QTest::addRow("%s, Home", list) << list << int(Qt::Key_Home) << int(Qt::NoModifier) << "first";
-            QTest::addRow("%s, End", list) << list << int(Qt::Key_End) << int(Qt::NoModifier) << "last";
-            QTest::addRow("%s, Shift+End", list) << list << int(Qt::Key_End) << int(Qt::ShiftModifier) << "last";
-            QTest::addRow("%s, Down", list) << list << int(Qt::Key_Down) << int(Qt::NoModifier) << "first";
-            QTest::addRow("%s, Up", list) << list << int(Qt::Key_Up) << int(Qt::NoModifier) << "first";
-            QTest::addRow("%s, PageDown", list) << list << int(Qt::Key_PageDown) << int(Qt::NoModifier) << "page";
+            QTest::addRow("%s, Home", list) << list << true << int(Qt::Key_Home) << int(Qt::NoModifier) << "first";
+            QTest::addRow("%s, End", list) << list << true << int(Qt::Key_End) << int(Qt::NoModifier) << "last";
+            QTest::addRow("%s, Shift+End", list) << list << true << int(Qt::Key_End) << int(Qt::ShiftModifier) << "last";
+            QTest::addRow("%s, Down", list) << list << true << int(Qt::Key_Down) << int(Qt::NoModifier) << "first";
+            QTest::addRow("%s, Up", list) << list << true << int(Qt::Key_Up) << int(Qt::NoModifier) << "first";
+            QTest::addRow("%s, PageDown", list) << list << true << int(Qt::Key_PageDown) << int(Qt::NoModifier) << "page";
+        }
+        for (const char* list : {"transactions", "accounts"}) {
+            QTest::addRow("%s shorter than a page, PageDown", list)
+                << list << false << int(Qt::Key_PageDown) << int(Qt::NoModifier) << "last";
         }
     }
     void keysInAListWithNoCurrentRowGoWhereTheySay()
     {
         QFETCH(QString, list);
+        QFETCH(bool, longer);
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(QString, to);
         w->close();
         QCoreApplication::processEvents();
-        makeLongLists();
+        if (longer)
+            makeLongLists();
         w = SummaryWindow::instance();
         w->show();
         w->activateWindow();
@@ -686,7 +768,7 @@ private slots:
             w->LedgerList->setListIndex(0);
         const int last = view->rowCount() - 1;
         const int page = view->viewport()->height() / view->rowHeight();
-        QVERIFY2(page > 0 && page < last, "the list holds more than a page");
+        QVERIFY2(page > 0 && (page < last) == longer, longer ? "the list holds more than a page" : "it holds less");
         const int expected = to == "first" ? 0 : to == "last" ? last : page;
         QStringList marks = fileMarks();
         const QByteArray stored = readFile("  HomeTransData");
@@ -717,6 +799,93 @@ private slots:
         } else {
             QCOMPARE(readFile("  HomeTransData"), stored);
         }
+    }
+
+    // Typing in a list goes by the text as shown: a ledger by its name
+    // without the spaces it is stored with (a space typed within it
+    // counts), a transaction by its account; with no row current, from the
+    // first row.
+    void typingGoesToTheRowShownWithWhatIsTyped_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("found");
+        QTest::newRow("ledgers, a letter") << "ledgers" << "b" << 1;
+        QTest::newRow("ledgers, two letters") << "ledgers" << "bo" << 2;
+        QTest::newRow("ledgers, the same letter again") << "ledgers" << "bb" << 2;
+        QTest::newRow("ledgers, a capital") << "ledgers" << "H" << 0;
+        QTest::newRow("ledgers, two words") << "ledgers" << "big s" << 3;
+        QTest::newRow("transactions, a letter") << "transactions" << "s" << 1;
+        QTest::newRow("transactions, the same letter again") << "transactions" << "cc" << 5;
+    }
+    void typingGoesToTheRowShownWithWhatIsTyped()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, typed);
+        QFETCH(int, found);
+        w->close();
+        QCoreApplication::processEvents();
+        QVERIFY(LedgerFiles::writeBookList(ListboxManager::ProgramDataFolder, {"  Home", "  Big", "  Boat", "  Big Spend"}));
+        w = SummaryWindow::instance();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        ListView* view = list == "ledgers" ? w->LedgerList : w->transBox;
+        if (view == w->transBox)
+            w->LedgerList->setListIndex(0);
+        QVERIFY(!view->currentIndex().isValid());
+        w->EditField1->setFocus(Qt::MouseFocusReason);
+        view->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(view->hasFocus());
+        QTest::keyClicks(view, typed);
+        QCOMPARE(view->currentIndex().row(), found);
+        QCOMPARE(view->selectedRows(), QList<int>{found});
+        if (view == w->LedgerList)
+            QCOMPARE(w->theLedger, view->cell(found, 0));
+    }
+
+    // A heading's edge dragged far past the list's right edge: the column
+    // stops where the columns after it still fit, so every column stays in
+    // view, the date and the amount whole.
+    void aHeadingDraggedPastTheEdgeHidesNoColumn_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::newRow("Account") << int(Trans::Account);
+        QTest::newRow("Description") << int(Trans::Description);
+        QTest::newRow("the last one") << int(Trans::Total);
+    }
+    void aHeadingDraggedPastTheEdgeHidesNoColumn()
+    {
+        QFETCH(int, column);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        ListView* list = w->transBox;
+        QHeaderView* header = list->header();
+        QTRY_VERIFY(header->sectionSize(Trans::Total) > 0);
+        const int date = header->sectionSize(Trans::Date);
+        const int total = header->sectionSize(Trans::Total);
+        const int y = header->height() / 2;
+        int x = header->sectionViewportPosition(column) + header->sectionSize(column) - 1;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(x, y));
+        for (const int end = x + 2 * list->width(); x < end; x += 25)
+            QTest::mouseMove(header->viewport(), QPoint(x, y));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(x, y));
+        QCoreApplication::processEvents();
+
+        QStringList shown;
+        for (int c = 0; c < list->columnCount(); ++c) {
+            if (list->isColumnHidden(c))
+                continue;
+            shown << list->heading(c);
+            QVERIFY2(header->sectionViewportPosition(c) + header->sectionSize(c) <= list->viewport()->width(),
+                     qPrintable(list->heading(c)));
+            QVERIFY2(header->sectionSize(c) > 0, qPrintable(list->heading(c)));
+        }
+        QCOMPARE(shown.size(), 5);
+        QVERIFY(header->sectionSize(Trans::Date) >= date);
+        QVERIFY(header->sectionSize(Trans::Total) >= total);
+        // Nothing was sorted by the drag.
+        QCOMPARE(descriptions(w).first(), QStringLiteral("t0"));
     }
 
     void addButtonDoesNothingWithoutALedger()

@@ -216,6 +216,8 @@ private Q_SLOTS:
         w->ListBox1->setListIndex(0);
         seam.askAnswers.enqueue("Cancel");
         click(w->Canvas2);
+        // One row at a time: the question counts none.
+        QCOMPARE(seam.shown.last(), QStringLiteral("Are you sure you want to delete the selected transaction(s)?"));
         QCOMPARE(m->transBox->rowCount(), 5);
         QCOMPARE(w->ListBox1->rowCount(), 3);
 

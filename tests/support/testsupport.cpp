@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QWheelEvent>
 #include <memory>
 #include <QPrinter>
 #include <QProcess>
@@ -174,6 +175,20 @@ QMessageBox* visibleMessageBox(const QString& text)
             return box;
     }
     return nullptr;
+}
+
+bool turnWheelOver(QWidget* control, int angle)
+{
+    QWidget* window = control->window();
+    const QPoint inWindow = control->mapTo(window, control->rect().center());
+    QWidget* under = window->childAt(inWindow);
+    if (!under)
+        under = window;
+    const QPoint at = under->mapFrom(window, inWindow);
+    QWheelEvent e(at, under->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(under, &e);
+    return under == control;
 }
 
 QString pdfText(const QString& pdfPath)

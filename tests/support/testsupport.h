@@ -74,6 +74,12 @@ public:
 // timer.
 QMessageBox* visibleMessageBox(const QString& text);
 
+// Turns the mouse wheel one notch (`angle` -120 towards the user, as to
+// scroll down; 120 away) with the pointer resting on the middle of `control`:
+// the event goes to the widget of its window under that point. False when
+// another widget lies there.
+bool turnWheelOver(QWidget* control, int angle);
+
 // Reads the text of a PDF with pdftotext -layout.
 QString pdfText(const QString& pdfPath);
 

@@ -1,6 +1,8 @@
 #include "platform/gui/listview.h"
 
 #include "platform/gui/cellfields.h"
+#include "platform/displaytext.h"
+#include "platform/textcase.h"
 #include "platform/parallel.h"
 
 #include <QApplication>
@@ -153,6 +155,7 @@ ListView::ListView(int columns, QWidget* parent)
     setPalette(pal);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { Q_EMIT change(); });
     connect(header(), &QHeaderView::sectionPressed, this, [this](int c) { Q_EMIT headerPressed(c); });
+    connect(header(), &QHeaderView::sectionResized, this, &ListView::keepColumnsInView);
     connect(m_model, &ListModel::userChecked, this, [this](int row) { Q_EMIT cellAction(row, m_model->checkboxColumn()); });
     connect(m_model, &ListModel::cellEdited, this, &ListView::cellEdited);
     for (int c = 0; c < columns; ++c)
@@ -378,15 +381,42 @@ QItemSelectionModel::SelectionFlags ListView::selectionCommand(const QModelIndex
 
 void ListView::keyboardSearch(const QString& search)
 {
-    // Typing goes to the row whose text begins with what was typed, but a
-    // search never begins with Space: Space ticks the current row, and
-    // without one (or without a checkbox) it picks no row. Every ledger's
-    // name begins with spaces, so it would pick one.
+    // Typing goes to the row whose text, as the list shows it, begins with
+    // what was typed (a ledger's name is stored after two spaces, which
+    // nobody types), in the column the keyboard acts on; the same letter
+    // again goes to the next such row. A search never begins with Space:
+    // Space ticks the current row, and without one (or without a checkbox)
+    // it picks no row.
+    if (search.isEmpty()) {
+        m_typed.invalidate(); // the next key begins a search
+        return;
+    }
     const bool begins = !m_typed.isValid() || m_typed.elapsed() > QApplication::keyboardInputInterval();
     if (begins && search.startsWith(QLatin1Char(' ')))
         return;
     m_typed.start();
-    QTreeView::keyboardSearch(search);
+    m_typedText = begins ? search : m_typedText + search;
+    const int rows = rowCount();
+    if (rows == 0)
+        return;
+    const bool sameKey = m_typedText.size() > 1 && m_typedText.count(m_typedText.back()) == m_typedText.size();
+    const QStringView wanted = sameKey ? QStringView(m_typedText).first(1) : QStringView(m_typedText);
+    // From the current row on when more is typed; from the row after it
+    // for a new search or the same letter again; without a current row
+    // from the first row.
+    const int current = currentIndex().isValid() ? currentIndex().row() : -1;
+    const int start = current < 0 ? 0 : (begins || sameKey) ? current + 1 : current;
+    const int column = keyIndex(0).column();
+    for (int i = 0; i < rows; ++i) {
+        const int r = (start + i) % rows;
+        QStringView shown = displayText(m_model->cellView(r, column));
+        while (!shown.isEmpty() && shown.front().isSpace())
+            shown = shown.mid(1);
+        if (ci::startsWith(shown, wanted)) {
+            setCurrentIndex(keyIndex(r));
+            return;
+        }
+    }
 }
 
 void ListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
@@ -600,10 +630,33 @@ void ListView::applyWidths()
             }
         }
     }
+    // The widths fit once all are set, not on the way there.
+    m_sizing = true;
     for (int c = 0; c < columnCount(); ++c) {
         if (!isColumnHidden(c))
             header()->resizeSection(c, widths[c]);
     }
+    m_sizing = false;
+}
+
+void ListView::keepColumnsInView(int column, int oldSize, int newSize)
+{
+    // A heading's edge dragged (or double-clicked) wider takes only the room
+    // the other columns leave: the list scrolls only up and down, so a
+    // column pushed past its right edge could not be brought back.
+    if (m_sizing || oldSize <= 0 || newSize <= oldSize)
+        return;
+    int total = 0;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (!isColumnHidden(c))
+            total += header()->sectionSize(c);
+    }
+    const int over = total - viewport()->width();
+    if (over <= 0)
+        return;
+    m_sizing = true;
+    header()->resizeSection(column, std::max(oldSize, newSize - over));
+    m_sizing = false;
 }
 
 void ListView::setColumnAlignment(int column, Qt::Alignment alignment)

@@ -64,15 +64,18 @@ public:
     // first, each selecting only the row it goes to, Shift or not; Space
     // does nothing.
     void setCurrentRow(int row);
-    // Typing goes to the row that begins with what is typed; Space never
-    // begins such a search.
+    // Typing goes to the row whose text as shown (leading blanks aside)
+    // begins with what is typed, in the column the keyboard acts on, from
+    // the first row when no row is current; Space never begins such a
+    // search.
     void keyboardSearch(const QString& search) override;
     void setMultipleSelection(bool on);
 
     // --- appearance -----------------------------------------------------
     // Widths that add up to more than the list's width are narrowed, the
     // widest columns first but never an amount or date column, so the last
-    // column ends inside it.
+    // column ends inside it. A column the user widens by its heading's edge
+    // stops where the last column reaches the list's edge.
     void setColumnWidths(const QString& percentages);
     // Columns of amounts, never shown cut: each is at least as wide as its
     // longest text needs, and the other columns give way, widest first.
@@ -137,6 +140,7 @@ private:
     // The cell of `row` that the keyboard acts on (see setCurrentRow).
     QModelIndex keyIndex(int row) const;
     void applyWidths();
+    void keepColumnsInView(int column, int oldSize, int newSize);
     void setWholeColumns();
     void wholeTextsChanged();
     void measureWholeColumns();
@@ -149,10 +153,12 @@ private:
     QList<int> m_wholeColumns; // the amount and date columns, never cut
     QHash<int, int> m_longest; // pixels, per amount or date column
     bool m_wholeDirty = false;
+    bool m_sizing = false; // the list sets the widths itself
     QHash<int, Qt::Alignment> m_alignment;
     QHash<int, int> m_alignOffset;
     QSet<quint64> m_bold;
     int m_dragRow = -1;
     int m_rowHeight = 0;
     QElapsedTimer m_typed; // since the last key of a search by typing
+    QString m_typedText;   // what that search has typed so far
 };
