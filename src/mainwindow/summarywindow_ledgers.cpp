@@ -52,8 +52,7 @@ QString ledgerNames(const QStringList& ledgers)
 // when it last ran cannot be finished now either.
 QString unfinishedAtStartMessage(const LedgerFiles::Unfinished& left)
 {
-    const QString which = left.pending.unreadable ? QStringLiteral("no ledger can be opened")
-        : left.ledgers.isEmpty()
+    const QString which = left.ledgers.isEmpty()
         ? QStringLiteral("no ledger can be saved")
         : QStringLiteral("%1 cannot be opened, and no ledger can be saved").arg(
               left.ledgers.size() == 1 ? QStringLiteral("the ledger ") + ledgerNames(left.ledgers)
@@ -95,7 +94,8 @@ void SummaryWindow::LedgerList_Open()
     // are listed as it leaves them, so nothing the window writes later
     // drops what it lists.
     const LedgerFiles::Unfinished left = LedgerFiles::finishUnfinished(ListboxManager::ProgramDataFolder);
-    if (left.standing()) {
+    // (One whose record cannot be read leaves BookList unread, which is told below.)
+    if (left.standing() && !left.pending.unreadable) {
         const QString text = unfinishedAtStartMessage(left);
         QTimer::singleShot(0, this, [this, text] { MsgBox(text, this); });
     }

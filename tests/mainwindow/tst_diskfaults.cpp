@@ -839,6 +839,8 @@ private Q_SLOTS:
         seam().messages.clear();
         w = SummaryWindow::instance();
         QTRY_VERIFY(!seam().messages.isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(seam().messages.size(), 1);
         QVERIFY2(lastMessage().contains(dataPath(TextFile::pendingChangesName())), qPrintable(lastMessage()));
         QCOMPARE(w->LedgerList->rowCount(), 0);
         w->close();
