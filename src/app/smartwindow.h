@@ -1,8 +1,8 @@
 #pragma once
 // Window geometry memory for a window: when the window opens (is first
-// shown) it takes the bounds recorded under its title, kept within reach
-// of the screens (ScreenFit), or, with nothing recorded, opens at its own
-// bounds brought wholly onto the screen and records them;
+// shown) it takes the bounds recorded under its title, brought wholly onto
+// one of the screens there are now (ScreenFit), or, with nothing recorded,
+// opens at its own bounds brought wholly onto the screen and records them;
 // when it closes it stores its bounds under its title and rewrites the
 // geometry file. Titles match without regard to case; a window with an
 // empty title neither looks up nor records anything.

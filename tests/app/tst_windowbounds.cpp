@@ -1,8 +1,9 @@
 // Remembered window bounds that do not fit the screens (a damaged record,
-// another monitor, another desktop) are kept within reach: the size no
-// larger than the available area, the title bar on it, before the window
-// is first drawn. Bounds that fit are restored as recorded. A window with
-// nothing remembered opens wholly on the screen, frame included.
+// another monitor, another desktop) come back wholly on a screen, frame
+// included, moved as little as needed and no larger than the available
+// area, before the window is first drawn. Bounds that fit are restored as
+// recorded. A window with nothing remembered opens wholly on the screen,
+// frame included.
 #include "everywindow.h"
 #include "fileopens.h"
 #include "mainwindow/summarywindow.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 
 namespace {
 const QList<QRect> kTwoScreens = {QRect(0, 0, 1920, 1050), QRect(1920, 0, 1280, 1024)};
@@ -64,9 +66,10 @@ QString offTheScreen(const QRect& outer, const QSize& leastOuter, const QRect& a
 }
 
 // The child: every window opened in turn on the screen of the file given,
-// each reported as "name|frame|content|least content size|available area|
-// frame of the window it belongs to" (the last empty for a window that
-// belongs to none on show).
+// with the window bounds remembered that CW_REMEMBERED holds (lines of the
+// geometry file), each reported as "name|frame|content|least content size|
+// available area|frame of the window it belongs to" (the last empty for a
+// window that belongs to none on show).
 int openEveryWindow(int, char** argv)
 {
     TestEnv::isolate();
@@ -77,6 +80,7 @@ int openEveryWindow(int, char** argv)
     QApplication app(n, args);
     Dialogs::install(&TestSeam::seam());
     ListboxManager::ProgramDataFolder = TestEnv::dataFolder();
+    smartWindowsGlobals::windowSpecs() = smartWindowsGlobals::parse(qgetenv("CW_REMEMBERED"));
     const auto put = [](const QRect& r) {
         return QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     };
@@ -121,13 +125,15 @@ struct Shown {
 
 // Every window of the program, opened by a child on the screen of
 // `config`, at `scale` logical pixels to the device pixel (the framework's
-// QT_SCALE_FACTOR; empty for none).
-QList<Shown> everyWindow(const QString& config, const QByteArray& scale)
+// QT_SCALE_FACTOR; empty for none), with the window bounds `remembered`
+// (lines of the geometry file).
+QList<Shown> everyWindow(const QString& config, const QByteArray& scale, const QByteArray& remembered = {})
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!scale.isEmpty())
         env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
+    env.insert(QStringLiteral("CW_REMEMBERED"), QString::fromUtf8(remembered));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--every-window"), config});
@@ -149,6 +155,128 @@ QRect devicePixels(const QRect& r, qreal scale)
     return QRect(qRound(r.x() * scale), qRound(r.y() * scale), qRound(r.width() * scale), qRound(r.height() * scale));
 }
 
+// Each window's frame in device pixels, as the platform draws it: measured
+// in a child run unscaled where `shown` was at a scale.
+QHash<QString, QMargins> deviceFrames(const QString& config, const QByteArray& scale, const QList<Shown>& shown)
+{
+    QHash<QString, QMargins> frames;
+    for (const Shown& w : scale.isEmpty() ? shown : everyWindow(config, QByteArray()))
+        frames.insert(w.name, between(w.outer, w.inner));
+    return frames;
+}
+
+// What is wrong, if anything, with a remembered window back at `inner`
+// (content area) with `frame` around it on `area`, all in device pixels,
+// that was saved at `saved` past the area's right and bottom edges: its
+// frame lies on the area as offTheScreen() asks for `least` content size;
+// along each side where the saved size fits, the size is kept and the
+// window moved back only as far as needed, its frame at the area's far edge;
+// where the saved size does not fit, the frame starts at the area's near
+// edge. `slack` device pixels allow for the rounding at a scale.
+QString notBackOnTheScreen(const QRect& inner, const QMargins& frame, const QRect& saved, const QSize& least,
+                           const QRect& area, int slack)
+{
+    const QRect outer = inner.marginsAdded(frame);
+    if (const QString fault = offTheScreen(outer, least.grownBy(frame), area); !fault.isEmpty())
+        return fault;
+    const auto near = [slack](int a, int b) { return std::abs(a - b) <= slack; };
+    const QSize savedOuter = saved.size().grownBy(frame);
+    const bool across = savedOuter.width() <= area.width()
+        ? near(inner.width(), saved.width()) && near(outer.right(), area.right())
+        : near(outer.left(), area.left());
+    const bool down = savedOuter.height() <= area.height()
+        ? near(inner.height(), saved.height()) && near(outer.bottom(), area.bottom())
+        : near(outer.top(), area.top());
+    if (across && down)
+        return QString();
+    return QStringLiteral("frame %1, saved at %2, on %3").arg(text(outer), text(saved), text(area));
+}
+
+// Makes `home` the home of a run of the program: an empty ledger list, and
+// the window bounds `remembered` (lines of the geometry file), if any.
+// Gives the folder the program's ledger list lies in.
+QString prepareHome(const QString& home, const QByteArray& remembered)
+{
+    const QString books = home + QStringLiteral("/.local/share/Application Support/Coinwheel");
+    QDir().mkpath(books + QStringLiteral("/Books"));
+    QFile(books + QStringLiteral("/BookList")).open(QIODevice::WriteOnly);
+    if (!remembered.isEmpty()) {
+        QFile record(home + QStringLiteral("/.config/AppName_WindowData"));
+        if (record.open(QIODevice::WriteOnly))
+            record.write(remembered);
+    }
+    return books;
+}
+
+// Runs `program` at `scale` (QT_SCALE_FACTOR; empty for none).
+void setScale(RealProgram& program, const QByteArray& scale)
+{
+    if (scale.isEmpty())
+        return;
+    QProcessEnvironment env = program.process.processEnvironment();
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
+    program.process.setProcessEnvironment(env);
+}
+
+// Runs the program itself on the offscreen screen of `config` at `scale`,
+// with the window bounds `remembered` from its last run (none for a first
+// start), until its main window is made, and quits it. The bounds it
+// records on the way out come back in `recorded`.
+void runOnce(const QString& config, const QByteArray& scale, const QByteArray& remembered,
+             QList<windowSpecsClass>* recorded)
+{
+    QTemporaryDir home;
+    RealProgram program(RealProgram::under(home.path()));
+    FileOpens opens(prepareHome(home.path(), remembered));
+    setScale(program, scale);
+    program.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start({QStringLiteral("-platform"), QStringLiteral("offscreen:configfile=") + config});
+    // The main window reads the ledger list as it is made.
+    QVERIFY(TestEnv::waitFor([&] { return opens.opened(QStringLiteral("BookList")); }, 120000));
+    program.signal(SIGTERM);
+    QVERIFY(program.process.waitForFinished(120000));
+    QFile record(home.path() + QStringLiteral("/.config/AppName_WindowData"));
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    *recorded = smartWindowsGlobals::parse(record.readAll());
+}
+
+// Runs the program itself on an X server of the test's own with a window
+// manager, one screen of `screen` device pixels, at `scale`, with the
+// window bounds `remembered` from its last run (none for a first start),
+// until its main window's whole frame, as the X server has it, lies on the
+// screen and is `placed` there (a minute at the most); then quits it.
+void runUnderAWindowManager(const QSize& screen, const QByteArray& scale, const QByteArray& remembered,
+                            const std::function<bool(const QRect& frame, const QRect& area)>& placed)
+{
+    XDisplay x(screen);
+    QVERIFY2(x.start(), qPrintable(x.error()));
+    QTemporaryDir home;
+    RealProgram program(RealProgram::under(home.path()));
+    QVERIFY(program.available());
+    prepareHome(home.path(), remembered);
+    QProcessEnvironment env = program.process.processEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), x.name());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    program.process.setProcessEnvironment(env);
+    setScale(program, scale);
+    program.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start({QStringLiteral("-platform"), QStringLiteral("xcb")});
+
+    // The window manager frames the window once it is mapped; the program
+    // then fits it again.
+    const QRect area(QPoint(0, 0), screen);
+    QRect frame;
+    const bool onTheScreen = TestEnv::waitFor(
+        [&] {
+            frame = x.frameOf(QStringLiteral("Coinwheel"));
+            return frame.isValid() && area.contains(frame) && placed(frame, area);
+        },
+        60000);
+    QVERIFY2(onTheScreen, qPrintable(QStringLiteral("frame %1 on %2").arg(text(frame), text(area))));
+    program.signal(SIGTERM);
+    QVERIFY(program.process.waitForFinished(120000));
+}
+
 // How far the centre of `r` lies from that of `over`, in half pixels.
 QPoint offCentre(const QRect& r, const QRect& over)
 {
@@ -162,38 +290,133 @@ class TestWindowBounds : public QObject {
 private Q_SLOTS:
     void initTestCase() { ListboxManager::ProgramDataFolder = TestEnv::dataFolder(); }
 
-    void recordsAreKeptWithinReach_data()
+    // Remembered bounds come back with the whole frame on the screen the
+    // window lies on most (else the nearest), moved as little as needed and
+    // made smaller only where they do not fit, as the toolkit's own geometry
+    // restore does; where even the minimum size does not fit, the title bar
+    // and the left edge lie on the screen. The frame is given as the window
+    // system draws it, in device pixels; the framework hands it on rounded
+    // to logical pixels at the scale, and the fit must still keep it on the
+    // screen in device pixels. A frame with a side below zero (a window
+    // manager still wrapping the window) is no frame yet.
+    void recordsComeBackWhollyOnTheScreen_data()
     {
+        QTest::addColumn<QList<QRect>>("areas"); // in logical pixels
         QTest::addColumn<QList<qint64>>("record");
-        QTest::addColumn<QRect>("expected"); // an empty rect: only "within reach" is asserted
-        const QRect current(100, 100, 990, 712);
-        QTest::newRow("fits: unchanged") << QList<qint64>{10, 40, 990, 712} << QRect(10, 40, 990, 712);
-        QTest::newRow("on the second screen: unchanged") << QList<qint64>{2000, 100, 800, 600} << QRect(2000, 100, 800, 600);
-        QTest::newRow("partly off the right edge: unchanged") << QList<qint64>{1500, 100, 800, 600} << QRect(1500, 100, 800, 600);
-        QTest::newRow("32768 square") << QList<qint64>{0, 0, 32768, 32768} << QRect();
-        QTest::newRow("100000 square") << QList<qint64>{0, 0, 100000, 100000} << QRect();
-        QTest::newRow("largest 32-bit") << QList<qint64>{2147483647, 2147483647, 2147483647, 2147483647} << QRect();
-        QTest::newRow("smallest 32-bit") << QList<qint64>{-2147483648LL, -2147483648LL, -2147483648LL, -2147483648LL}
-                                         << QRect(4, 30, 990, 712);
-        QTest::newRow("20000 square") << QList<qint64>{0, 0, 20000, 20000} << QRect();
-        QTest::newRow("left and top -32767") << QList<qint64>{-32767, -32767, 990, 712} << QRect(4, 30, 990, 712);
-        QTest::newRow("title bar above the screen") << QList<qint64>{300, 5, 990, 712} << QRect(300, 30, 990, 712);
-        QTest::newRow("below every screen") << QList<qint64>{300, 5000, 990, 712} << QRect();
-        QTest::newRow("zero size takes the window's own") << QList<qint64>{10, 40, 0, 0} << QRect(10, 40, 990, 712);
-        QTest::newRow("negative size takes the window's own") << QList<qint64>{10, 40, -5, -1} << QRect(10, 40, 990, 712);
-        QTest::newRow("all zero") << QList<qint64>{0, 0, 0, 0} << QRect(0, 30, 990, 712);
+        QTest::addColumn<QSize>("minimum");
+        QTest::addColumn<QMargins>("frame"); // in device pixels
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QRect>("expected");
+        const QList<QRect> laptop = {QRect(0, 0, 1366, 768)};
+        const QList<QRect> leftOfMain = {kTwoScreens[0], QRect(-1280, 0, 1280, 1024)};
+        const QList<QRect> aboveMain = {kTwoScreens[0], QRect(0, -1080, 1920, 1080)};
+        const QSize small(400, 300);
+        const QMargins f(4, 30, 4, 4);
+        const auto row = [&](const char* name, const QList<QRect>& areas, const QList<qint64>& record,
+                             const QRect& expected, const QMargins& frame = QMargins(4, 30, 4, 4),
+                             const QSize& minimum = QSize(400, 300), qreal scale = 1) {
+            QTest::newRow(name) << areas << record << minimum << frame << scale << expected;
+        };
+        row("fits: unchanged", kTwoScreens, {10, 40, 990, 712}, QRect(10, 40, 990, 712));
+        row("on the second screen: unchanged", kTwoScreens, {2000, 100, 800, 600}, QRect(2000, 100, 800, 600));
+        row("saved on 1920 x 1080, back on 1366 x 768: left and up as far as needed, lower", laptop,
+            {930, 200, 990, 796}, QRect(372, 30, 990, 734));
+        row("partly off the bottom edge: up as far as needed", laptop, {100, 500, 800, 400}, QRect(100, 364, 800, 400));
+        row("across two screens, mostly on the first: wholly on it", kTwoScreens, {1500, 100, 800, 600},
+            QRect(1116, 100, 800, 600));
+        row("larger than the screen: as large as the screen", laptop, {-50, -50, 3000, 2000}, QRect(4, 30, 1358, 734));
+        row("minimum larger than the screen: title bar and left edge on it", laptop, {500, 300, 990, 712},
+            QRect(4, 30, 1500, 900), f, QSize(1500, 900));
+        row("minimum wider than the screen, not taller: left edge on it, wholly down", laptop, {500, 300, 990, 712},
+            QRect(4, 52, 1500, 712), f, QSize(1500, 300));
+        row("second screen unplugged: onto the first", {kTwoScreens[0]}, {2000, 100, 800, 600},
+            QRect(1116, 100, 800, 600));
+        row("second screen unplugged, the window across both: onto the first", {kTwoScreens[0]},
+            {1500, 100, 800, 600}, QRect(1116, 100, 800, 600));
+        row("a screen left of the main one: right as far as needed", leftOfMain, {-1400, 100, 800, 600},
+            QRect(-1276, 100, 800, 600));
+        row("the screen on the left unplugged: onto the main one", {kTwoScreens[0]}, {-900, 100, 800, 600},
+            QRect(4, 100, 800, 600));
+        row("a screen above the main one: up off the main one", aboveMain, {100, -500, 800, 600},
+            QRect(100, -604, 800, 600));
+        row("32768 square", kTwoScreens, {0, 0, 32768, 32768}, QRect(4, 30, 1912, 1016));
+        row("100000 square", kTwoScreens, {0, 0, 100000, 100000}, QRect(4, 30, 1912, 1016));
+        row("largest 32-bit: onto the nearest screen", kTwoScreens,
+            {2147483647, 2147483647, 2147483647, 2147483647}, QRect(1924, 30, 1272, 990));
+        row("smallest 32-bit", kTwoScreens, {-2147483648LL, -2147483648LL, -2147483648LL, -2147483648LL},
+            QRect(4, 30, 990, 712));
+        row("left and top -32767", kTwoScreens, {-32767, -32767, 990, 712}, QRect(4, 30, 990, 712));
+        row("title bar above the screen", kTwoScreens, {300, 5, 990, 712}, QRect(300, 30, 990, 712));
+        row("below every screen", kTwoScreens, {300, 5000, 990, 712}, QRect(300, 334, 990, 712));
+        row("zero size takes the window's own", kTwoScreens, {10, 40, 0, 0}, QRect(10, 40, 990, 712));
+        row("negative size takes the window's own", kTwoScreens, {10, 40, -5, -1}, QRect(10, 40, 990, 712));
+        row("all zero", kTwoScreens, {0, 0, 0, 0}, QRect(4, 30, 990, 712));
+        row("smaller than the minimum: the minimum", laptop, {1200, 600, 100, 50}, QRect(962, 464, 400, 300));
+
+        // At a scale the frame the framework hands on is rounded to the
+        // nearest logical pixel, at 150 % a side of 2 or 3 device pixels to
+        // 1 or 2 logical ones (1.5 or 3 device pixels), at 300 % one of 4 to
+        // 1 (3 device pixels): counted so, the frame ends past the screen.
+        // 1920 x 1080 at 150 % is 1280 x 720.
+        const QList<QRect> at150 = {QRect(0, 0, 1280, 720)};
+        row("150 %, a frame of 2 device pixels", at150, {600, 300, 990, 500}, QRect(288, 218, 990, 500),
+            QMargins(2, 2, 2, 2), small, 1.5);
+        row("150 %, a frame of 3 device pixels, an odd width", at150, {600, 300, 989, 499},
+            QRect(288, 218, 989, 499), QMargins(3, 3, 3, 3), small, 1.5);
+        row("150 %, a frame of 1 device pixel", at150, {600, 300, 989, 499}, QRect(289, 219, 989, 499),
+            QMargins(1, 1, 1, 1), small, 1.5);
+        row("150 %, larger than the screen", at150, {-40, -40, 3000, 2000}, QRect(3, 16, 1274, 701),
+            QMargins(3, 22, 3, 3), small, 1.5);
+        row("125 %, a frame of 2 device pixels", {QRect(0, 0, 1536, 864)}, {900, 500, 777, 555},
+            QRect(755, 305, 777, 555), QMargins(2, 2, 2, 2), small, 1.25);
+        row("200 %, a frame of 2 device pixels", {QRect(0, 0, 960, 540)}, {600, 300, 800, 400},
+            QRect(159, 139, 800, 400), QMargins(2, 2, 2, 2), small, 2);
+        row("300 %, a frame of 4 device pixels", {QRect(0, 0, 1280, 720)}, {600, 300, 990, 500},
+            QRect(288, 218, 990, 500), QMargins(4, 4, 4, 4), small, 3);
+        row("a frame with sides of zero: the title bar still counted", laptop, {930, 200, 990, 796},
+            QRect(376, 24, 990, 744), QMargins(0, 24, 0, 0));
+
+        // The frame window still smaller than the window, or not yet around
+        // it: fitted as with no frame, not with the sides below zero.
+        row("frame window smaller than the window: no frame yet", laptop, {930, 200, 990, 796},
+            QRect(376, 0, 990, 768), QMargins(4, 30, -600, -500));
+        row("left side below zero: no frame yet", laptop, {-30, -10, 1400, 800}, QRect(0, 0, 1366, 768),
+            QMargins(-50, 30, 4, 4));
+        row("top side below zero: no frame yet", laptop, {-30, -10, 1400, 800}, QRect(0, 0, 1366, 768),
+            QMargins(4, -20, 4, 4));
+        row("right side below zero: no frame yet", laptop, {-30, -10, 1400, 800}, QRect(0, 0, 1366, 768),
+            QMargins(4, 30, -50, 4));
+        row("bottom side below zero: no frame yet", laptop, {-30, -10, 1400, 800}, QRect(0, 0, 1366, 768),
+            QMargins(4, 30, 4, -50));
+        row("below zero at 150 %: no frame yet", at150, {600, 300, 990, 500}, QRect(290, 220, 990, 500),
+            QMargins(2, 2, -3, -3), small, 1.5);
     }
-    void recordsAreKeptWithinReach()
+    void recordsComeBackWhollyOnTheScreen()
     {
+        QFETCH(QList<QRect>, areas);
         QFETCH(QList<qint64>, record);
+        QFETCH(QSize, minimum);
+        QFETCH(QMargins, frame);
+        QFETCH(qreal, scale);
         QFETCH(QRect, expected);
-        const QMargins frame(4, 30, 4, 4);
-        const QRect g = ScreenFit::fitted(record[0], record[1], record[2], record[3], QRect(100, 100, 990, 712), frame,
-                                          kTwoScreens);
-        if (!expected.isEmpty())
-            QCOMPARE(g, expected);
-        QVERIFY2(withinReach(g, frame, kTwoScreens[0]) || withinReach(g, frame, kTwoScreens[1]),
-                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())));
+        // As the framework hands the frame on: each side to the nearest
+        // logical pixel.
+        const QMargins told(qRound(frame.left() / scale), qRound(frame.top() / scale), qRound(frame.right() / scale),
+                            qRound(frame.bottom() / scale));
+        const QRect g = ScreenFit::fitted(record[0], record[1], record[2], record[3], QRect(100, 100, 990, 712),
+                                          minimum, ScreenFit::framing(told, scale), areas);
+        QCOMPARE(g, expected);
+        if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+            return;
+        // In device pixels, as the window system draws it.
+        const QRect outer = devicePixels(g, scale).marginsAdded(frame);
+        const QSize leastOuter = devicePixels(QRect(QPoint(), minimum), scale).size().grownBy(frame);
+        QStringList faults;
+        for (const QRect& area : areas) {
+            if (const QString fault = offTheScreen(outer, leastOuter, devicePixels(area, scale)); !fault.isEmpty())
+                faults << fault;
+        }
+        QVERIFY2(faults.size() < areas.size(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
     // The main window and the real screen: a record far beyond the screen
@@ -254,9 +477,7 @@ private Q_SLOTS:
         // pixels as the platform draws them, measured unscaled.
         const QList<Shown> shown = everyWindow(config, scale);
         QCOMPARE(shown.size(), 13); // every window of the program
-        QHash<QString, QMargins> frames;
-        for (const Shown& w : scale.isEmpty() ? shown : everyWindow(config, QByteArray()))
-            frames.insert(w.name, between(w.outer, w.inner));
+        const QHash<QString, QMargins> frames = deviceFrames(config, scale, shown);
         QStringList faults;
         for (const Shown& w : shown) {
             QCOMPARE(devicePixels(w.area, factor), device);
@@ -271,28 +492,12 @@ private Q_SLOTS:
 
         // The main window of the program itself, on its first start: the
         // bounds it records on the way out, with the frame measured above.
-        QTemporaryDir home;
-        RealProgram program(RealProgram::under(home.path()));
-        if (!program.available())
+        if (qEnvironmentVariableIsEmpty("CW_EXECUTABLE"))
             QSKIP("the program is not built");
-        const QString books = home.path() + QStringLiteral("/.local/share/Application Support/Coinwheel");
-        QVERIFY(QDir().mkpath(books + QStringLiteral("/Books")));
-        QFile(books + QStringLiteral("/BookList")).open(QIODevice::WriteOnly);
-        FileOpens opens(books);
-        if (!scale.isEmpty()) {
-            QProcessEnvironment env = program.process.processEnvironment();
-            env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
-            program.process.setProcessEnvironment(env);
-        }
-        program.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start({QStringLiteral("-platform"), QStringLiteral("offscreen:configfile=") + config});
-        // The main window reads the ledger list as it is made.
-        QVERIFY(TestEnv::waitFor([&] { return opens.opened(QStringLiteral("BookList")); }, 120000));
-        program.signal(SIGTERM);
-        QVERIFY(program.process.waitForFinished(120000));
-        QFile record(home.path() + QStringLiteral("/.config/AppName_WindowData"));
-        QVERIFY(record.open(QIODevice::ReadOnly));
-        const QList<windowSpecsClass> specs = smartWindowsGlobals::parse(record.readAll());
+        QList<windowSpecsClass> specs;
+        runOnce(config, scale, QByteArray(), &specs);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(specs.size(), 1);
         const windowSpecsClass& s = specs.first();
         const auto main = std::find_if(shown.begin(), shown.end(), [](const Shown& w) { return w.name == "main window"; });
@@ -350,39 +555,101 @@ private Q_SLOTS:
         QFETCH(QByteArray, scale);
         if (!XDisplay::installed())
             QSKIP("Xvfb or openbox is not installed");
-        XDisplay x(screen);
-        QVERIFY2(x.start(), qPrintable(x.error()));
+        // Off the centre by a device pixel at most, for the rounding at the
+        // scale.
+        runUnderAWindowManager(screen, scale, QByteArray(), [](const QRect& frame, const QRect& area) {
+            const QPoint off = offCentre(frame, area);
+            return std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2;
+        });
+    }
 
-        QTemporaryDir home;
-        RealProgram program(RealProgram::under(home.path()));
-        QVERIFY(program.available());
-        const QString books = home.path() + QStringLiteral("/.local/share/Application Support/Coinwheel");
-        QVERIFY(QDir().mkpath(books + QStringLiteral("/Books")));
-        QFile(books + QStringLiteral("/BookList")).open(QIODevice::WriteOnly);
-        QProcessEnvironment env = program.process.processEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), x.name());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        if (!scale.isEmpty())
-            env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
-        program.process.setProcessEnvironment(env);
-        program.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start({QStringLiteral("-platform"), QStringLiteral("xcb")});
+    // The windows whose bounds are remembered (the main window, the ledger
+    // summary), saved on a 1920 x 1080 screen past the right and bottom
+    // edges of a smaller one (an external monitor unplugged), come back
+    // with their whole frame on it: moved left and up only as far as
+    // needed, as large as saved where that fits, else as large as the
+    // screen allows. Checked on the real windows, and for the main window
+    // on the program itself: the bounds it records on the way out.
+    void rememberedWindowsComeBackWhollyOnASmallerScreen_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QByteArray>("scale");
+        QTest::newRow("1366 x 768") << QSize(1366, 768) << QByteArray();
+        QTest::newRow("1280 x 720") << QSize(1280, 720) << QByteArray();
+        QTest::newRow("1920 x 1080 at 150 %") << QSize(1920, 1080) << QByteArray("1.5");
+    }
+    void rememberedWindowsComeBackWhollyOnASmallerScreen()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QByteArray, scale);
+        const qreal factor = scale.isEmpty() ? 1.0 : scale.toDouble();
+        const int slack = scale.isEmpty() ? 0 : 2;
+        const QRect device(QPoint(0, 0), screen);
+        const QString config = TestEnv::screenConfig(screen, true);
+        QVERIFY(!config.isEmpty());
+        const QHash<QString, QRect> saved = {{QStringLiteral("main window"), QRect(930, 200, 990, 796)},
+                                             {QStringLiteral("ledger summary"), QRect(1150, 400, 723, 560)}};
+        const QByteArray remembered("Coinwheel;930;200;990;796\nLedger Summary;1150;400;723;560\n");
 
-        // The window manager frames the window once it is mapped; the
-        // program then fits it again. Off the centre by a device pixel at
-        // most, for the rounding at the scale.
-        const QRect area(QPoint(0, 0), screen);
-        QRect frame;
-        const bool placed = TestEnv::waitFor(
-            [&] {
-                frame = x.frameOf(QStringLiteral("Coinwheel"));
-                const QPoint off = offCentre(frame, area);
-                return frame.isValid() && area.contains(frame) && std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2;
-            },
-            60000);
-        QVERIFY2(placed, qPrintable(QStringLiteral("frame %1 on %2").arg(text(frame), text(area))));
-        program.signal(SIGTERM);
-        QVERIFY(program.process.waitForFinished(120000));
+        const QList<Shown> shown = everyWindow(config, scale, remembered);
+        QCOMPARE(shown.size(), 13);
+        const QHash<QString, QMargins> frames = deviceFrames(config, scale, shown);
+        QStringList faults;
+        QHash<QString, QSize> least; // in device pixels
+        for (const Shown& w : shown) {
+            if (!saved.contains(w.name))
+                continue;
+            least.insert(w.name, devicePixels(QRect(QPoint(), w.least), factor).size());
+            if (const QString fault = notBackOnTheScreen(devicePixels(w.inner, factor), frames.value(w.name),
+                                                         devicePixels(saved.value(w.name), factor),
+                                                         least.value(w.name), device, slack);
+                !fault.isEmpty())
+                faults << w.name + QStringLiteral(": ") + fault;
+        }
+        QCOMPARE(least.size(), saved.size());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+
+        if (qEnvironmentVariableIsEmpty("CW_EXECUTABLE"))
+            QSKIP("the program is not built");
+        QList<windowSpecsClass> specs;
+        runOnce(config, scale, "Coinwheel;930;200;990;796\n", &specs);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(specs.size(), 1);
+        const windowSpecsClass& s = specs.first();
+        const QString main = QStringLiteral("main window");
+        const QString fault =
+            notBackOnTheScreen(devicePixels(QRect(s.theLeft, s.theTop, s.theWidth, s.theHeight), factor),
+                               frames.value(main), devicePixels(saved.value(main), factor), least.value(main), device,
+                               slack);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // Under a window manager the frame is known only once the window is
+    // mapped. The main window saved on a 1920 x 1080 screen past the right
+    // and bottom edges of a smaller one comes back, as the X server has it,
+    // with its whole frame, title bar included, on the screen: moved left
+    // only as far as needed (its frame at the right edge) and as tall as
+    // the screen.
+    void rememberedWindowUnderAWindowManagerComesBackWhollyOnTheScreen_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QByteArray>("scale");
+        QTest::newRow("1366 x 768") << QSize(1366, 768) << QByteArray();
+        QTest::newRow("1920 x 1080 at 150 %") << QSize(1920, 1080) << QByteArray("1.5");
+    }
+    void rememberedWindowUnderAWindowManagerComesBackWhollyOnTheScreen()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QByteArray, scale);
+        if (!XDisplay::installed())
+            QSKIP("Xvfb or openbox is not installed");
+        // A device pixel or two off the edges for the rounding at the scale.
+        const int slack = scale.isEmpty() ? 0 : 2;
+        runUnderAWindowManager(screen, scale, "Coinwheel;930;200;990;796\n",
+                               [slack](const QRect& frame, const QRect& area) {
+                                   return frame.right() >= area.right() - slack && frame.top() <= area.top() + slack;
+                               });
     }
 };
 

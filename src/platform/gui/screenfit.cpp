@@ -15,9 +15,6 @@
 namespace ScreenFit {
 
 namespace {
-// How much of the title bar must stay on a screen to be grabbed.
-constexpr qint64 kGrip = 48;
-
 struct Span {
     qint64 left, top, right, bottom; // right and bottom exclusive
 };
@@ -47,9 +44,8 @@ Span spanOf(const QRect& a)
     return {a.left(), a.top(), qint64(a.left()) + a.width(), qint64(a.top()) + a.height()};
 }
 
-// The area `outer` lies on most, else the nearest one; its overlap with
-// `outer` comes back in `overlapOut`.
-qsizetype screenFor(const Span& outer, const QList<QRect>& areas, qint64* overlapOut)
+// The area `outer` lies on most, else the nearest one.
+const QRect& screenFor(const Span& outer, const QList<QRect>& areas)
 {
     qsizetype best = 0;
     qint64 bestOverlap = -1, bestDistance = -1;
@@ -63,19 +59,7 @@ qsizetype screenFor(const Span& outer, const QList<QRect>& areas, qint64* overla
             bestDistance = d;
         }
     }
-    if (overlapOut)
-        *overlapOut = bestOverlap;
-    return best;
-}
-
-// The top-left corner of a w x h content area, framed, moved wholly onto
-// `area`; where it is wider or taller than the area, its left or top edge
-// goes on it.
-QPoint whollyOn(qint64 x, qint64 y, qint64 w, qint64 h, const QMargins& frame, const Span& area)
-{
-    x = clampTo(x, area.left + frame.left(), area.right - w - frame.right());
-    y = clampTo(y, area.top + frame.top(), area.bottom - h - frame.bottom());
-    return QPoint(int(x), int(y));
+    return areas[best];
 }
 
 QList<QRect> areasNow()
@@ -108,9 +92,7 @@ int coveringSide(int side, qreal scale)
 }
 
 // The frame as the window system tells it, covered whole in logical
-// pixels; none before the window has one. While a window manager wraps
-// the window in its frame, the frame window may still be smaller than the
-// window, which gives sides below zero: no frame is known yet then.
+// pixels; none before the window has one.
 QMargins frameOf(const QWidget* window)
 {
     QMargins m;
@@ -121,11 +103,7 @@ QMargins frameOf(const QWidget* window)
         m = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                      outer.bottom() - inner.bottom());
     }
-    if (m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0)
-        return QMargins();
-    const qreal scale = window->devicePixelRatio();
-    return QMargins(coveringSide(m.left(), scale), coveringSide(m.top(), scale), coveringSide(m.right(), scale),
-                    coveringSide(m.bottom(), scale));
+    return framing(m, window->devicePixelRatio());
 }
 
 // The least size the window takes, its layout's demands included.
@@ -209,19 +187,18 @@ private:
     bool m_stopped = false;
 };
 
-// Fits a new window's bounds to the screens with its frame as now known;
-// with `over` valid, centred, frame and all, on it first.
-QMargins fitWholly(QWidget* window, QRect bounds, const QRect& over = QRect())
+// Fits content-area bounds to the screens with the window's frame as now
+// known; with `over` valid, centred on it, frame and all, first. Gives the
+// frame it was fitted with.
+QMargins fitToScreens(QWidget* window, qint64 left, qint64 top, qint64 width, qint64 height,
+                      const QRect& over = QRect())
 {
     const QMargins frame = frameOf(window);
     if (over.isValid()) {
-        const QRect outer = bounds.marginsAdded(frame);
-        bounds.translate(over.left() + (over.width() - outer.width()) / 2 - outer.left(),
-                         over.top() + (over.height() - outer.height()) / 2 - outer.top());
+        left = over.left() + (over.width() - width - frame.left() - frame.right()) / 2 + frame.left();
+        top = over.top() + (over.height() - height - frame.top() - frame.bottom()) / 2 + frame.top();
     }
-    const QList<QRect> areas = areasNow();
-    if (!areas.isEmpty())
-        window->setGeometry(wholly(bounds, minimumOf(window), frame, areas));
+    window->setGeometry(fitted(left, top, width, height, window->geometry(), minimumOf(window), frame, areasNow()));
     return frame;
 }
 
@@ -241,17 +218,10 @@ QRect centreOf(const QWidget* window, Start start, bool ownPlace)
     return main ? main->availableGeometry() : QRect();
 }
 
-// Fits remembered bounds to the screens with the window's frame as now known.
-QMargins fitWithinReach(QWidget* window, qint64 left, qint64 top, qint64 width, qint64 height)
-{
-    const QMargins frame = frameOf(window);
-    window->setGeometry(fitted(left, top, width, height, window->geometry(), frame, areasNow()));
-    return frame;
-}
 } // namespace
 
-QRect fitted(qint64 left, qint64 top, qint64 width, qint64 height, const QRect& current, const QMargins& frame,
-             const QList<QRect>& areas)
+QRect fitted(qint64 left, qint64 top, qint64 width, qint64 height, const QRect& current, const QSize& minimum,
+             const QMargins& frame, const QList<QRect>& areas)
 {
     qint64 w = width > 0 ? width : current.width();
     qint64 h = height > 0 ? height : current.height();
@@ -259,50 +229,35 @@ QRect fitted(qint64 left, qint64 top, qint64 width, qint64 height, const QRect& 
         return QRect(int(clampTo(left, -100000, 100000)), int(clampTo(top, -100000, 100000)),
                      int(clampTo(w, 1, 100000)), int(clampTo(h, 1, 100000)));
     const qint64 fl = frame.left(), ft = frame.top(), fr = frame.right(), fb = frame.bottom();
+    const Span area = spanOf(screenFor({left - fl, top - ft, left + w + fr, top + h + fb}, areas));
 
-    // The screen the window lies on most, else the nearest one.
-    const Span outer{left - fl, top - ft, left + w + fr, top + h + fb};
-    qint64 bestOverlap = 0;
-    const QRect& a = areas[screenFor(outer, areas, &bestOverlap)];
-    const Span area = spanOf(a);
+    // Smaller only where the frame does not fit, though not below the minimum.
+    w = std::max<qint64>({1, minimum.width(), std::min<qint64>(w, area.right - area.left - fl - fr)});
+    h = std::max<qint64>({1, minimum.height(), std::min<qint64>(h, area.bottom - area.top - ft - fb)});
 
-    // No larger than the area, frame included.
-    w = clampTo(w, 1, std::max<qint64>(1, a.width() - fl - fr));
-    h = clampTo(h, 1, std::max<qint64>(1, a.height() - ft - fb));
-
-    qint64 x = left, y = top;
-    const Span sized{x - fl, y - ft, x + w + fr, y + h + fb};
-    if (bestOverlap > 0 && overlap(sized, area) > 0) {
-        // On the screen in part: the top of the frame (the title bar) on
-        // it, and a grip's width of it across.
-        const qint64 grip = std::min(kGrip, w + fl + fr);
-        x = clampTo(x, area.left + grip - w - fr, area.right - grip + fl);
-        y = clampTo(y, area.top + ft, area.bottom - std::min<qint64>(kGrip / 2, ft + h) + ft);
-        return QRect(int(x), int(y), int(w), int(h));
-    }
-    // On no screen: wholly onto this one.
-    return QRect(whollyOn(x, y, w, h, frame, area), QSize(int(w), int(h)));
+    // Moved as little as needed to lie wholly on the area; where it is wider
+    // or taller than the area, its left edge or its title bar goes on it.
+    const qint64 x = clampTo(left, area.left + fl, area.right - w - fr);
+    const qint64 y = clampTo(top, area.top + ft, area.bottom - h - fb);
+    return QRect(int(x), int(y), int(w), int(h));
 }
 
-QRect wholly(const QRect& bounds, const QSize& minimum, const QMargins& frame, const QList<QRect>& areas)
+QMargins framing(const QMargins& told, qreal scale)
 {
-    if (areas.isEmpty())
-        return bounds;
-    const Span outer = spanOf(bounds.marginsAdded(frame));
-    const Span area = spanOf(areas[screenFor(outer, areas, nullptr)]);
-    const qint64 roomW = area.right - area.left - frame.left() - frame.right();
-    const qint64 roomH = area.bottom - area.top - frame.top() - frame.bottom();
-    const qint64 w = std::max<qint64>({1, minimum.width(), std::min<qint64>(bounds.width(), roomW)});
-    const qint64 h = std::max<qint64>({1, minimum.height(), std::min<qint64>(bounds.height(), roomH)});
-    return QRect(whollyOn(bounds.left(), bounds.top(), w, h, frame, area), QSize(int(w), int(h)));
+    // While a window manager wraps the window in its frame, the frame
+    // window may still be smaller than the window: no frame is known yet.
+    if (told.left() < 0 || told.top() < 0 || told.right() < 0 || told.bottom() < 0)
+        return QMargins();
+    return QMargins(coveringSide(told.left(), scale), coveringSide(told.top(), scale),
+                    coveringSide(told.right(), scale), coveringSide(told.bottom(), scale));
 }
 
 void restore(QWidget* window, qint64 left, qint64 top, qint64 width, qint64 height)
 {
-    const QMargins frame = fitWithinReach(window, left, top, width, height);
+    const QMargins frame = fitToScreens(window, left, top, width, height);
     FrameWatch::arm(window, frame, [](QWidget* w) {
         const QRect g = w->geometry();
-        fitWithinReach(w, g.left(), g.top(), g.width(), g.height());
+        fitToScreens(w, g.left(), g.top(), g.width(), g.height());
     });
 }
 
@@ -312,7 +267,8 @@ void place(QWidget* window, Start start)
     // moves it.
     const bool ownPlace = window->testAttribute(Qt::WA_Moved);
     const auto fit = [start, ownPlace](QWidget* w) {
-        return fitWholly(w, w->geometry(), centreOf(w, start, ownPlace));
+        const QRect g = w->geometry();
+        return fitToScreens(w, g.left(), g.top(), g.width(), g.height(), centreOf(w, start, ownPlace));
     };
     FrameWatch::arm(window, fit(window), fit);
 }

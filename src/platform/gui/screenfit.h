@@ -1,19 +1,17 @@
 #pragma once
 // Windows kept on the screens.
 //
-// Remembered window bounds kept within reach. A record of a window's
-// position and size may come from another screen, another desktop or a
-// damaged file; before a window is shown at such bounds they are brought
-// within the available area of a screen: the size no larger than that area
-// (the window's frame included), and at least part of the title bar on
-// it. Bounds the user left partly off a screen stay as they are as long as
-// the title bar can still be grabbed; a window that lies on no screen at
-// all is brought wholly onto the nearest one.
+// Remembered window bounds brought back on the screen. A record of a
+// window's position and size may come from another screen, another
+// desktop or a damaged file; before a window is shown at such bounds the
+// whole of it, frame included, is brought onto the screen it lies on most
+// (else the nearest), moved as little as needed, as the toolkit's own
+// geometry restore does: made smaller only where it does not fit, down to
+// its minimum size, and where even that does not fit, its title bar and
+// left edge on the screen.
 //
-// A window that opens with nothing remembered is brought wholly onto the
-// screen, its frame included: it gives up size down to its minimum, and
-// where even that does not fit, its title bar and left edge stay on the
-// screen.
+// A window that opens with nothing remembered goes through the same fit
+// from where it is placed.
 //
 // Either way the window is fitted again, once, when a window manager's
 // frame becomes known after the window is mapped; later moves are the
@@ -31,17 +29,23 @@ namespace ScreenFit {
 
 // `left`, `top`, `width`, `height`: the remembered content-area bounds
 // (any values). `current`: the window's own bounds, whose size stands in
-// for a width or height that is not positive. `frame`: the window frame
-// around the content area (the title bar is its top), as far as known.
-// `areas`: the screens' available areas, the main screen first.
-QRect fitted(qint64 left, qint64 top, qint64 width, qint64 height, const QRect& current, const QMargins& frame,
-             const QList<QRect>& areas);
+// for a width or height that is not positive. `minimum`: the least size the
+// window takes. `frame`: the window frame around the content area (the
+// title bar is its top), as far as known. `areas`: the screens' available
+// areas, the main screen first. The bounds come back wholly on the area
+// they lie on most (else the nearest), moved as little as needed, no larger
+// than the area though not below `minimum`, and where that does not fit,
+// with the top-left corner of the frame on the area.
+QRect fitted(qint64 left, qint64 top, qint64 width, qint64 height, const QRect& current, const QSize& minimum,
+             const QMargins& frame, const QList<QRect>& areas);
 
-// `bounds` (content area) with `frame` around it brought wholly onto the
-// area it lies on most (else the nearest): no larger than the area, though
-// not below `minimum`, and where that does not fit, its top-left corner on
-// the area.
-QRect wholly(const QRect& bounds, const QSize& minimum, const QMargins& frame, const QList<QRect>& areas);
+// The frame around a window as the window system tells it: `told` in
+// logical pixels as the framework hands it on at `scale` device pixels to
+// the logical one, each side rounded to the nearest. Comes back in whole
+// logical pixels that cover the frame, rounded up; none where a side is
+// below zero, as while a window manager is still wrapping the window in
+// its frame.
+QMargins framing(const QMargins& told, qreal scale);
 
 // Applies the bounds to `window`, fitted to the screens there are now.
 void restore(QWidget* window, qint64 left, qint64 top, qint64 width, qint64 height);
