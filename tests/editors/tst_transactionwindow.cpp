@@ -1,8 +1,8 @@
 // The transaction editor driven as the user drives it: its starting state,
 // the account and Deposit/Withdrawal rules, booking (cells, totals,
-// balances, files), the GST button, refused input, editing a row, the
-// per-account window's list and the
-// repeats booked at the end of a booking.
+// balances, files), the calendar (typed dates, its header, the wheel), the
+// GST button, refused input, editing a row, the per-account window's list
+// and the repeats booked at the end of a booking.
 #include "app/globals.h"
 #include "editors/transactionwindow.h"
 #include "editors/transferwindow.h"
@@ -16,6 +16,7 @@
 #include "platform/gui/listview.h"
 #include "reports/indaccwindow.h"
 #include "store/listboxmanager.h"
+#include "calendaruser.h"
 #include "testsupport.h"
 #include "platform/gui/calendarcontrol.h"
 #include "platform/gui/datecontrol.h"
@@ -361,6 +362,92 @@ private Q_SLOTS:
             QCOMPARE(row.value(Trans::Date), Dates::shortDate(day));
             QCOMPARE(row.value(Trans::DateKey), Dates::dateKey(day));
         }
+    }
+
+    // The day marked is the day booked. A user clicks day 15 of December
+    // 2026, then moves through the calendar's header (its arrows, month menu
+    // and year field), types a date, clicks the box that shows it or scrolls
+    // over the calendar, and clicks OK: the calendar always marks a day of
+    // the month it shows, the same day of the month or its last, and OK books
+    // that day. Return or Enter in the year field ends the year's editing
+    // and presses nothing; the wheel changes nothing; a lone Caps Lock or
+    // Num Lock ends no typing. In every locale, with the program's digits.
+    void theCalendarBooksTheDayItShows_data()
+    {
+        addStepRows({"en_US", "en_GB", "de_DE", "ja_JP", "ar_EG"},
+                    {
+                        {"year typed, Return", {"click 15", "year", "type 2025", "Return"}, QDate(2025, 12, 15)},
+                        {"year typed, Return, editing a row",
+                         {"edit the row", "click 15", "year", "type 2025", "Return"},
+                         QDate(2025, 12, 15)},
+                        {"year typed, Enter", {"click 15", "year", "type 2025", "Enter"}, QDate(2025, 12, 15)},
+                        {"year typed, Tab", {"click 15", "year", "type 2025", "Tab"}, QDate(2025, 12, 15)},
+                        {"year edited in place",
+                         {"click 15", "year", "End", "Backspace", "type 5", "Return"},
+                         QDate(2025, 12, 15)},
+                        {"year typed, Escape, then a key for the days",
+                         {"click 15", "year", "type 2025", "Escape", "Right"},
+                         QDate(2026, 12, 16)},
+                        {"next-month arrow", {"click 15", "next"}, QDate(2027, 1, 15)},
+                        {"previous-month arrow twice", {"click 15", "prev", "prev"}, QDate(2026, 10, 15)},
+                        {"previous-month arrow into a shorter month", {"click 31", "prev"}, QDate(2026, 11, 30)},
+                        {"month menu", {"click 15", "month 2"}, QDate(2026, 2, 15)},
+                        {"month menu into a shorter month", {"click 31", "month 2"}, QDate(2026, 2, 28)},
+                        {"typed date, then the next-month arrow",
+                         {"click 15", "type 3/8/2026", "next"},
+                         QDate(2026, 4, 8)},
+                        {"a click on the typed date", {"click 15", "type 3/8/2026", "box"}, QDate(2026, 3, 8)},
+                        {"a click on a refused typed date",
+                         {"click 15", "type 2/30/2026", "box"},
+                         QDate(2026, 12, 15),
+                         1},
+                        {"Caps Lock and Num Lock mid-typing",
+                         {"click 15", "type 3/8/20", "CapsLock", "NumLock", "type 26"},
+                         QDate(2026, 3, 8)},
+                        {"the wheel over the days", {"click 15", "wheel days"}, QDate(2026, 12, 15)},
+                        {"the wheel over the year field",
+                         {"click 15", "year", "type 2025", "wheel year", "Return"},
+                         QDate(2025, 12, 15)},
+                    });
+    }
+
+    void theCalendarBooksTheDayItShows()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QDate, date);
+        QFETCH(int, beeps);
+        const RowLocale locale;
+        TransactionWindow* w = nullptr;
+        if (steps.first() == QLatin1String("edit the row")) {
+            steps.removeFirst();
+            openLedger("@#@Rent@#@12/1/2026@#@Old@#@1@#@-12.00@#@0.00@#@-12.00@#@@#@@#@false@#@Never@#@\n");
+            main->calcAll();
+            trans()->setListIndex(0);
+            QTest::mouseClick(main->editTransBtn, Qt::LeftButton);
+            w = TransactionWindow::instance();
+            QCOMPARE(w->CalendarControl1->SelectedDate(), QDate(2026, 12, 1));
+        } else {
+            w = openEditor();
+            w->CalendarControl1->setSelectedDate(QDate(2026, 12, 1));
+            w->PopupMenu1->setCurrentIndex(2);
+            typeInto(w->EditField1, "12");
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        CalendarUser user(w->CalendarControl1->calendar());
+        const int beepsBefore = TestSeam::seam().beeps;
+        user.steps(steps);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(TransactionWindow::exists()); // nothing pressed OK
+        QTRY_COMPARE(user.shownUnlikeSelected(), QString());
+        QCOMPARE(TestSeam::seam().beeps, beepsBefore + beeps);
+        clickThroughWindow(w->PushButton1);
+        QVERIFY(!TransactionWindow::exists());
+        const QStringList lines = fileLines(LedgerFiles::transFile(kLedger));
+        QCOMPARE(lines.size(), 1);
+        const QStringList row = lines[0].split("@#@");
+        QCOMPARE(row.value(Trans::Date), Dates::shortDate(date));
+        QCOMPARE(row.value(Trans::DateKey), Dates::dateKey(date));
     }
 
     void gstButtonBooksTransactionAndGstRow()

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/dates.h"
+#include "platform/gui/calendarrules.h"
 #include "platform/gui/typeddate.h"
 
 #include <QAbstractItemView>
@@ -20,7 +21,6 @@ CalendarControl::CalendarControl(QWidget* parent)
     m_calendar->setGridVisible(false);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
-    m_calendar->setFirstDayOfWeek(kFirstDayOfWeek);
     m_calendar->setSelectionMode(QCalendarWidget::SingleSelection);
     m_calendar->setDateRange(Dates::firstOffered(), Dates::lastOffered());
     m_calendar->setSelectedDate(Clock::today());
@@ -33,7 +33,7 @@ CalendarControl::CalendarControl(QWidget* parent)
         days->installEventFilter(this);
     // A date typed into the days, shown in the window's font, is read
     // before the filter above sees the key that ends it.
-    m_typing = new CalendarTyping(m_calendar, font());
+    m_typing = (new CalendarRules(m_calendar, font()))->typing();
 }
 
 bool CalendarControl::eventFilter(QObject* watched, QEvent* e)

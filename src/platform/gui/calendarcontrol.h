@@ -6,16 +6,14 @@
 // A date typed while its days have the focus is read as the program writes
 // dates, whatever the locale (see CalendarTyping): Return right after it
 // books the typed day, and a day refused keeps the calendar's day and
-// books nothing.
+// books nothing. Its header and the wheel follow the rules of every
+// calendar of the program (see CalendarRules): the day marked is the day
+// booked.
 #include <QDate>
 #include <QWidget>
 
 class CalendarTyping;
 class QCalendarWidget;
-
-// The first day of the week of every calendar in the program, the month
-// calendar and the date fields' pop-ups alike.
-inline constexpr Qt::DayOfWeek kFirstDayOfWeek = Qt::Sunday;
 
 class CalendarControl : public QWidget {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "platform/gui/datecontrol.h"
 
 #include "platform/dates.h"
-#include "platform/gui/calendarcontrol.h"
+#include "platform/gui/calendarrules.h"
 #include "platform/gui/typeddate.h"
 
 #include <QCalendarWidget>
@@ -43,23 +43,21 @@ bool editsText(const QKeyEvent* e)
         return false;
     }
 }
-
-bool isModifier(int key)
-{
-    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_AltGr
-        || key == Qt::Key_Meta;
-}
 } // namespace
 
 DateControl::DateControl(const QDate& initial, QWidget* parent)
     : QDateEdit(parent)
     , m_clicks(new TypedDateClicks(this, [this] { return takeTyped(); }))
 {
+    // The program's own form in ASCII digits, in every locale, so that the
+    // date shown is one the field reads back; the pop-up keeps the locale's
+    // names of months and days.
+    setLocale(QLocale::c());
     setDisplayFormat(QStringLiteral("M/d/yyyy"));
     setCalendarPopup(true);
-    calendarWidget()->setFirstDayOfWeek(kFirstDayOfWeek);
+    calendarWidget()->setLocale(QLocale());
     // A date typed into the pop-up's days is read as one typed here.
-    new CalendarTyping(calendarWidget(), font());
+    new CalendarRules(calendarWidget(), font());
     setMinimumDate(Dates::firstOffered());
     setMaximumDate(Dates::lastOffered());
     setDate(initial);
@@ -119,8 +117,8 @@ void DateControl::keyPressEvent(QKeyEvent* e)
             lineEdit()->event(e);
             return;
         }
-        if (isModifier(e->key()))
-            return; // a modifier on its own ends nothing
+        if (TypedDate::shapesLaterKeys(e->key()))
+            return;
         if (e->key() == Qt::Key_Escape && !(e->modifiers() & ~Qt::KeypadModifier)) {
             endTyping();
             setDate(m_before);
@@ -154,8 +152,11 @@ void DateControl::mousePressEvent(QMouseEvent* e)
 
 void DateControl::wheelEvent(QWheelEvent* e)
 {
-    if (m_typing && !takeTyped())
+    // The typing goes on: a scroll neither ends it nor steps the date.
+    if (m_typing) {
+        e->accept();
         return;
+    }
     QDateEdit::wheelEvent(e);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A date field: a day picked by typing or from a calendar pop-up, shown
-// as M/d/yyyy. Its value is a whole day; callers decide which instant of
-// that day they mean.
+// as M/d/yyyy in ASCII digits whatever the locale. Its value is a whole
+// day; callers decide which instant of that day they mean.
 //
 // Typing replaces the whole date, whichever part of the field the cursor
 // was in, and what is typed is shown as it is; Backspace or Delete edits
@@ -9,9 +9,12 @@
 // (M/d/yyyy, or M/d/yy) when Return, Tab, a click elsewhere or the focus
 // leaving ends the typing: a day within the field's range becomes its
 // date, anything else is refused with a beep and the field keeps the date
-// it had, the key or click that ended the typing doing nothing more.
-// Escape gives back the date it had. The arrow keys and the pop-up step and
-// pick days as always; a date typed into the pop-up is read the same way.
+// it had, the key or click that ended the typing doing nothing more. Keys
+// such as Shift or Caps Lock pressed alone, and the mouse wheel, leave the
+// typing going on. Escape gives back the date it had. The arrow keys and
+// the pop-up step and pick days as always; the pop-up is one of the
+// program's calendars (see CalendarRules), and a date typed into it is
+// read the same way.
 #include <QDate>
 #include <QDateEdit>
 #include <QPointer>

@@ -22,6 +22,29 @@ std::optional<QDate> read(QStringView text, const QDate& first, const QDate& las
     return std::nullopt;
 }
 
+bool shapesLaterKeys(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch:
+    case Qt::Key_Multi_key:
+        return true;
+    default:
+        return key >= Qt::Key_Dead_Grave && key <= Qt::Key_Dead_Longsolidusoverlay;
+    }
+}
+
 } // namespace TypedDate
 
 // --- clicks ------------------------------------------------------------------
@@ -98,7 +121,8 @@ CalendarTyping::CalendarTyping(QCalendarWidget* calendar, const QFont& font)
     : QObject(calendar)
     , m_calendar(calendar)
     , m_days(calendar->findChild<QAbstractItemView*>())
-    , m_label(new QLabel(calendar))
+    // Over the days, as part of them.
+    , m_label(new QLabel(m_days ? static_cast<QWidget*>(m_days) : calendar))
     , m_clicks(nullptr)
 {
     m_calendar->setDateEditEnabled(false);
@@ -110,10 +134,10 @@ CalendarTyping::CalendarTyping(QCalendarWidget* calendar, const QFont& font)
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setMargin(2);
     m_label->setAccessibleName(QStringLiteral("Typed date"));
-    m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_label->hide();
     if (!m_days)
         return;
+    m_label->installEventFilter(this);
     m_days->installEventFilter(this);
     m_days->viewport()->installEventFilter(this);
     m_clicks = new TypedDateClicks(m_days, [this] { return take(); });
@@ -121,6 +145,20 @@ CalendarTyping::CalendarTyping(QCalendarWidget* calendar, const QFont& font)
 
 bool CalendarTyping::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == m_label) {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            take(); // a click on the typed date takes it
+            [[fallthrough]];
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+            e->accept(); // and never reaches the day under it
+            return true;
+        default:
+            return false;
+        }
+    }
     if (watched == m_days) {
         if (e->type() == QEvent::KeyPress)
             return keyPress(static_cast<QKeyEvent*>(e));
@@ -149,13 +187,9 @@ bool CalendarTyping::keyPress(QKeyEvent* e)
     case Qt::Key_Escape:
         drop();
         return true;
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-        return false; // a modifier on its own ends nothing
     default:
+        if (TypedDate::shapesLaterKeys(e->key()))
+            return false;
         return !take();
     }
 }
@@ -170,12 +204,14 @@ void CalendarTyping::setTyped(const QString& text)
         return;
     }
     m_label->setText(m_typed);
+    // It takes the clicks on it, whatever its window made of its labels.
+    m_label->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     // Centred over the days, wide enough for a whole date.
     const QSize hint = m_label->sizeHint();
     const int width = std::min(
-        m_calendar->width(),
+        m_days->width(),
         std::max(hint.width(), m_label->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 8));
-    const QPoint centre = m_days->mapTo(m_calendar, m_days->rect().center());
+    const QPoint centre = m_days->rect().center();
     m_label->setGeometry(QRect(centre - QPoint(width / 2, hint.height() / 2), QSize(width, hint.height())));
     m_label->raise();
     m_label->show();

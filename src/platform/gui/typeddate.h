@@ -24,6 +24,10 @@ namespace TypedDate {
 // The day `text` names when it lies from `first` to `last`; otherwise a
 // beep, and nothing.
 std::optional<QDate> read(QStringView text, const QDate& first, const QDate& last);
+// Whether a key pressed on its own only changes what later keys type or do
+// (Shift, Control, Caps Lock, Num Lock, AltGr, a compose or dead key...):
+// it ends no typing.
+bool shapesLaterKeys(int key);
 } // namespace TypedDate
 
 // While a date is typed into `area`, a mouse press anywhere else ends the
@@ -57,10 +61,12 @@ private:
 // keyboard entry, which follows the locale's form and takes whatever its
 // digits make. Printable keys type, shown over the days in `font` as they
 // are typed; Backspace takes back a character and Escape the whole text; a
-// click on a day picks that day. Any other key, a click elsewhere or the
-// focus leaving reads the text: a day within the calendar's range becomes
-// its selected day, then the key goes on; anything else is refused with a
-// beep, the calendar keeps its day and the key or click does nothing more.
+// click on a day picks that day. Any other key, a click elsewhere, a click
+// on the shown text itself or the focus leaving reads the text: a day
+// within the calendar's range becomes its selected day, then the key goes
+// on; anything else is refused with a beep, the calendar keeps its day and
+// the key or click does nothing more. The shown text lies over the days: a
+// click on it never reaches the day under it.
 class CalendarTyping : public QObject {
 public:
     CalendarTyping(QCalendarWidget* calendar, const QFont& font);

@@ -1,6 +1,8 @@
 // The date field takes a date typed whole, whichever part of it was clicked,
-// as the program reads dates: that date, or nothing.
+// as the program reads dates: that date, or nothing; its pop-up gives the
+// day it shows.
 #include "platform/gui/datecontrol.h"
+#include "calendaruser.h"
 #include "testsupport.h"
 
 #include <QAbstractItemView>
@@ -154,6 +156,110 @@ private Q_SLOTS:
         QCOMPARE(TestSeam::seam().beeps, beeps + (date.isValid() ? 0 : 1));
         QCOMPARE(calendar->isVisible(), !date.isValid());
         QCOMPARE(field->DateValue(), date.isValid() ? date : QDate(2011, 3, 5));
+    }
+
+    // Keys that only shape later keys (Caps Lock, Num Lock, Shift) and the
+    // mouse wheel leave a typed date going on; in every locale the field shows
+    // the program's own form in ASCII digits, so the date shown can be edited
+    // where it is. The keys land where the focus is, the wheel on the text
+    // under the pointer.
+    void typingGoesOnAndTheShownDateReadsBack_data()
+    {
+        addStepRows({"en_US", "de_DE", "ar_EG", "fa_IR"},
+                    {
+                        {"Caps Lock mid-typing", {"type 3/8/20", "CapsLock", "type 26", "Tab"}, QDate(2026, 3, 8)},
+                        {"Num Lock and Shift mid-typing",
+                         {"type 3/8/20", "NumLock", "Shift", "type 26", "Tab"},
+                         QDate(2026, 3, 8)},
+                        {"the wheel mid-typing", {"type 3/8/20", "wheel", "type 26", "Tab"}, QDate(2026, 3, 8)},
+                        {"the shown date edited in place",
+                         {"End", "Backspace", "Backspace", "type 24", "Tab"},
+                         QDate(2024, 3, 5)},
+                    });
+    }
+
+    void typingGoesOnAndTheShownDateReadsBack()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QDate, date);
+        QFETCH(int, beeps);
+        const RowLocale locale;
+        QWidget window;
+        auto* field = new DateControl(QDate(2011, 3, 5), &window);
+        field->setGeometry(10, 10, 120, 24);
+        auto* next = new QLineEdit(&window);
+        next->setGeometry(10, 40, 120, 24);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* text = field->findChild<QLineEdit*>();
+        QCOMPARE(text->text(), QStringLiteral("3/5/2011"));
+        clickThroughWindow(text);
+        QVERIFY(field->hasFocus());
+        const int beepsBefore = TestSeam::seam().beeps;
+        for (const QString& step : steps) {
+            if (step == QLatin1String("wheel"))
+                wheelNotch(text, text->rect().center());
+            else
+                QVERIFY(keysWhereTheFocusIs(step));
+        }
+        QCOMPARE(TestSeam::seam().beeps, beepsBefore + beeps);
+        QVERIFY(next->hasFocus());
+        QCOMPARE(field->DateValue(), date);
+        QCOMPARE(text->text(), date.toString(QStringLiteral("M/d/yyyy")));
+    }
+
+    // The pop-up's header moves the day with the month it shows: its arrows,
+    // its month menu and its year field (whose Return goes back to the days)
+    // take the same day there, or the month's last; the wheel changes nothing;
+    // a date typed into it and its box or a lone Caps Lock behave as in the
+    // transaction editor's calendar. Return in the days then closes it with
+    // the day it marks, which the field shows in the program's form.
+    void thePopUpGivesTheDayItShows_data()
+    {
+        addStepRows({"en_US", "de_DE", "ar_EG"},
+                    {
+                        {"next-month arrow into a shorter month", {"next"}, QDate(2011, 2, 28)},
+                        {"previous-month arrow", {"prev"}, QDate(2010, 12, 31)},
+                        {"month menu", {"month 4"}, QDate(2011, 4, 30)},
+                        {"year typed, Return, then the next-month arrow",
+                         {"year", "type 2012", "Return", "next"},
+                         QDate(2012, 2, 29)},
+                        {"the wheel over the days", {"wheel days"}, QDate(2011, 1, 31)},
+                        {"typed date, then the next-month arrow", {"type 3/8/2026", "next"}, QDate(2026, 4, 8)},
+                        {"a click on the typed date", {"type 3/8/2026", "box"}, QDate(2026, 3, 8)},
+                        {"a click on a refused typed date", {"type 2/30/2026", "box"}, QDate(2011, 1, 31), 1},
+                        {"Caps Lock mid-typing", {"type 3/8/20", "CapsLock", "type 26"}, QDate(2026, 3, 8)},
+                    });
+    }
+
+    void thePopUpGivesTheDayItShows()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QDate, date);
+        QFETCH(int, beeps);
+        const RowLocale locale;
+        QWidget window;
+        auto* field = new DateControl(QDate(2011, 1, 31), &window);
+        field->setGeometry(10, 10, 120, 24);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        clickThroughWindow(field, QPoint(field->width() - 8, field->height() / 2)); // its arrow
+        QCalendarWidget* calendar = field->calendarWidget();
+        QTRY_VERIFY(calendar->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(calendar->window()));
+        CalendarUser user(calendar);
+        QTRY_VERIFY(user.days()->hasFocus());
+        const int beepsBefore = TestSeam::seam().beeps;
+        user.steps(steps);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(calendar->isVisible());
+        QTRY_COMPARE(user.shownUnlikeSelected(), QString());
+        QCOMPARE(TestSeam::seam().beeps, beepsBefore + beeps);
+        QVERIFY(keysWhereTheFocusIs(QStringLiteral("Return")));
+        QTRY_VERIFY(!calendar->isVisible());
+        QCOMPARE(field->DateValue(), date);
+        QCOMPARE(field->findChild<QLineEdit*>()->text(), date.toString(QStringLiteral("M/d/yyyy")));
     }
 
     // Escape gives back the date the field had; Backspace edits the date
