@@ -1,5 +1,7 @@
 #include "calendaruser.h"
 
+#include "testsupport.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -11,9 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QWheelEvent>
 #include <QWindow>
-#include <QtTest/qtestspontaneevent.h>
 
 void addStepRows(std::initializer_list<const char*> locales, const QList<StepCase>& cases)
 {
@@ -36,15 +36,6 @@ RowLocale::RowLocale()
 RowLocale::~RowLocale()
 {
     QLocale::setDefault(m_before);
-}
-
-void wheelNotch(QWidget* widget, const QPoint& at)
-{
-    QWidget* top = widget->window();
-    QWheelEvent e(widget->mapTo(top, at), widget->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
-                  Qt::NoModifier, Qt::NoScrollPhase, false);
-    QSpontaneKeyEvent::setSpontaneous(&e);
-    qApp->notify(top->windowHandle(), &e);
 }
 
 bool keysWhereTheFocusIs(const QString& step)
@@ -161,7 +152,7 @@ void CalendarUser::step(const QString& step)
     } else if (what == QLatin1String("wheel")) {
         QWidget* over = arg == QLatin1String("year") ? static_cast<QWidget*>(yearField()) : view->viewport();
         QVERIFY(over->isVisible());
-        wheelNotch(over, over->rect().center());
+        turnWheelOver(over);
     } else {
         QVERIFY2(keysWhereTheFocusIs(step), qPrintable(QStringLiteral("no such step: ") + step));
     }

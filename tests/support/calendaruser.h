@@ -40,11 +40,6 @@ private:
     QLocale m_before;
 };
 
-// One notch of the mouse wheel (away from the user) over `widget` at `at`,
-// given to its window as the window system gives it: the window passes it
-// to the widget under the pointer, and on to its parents while none takes
-// it.
-void wheelNotch(QWidget* widget, const QPoint& at);
 
 // Types "type TEXT", or presses the key named by `step` ("Return", "Tab",
 // "CapsLock", ...), where the focus is, as a user's keys land; false for

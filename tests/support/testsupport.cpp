@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QWheelEvent>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 #include <memory>
 #include <QPrinter>
 #include <QProcess>
@@ -182,12 +184,10 @@ bool turnWheelOver(QWidget* control, int angle)
     QWidget* window = control->window();
     const QPoint inWindow = control->mapTo(window, control->rect().center());
     QWidget* under = window->childAt(inWindow);
-    if (!under)
-        under = window;
-    const QPoint at = under->mapFrom(window, inWindow);
-    QWheelEvent e(at, under->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
-    QApplication::sendEvent(under, &e);
+    QWheelEvent e(inWindow, control->mapToGlobal(control->rect().center()), QPoint(), QPoint(0, angle), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    qApp->notify(window->windowHandle(), &e);
     return under == control;
 }
 

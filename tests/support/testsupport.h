@@ -75,10 +75,11 @@ public:
 QMessageBox* visibleMessageBox(const QString& text);
 
 // Turns the mouse wheel one notch (`angle` -120 towards the user, as to
-// scroll down; 120 away) with the pointer resting on the middle of `control`:
-// the event goes to the widget of its window under that point. False when
-// another widget lies there.
-bool turnWheelOver(QWidget* control, int angle);
+// scroll down; 120 away) with the pointer resting on the middle of `control`,
+// given to its window as the window system gives it: the window passes it
+// to the widget under the pointer, and on to its parents while none takes
+// it. False when another widget lies there.
+bool turnWheelOver(QWidget* control, int angle = 120);
 
 // Reads the text of a PDF with pdftotext -layout.
 QString pdfText(const QString& pdfPath);

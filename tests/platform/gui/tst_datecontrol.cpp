@@ -198,7 +198,7 @@ private Q_SLOTS:
         const int beepsBefore = TestSeam::seam().beeps;
         for (const QString& step : steps) {
             if (step == QLatin1String("wheel"))
-                wheelNotch(text, text->rect().center());
+                turnWheelOver(text);
             else
                 QVERIFY(keysWhereTheFocusIs(step));
         }
