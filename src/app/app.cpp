@@ -46,7 +46,7 @@ QString App::saveFailureMessage(const TextFile::Failure& f)
         text += QStringLiteral(" Its previous version is unchanged.");
         // A ledger's change stays in its lists, which every later save of
         // the ledger writes whole; but not once the program quits.
-        if (file.endsWith(QLatin1String("TransData")) || file.endsWith(QLatin1String("AccountData"))) {
+        if (!LedgerFiles::ledgerOfFile(file, true).isEmpty()) {
             text += SummaryWindow::quitting()
                 ? QStringLiteral(" Coinwheel is quitting: the changes made since the ledger was last saved are lost.")
                 : QStringLiteral(" The change is kept in the window and saved with the ledger's next save.");

@@ -344,7 +344,7 @@ void doCheckboxes(ListModel& trans)
 }
 
 bool calcAndSave(ListModel& accounts, ListModel& trans, bool reconcile, const QString& ledgerName,
-                 Totals& totals)
+                 Totals& totals, const LedgerFiles::NewListing& listing)
 {
     if (accounts.rowCount() == 0 || ledgerName.isEmpty())
         return true;
@@ -352,7 +352,7 @@ bool calcAndSave(ListModel& accounts, ListModel& trans, bool reconcile, const QS
     // The user's rows first, the totals derived from them second: when the
     // transactions cannot be saved the old pair stays as it was, and when
     // only the accounts fail the next computation writes the totals again.
-    const bool ok = LedgerFiles::saveLedger(ledgerName, accounts, trans);
+    const bool ok = LedgerFiles::saveLedger(ledgerName, accounts, trans, LedgerFiles::SaveLists::Both, listing);
     addSpaces(accounts, trans);
     return ok;
 }

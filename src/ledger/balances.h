@@ -1,5 +1,7 @@
 #pragma once
 // The balance computation of the open ledger, window-free.
+#include "ledger/ledgerfiles.h"
+
 #include <QString>
 
 class ListModel;
@@ -44,8 +46,9 @@ void doCheckboxes(ListModel& trans);
 // compute, save both files (the transactions first; the accounts only once
 // they are saved), append the display spaces. Returns false when a file
 // could not be saved. Does nothing (and returns true) when the
-// accounts list is empty or the ledger name is empty.
+// accounts list is empty or the ledger name is empty. A ledger just made
+// is listed in BookList by the save (LedgerFiles::saveLedger).
 bool calcAndSave(ListModel& accounts, ListModel& trans, bool reconcile, const QString& ledgerName,
-                 Totals& totals);
+                 Totals& totals, const LedgerFiles::NewListing& listing = {});
 
 } // namespace Balances

@@ -16,6 +16,18 @@
 
 namespace LedgerFiles {
 
+QString ledgerOfFile(const QString& fileName, bool listsOnly)
+{
+    // The endings are what each file's name adds to the ledger's.
+    for (const QString& ending : {accountFile(QString()), transFile(QString()), notesFile(QString())}) {
+        if (listsOnly && ending == notesFile(QString()))
+            continue;
+        if (fileName.size() > ending.size() && fileName.endsWith(ending, Qt::CaseInsensitive))
+            return fileName.chopped(ending.size());
+    }
+    return QString();
+}
+
 QString withPrefix(const QString& name)
 {
     if (name.startsWith(QLatin1String("  ")))
@@ -170,18 +182,10 @@ Unfinished finishUnfinished(const QString& dataFolder)
     if (dataFolder.isEmpty())
         return out;
     out.pending = TextFile::finishPendingChanges(dataFolder);
-    // The ledger a file belongs to is the part of its name before the
-    // ending that says which of the ledger's files it is.
     for (const QString& path : out.pending.files) {
-        const QString name = QFileInfo(path).fileName();
-        for (const QString& ending : {QStringLiteral("AccountData"), QStringLiteral("TransData"), QStringLiteral("Notes")}) {
-            if (name.size() > ending.size() && name.endsWith(ending, Qt::CaseInsensitive)) {
-                const QString ledger = name.chopped(ending.size());
-                if (!out.ledgers.contains(ledger))
-                    out.ledgers.append(ledger);
-                break;
-            }
-        }
+        const QString ledger = ledgerOfFile(QFileInfo(path).fileName());
+        if (!ledger.isEmpty() && !out.ledgers.contains(ledger))
+            out.ledgers.append(ledger);
     }
     return out;
 }

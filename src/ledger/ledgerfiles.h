@@ -15,6 +15,11 @@ inline QString accountFile(const QString& ledger) { return ledger + QStringLiter
 inline QString transFile(const QString& ledger) { return ledger + QStringLiteral("TransData"); }
 inline QString notesFile(const QString& ledger) { return ledger + QStringLiteral("Notes"); }
 
+// The ledger a file of the data folder belongs to (with its prefix), by its
+// name's ending; empty for any other file. With `listsOnly`, its accounts or
+// transactions file, not its notes.
+QString ledgerOfFile(const QString& fileName, bool listsOnly = false);
+
 // Puts the two-space prefix in front of a name that lacks it.
 QString withPrefix(const QString& name);
 

@@ -97,17 +97,13 @@ void SummaryWindow::calcAll()
     if (LedgerList->listIndex() < 0)
         return;
     Balances::Totals totals{taxText->text(), balText->text()};
-    if (accountsBox->rowCount() > 0 && !theLedger.isEmpty()) {
+    if (m_openBookings == 0) {
+        saved(Balances::calcAndSave(*accountsBox->list(), *transBox->list(), !RadioButton1->isChecked(), theLedger,
+                                    totals, m_unlisted));
+    } else if (accountsBox->rowCount() > 0 && !theLedger.isEmpty()) {
+        // Saved, and given its display spaces, when the booking ends.
         Balances::compute(*accountsBox->list(), *transBox->list(), !RadioButton1->isChecked(), totals);
-        // Within a booking it is saved, and given its display spaces, when
-        // the booking ends. The user's rows are saved first, the totals
-        // derived from them second.
-        if (m_openBookings > 0) {
-            m_bookingComputed = true;
-        } else {
-            saveLedgerFiles();
-            addSpaces();
-        }
+        m_bookingComputed = true;
     }
     taxText->setText(totals.taxText);
     balText->setText(totals.balText);
@@ -231,11 +227,15 @@ bool SummaryWindow::saveLists()
 
 bool SummaryWindow::saveLedgerFiles(LedgerFiles::SaveLists what)
 {
-    if (!LedgerFiles::saveLedger(theLedger, *accountsBox->list(), *transBox->list(), what, m_unlisted))
-        return false;
-    if (!theLedger.isEmpty() && m_unlisted.ledger == theLedger)
+    return saved(LedgerFiles::saveLedger(theLedger, *accountsBox->list(), *transBox->list(), what, m_unlisted));
+}
+
+bool SummaryWindow::saved(bool ok)
+{
+    // The open ledger's save listed it, when it was the one waiting.
+    if (ok && !theLedger.isEmpty() && m_unlisted.ledger == theLedger)
         m_unlisted = {};
-    return true;
+    return ok;
 }
 
 void SummaryWindow::listOnFirstSave(const QString& ledger, const QStringList& names)

@@ -147,9 +147,9 @@ public:
     // the transactions first. False when a file could not be saved (the
     // writer has told the user which); true when no ledger is open.
     bool saveLists();
-    // The one way the window saves the open ledger: its two lists as they
-    // stand, and, with the first save of a ledger just made, BookList
-    // listing it. False when a file could not be saved (told).
+    // Saves the open ledger's two lists as they stand, and, with the first
+    // save of a ledger just made, BookList listing it (as calcAll's save
+    // does). False when a file could not be saved (told).
     bool saveLedgerFiles(LedgerFiles::SaveLists what = LedgerFiles::SaveLists::Both);
     // A ledger just made is listed in BookList (as `names`) by its first
     // save; leaving it or quitting lists it as it is.
@@ -253,6 +253,9 @@ private:
     void setDeleteLedgerEnabled(bool on);
     void closeNotesPane();
     bool writeLedgerList(const QStringList& names);
+    // What a save of the open ledger came to, `ok`; a ledger waiting to be
+    // listed is listed by it.
+    bool saved(bool ok);
     AutoButton* makeButton(const QString& face, const QString& tip, std::function<void()> action);
     void Toolbar11_Open();
 

@@ -121,6 +121,12 @@ struct Stop {
     }
 };
 
+// The new file of a replacement, where it waits.
+QByteArray tempOf(const Plan& s)
+{
+    return join(folderOf(resolveLink(s.path)), s.tempName);
+}
+
 // Whether `path` holds what `print` says. A step of a record from the
 // first form knows no print: its file being there is all that is known.
 bool holds(const QByteArray& path, const Print& print)
@@ -143,7 +149,7 @@ bool carryOut(const Plan& s, QList<QByteArray>& folders, Stop& stop)
     switch (s.kind) {
     case Plan::Replace: {
         const QByteArray target = resolveLink(s.path);
-        const QByteArray temp = join(folderOf(target), s.tempName);
+        const QByteArray temp = tempOf(s);
         folders.append(folderOf(target));
         if (present(temp)) {
             if (::rename(temp.constData(), target.constData()) == 0)
@@ -212,11 +218,6 @@ bool carryOutAll(const std::vector<Plan>& plans, size_t& reached, Stop& stop)
     return syncAll(folders, stop);
 }
 
-// The new file of a replacement, where it waits.
-QByteArray tempOf(const Plan& s)
-{
-    return join(folderOf(resolveLink(s.path)), s.tempName);
-}
 
 // --- The record ----------------------------------------------------------
 
