@@ -1099,6 +1099,36 @@ private Q_SLOTS:
         QCOMPARE(totalsMismatch(kHome), QString());
     }
 
+    // Quitting in Reconcile mode on a full disk loses no change of the
+    // user's: only the totals over every transaction are not written. It
+    // asks nothing and says just that, and the next opening works them out.
+    void quittingInReconcileModeLosesOnlyTotalsAndSaysSo()
+    {
+        tellAsTheProgramDoes();
+        SummaryWindow* w = SummaryWindow::instance();
+        select(w, kHome);
+        w->RadioButton2->click();
+        const QMap<QString, QByteArray> before = snapshot();
+        QVERIFY(!totalsMismatch(kHome).isEmpty()); // the reconciled-only totals
+        fillTheDisk();
+        const qsizetype shown = seam().shown.size();
+        w->close();
+        QCoreApplication::processEvents();
+        QVERIFY(!SummaryWindow::exists());
+        QCOMPARE(seam().shown.size(), shown + 1);
+        QCOMPARE(lastMessage(),
+                 QStringLiteral("The file \"  HomeTransData\" could not be saved (No space left on device). Its "
+                                "previous version is unchanged. Nothing else is lost: only the accounts' totals and "
+                                "balances over every transaction were not written, and Coinwheel works them out "
+                                "again when the ledger is next opened."));
+        QCOMPARE(snapshot(), before);
+
+        Fault::clearAll();
+        select(SummaryWindow::instance(), kHome);
+        QCOMPARE(readFile(LedgerFiles::transFile(kHome)), before.value(LedgerFiles::transFile(kHome)));
+        QCOMPARE(totalsMismatch(kHome), QString());
+    }
+
     // In the real message box, Return, Escape and the close box all stay.
     void theQuitQuestionStaysUnlessQuitIsPressed_data()
     {
