@@ -59,10 +59,6 @@ QString App::saveFailureMessage(const TextFile::Failure& f, LedgerChange change)
                                        "transaction were not written, and Coinwheel works them out again when the "
                                        "ledger is next opened.");
                 break;
-            case LedgerChange::Lost:
-                text += QStringLiteral(" Coinwheel is quitting: the changes made to the ledger since it was last "
-                                       "saved are lost.");
-                break;
             case LedgerChange::SaidApart:
                 break;
             }

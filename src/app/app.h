@@ -42,9 +42,9 @@ public:
     // What becomes of the open ledger's change when a save of its lists
     // failed and left the files as they were: it stays in the window (the
     // ledger stays open until a save succeeds), only totals the program
-    // works out again were not written, it is lost (the program ends), or
-    // the caller says it in words of its own.
-    enum class LedgerChange { KeptInWindow, TotalsOnly, Lost, SaidApart };
+    // works out again were not written, or the caller says what becomes of
+    // it in words of its own.
+    enum class LedgerChange { KeptInWindow, TotalsOnly, SaidApart };
     // What the user is told of a file that could not be saved: which file
     // and why, and what they will find (the old version, the change
     // recorded and finished later, or kept in the window).

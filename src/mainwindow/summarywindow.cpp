@@ -40,7 +40,6 @@ bool SummaryWindow::exists()
 
 SummaryWindow::SummaryWindow()
 {
-    s_quitting = false;
     setAttribute(Qt::WA_DeleteOnClose);
     mainScreenHeight = [] {
         // Down to the bottom of the screen's free area: a panel along the
@@ -297,7 +296,6 @@ bool SummaryWindow::readyToClose()
 {
     if (m_closeHandled)
         return true;
-    s_quitting = true;
     // Where nobody can answer, no failure waits on a message: each goes to
     // standard error.
     std::optional<TextFile::HeldFailures> held;
@@ -309,9 +307,10 @@ bool SummaryWindow::readyToClose()
     TextFile::Failure failure;
     if (!leaveLedger(&failure)) {
         if (m_unattended) {
-            tellLedgerFailure(failure, App::LedgerChange::Lost);
+            std::fprintf(stderr, "Coinwheel: %s Coinwheel is quitting: %s\n",
+                         qPrintable(App::saveFailureMessage(failure, App::LedgerChange::SaidApart)),
+                         qPrintable(changeLost()));
         } else if (!askToQuit(failure)) {
-            s_quitting = false;
             return false;
         }
     }
@@ -326,13 +325,18 @@ bool SummaryWindow::readyToClose()
     return true;
 }
 
+QString SummaryWindow::changeLost() const
+{
+    return (m_unlisted.ledger == theLedger
+                ? QStringLiteral("the new ledger \"%1\" is not made: it and everything in it are lost.")
+                : QStringLiteral("the changes made to the ledger \"%1\" since it was last saved are lost."))
+        .arg(theLedger.trimmed());
+}
+
 bool SummaryWindow::askToQuit(const TextFile::Failure& failure)
 {
-    const QString lost = m_unlisted.ledger == theLedger
-        ? QStringLiteral("If you quit now, the new ledger \"%1\" is not made: it and everything in it are lost.")
-        : QStringLiteral("If you quit now, the changes made to the ledger \"%1\" since it was last saved are lost.");
-    const QString text = App::saveFailureMessage(failure, App::LedgerChange::SaidApart) + QLatin1Char(' ')
-        + lost.arg(theLedger.trimmed());
+    const QString text = App::saveFailureMessage(failure, App::LedgerChange::SaidApart)
+        + QStringLiteral(" If you quit now, ") + changeLost();
     // The safe answer is the last: Escape and the close box give it, and
     // it is the default.
     const QString answer = Dialogs::get().ask(

@@ -36,8 +36,6 @@ public:
     static bool exists();
     // True once the main window has closed: the program is ending.
     static bool programEnding() { return s_ending; }
-    // True from the moment the main window starts closing to quit.
-    static bool quitting() { return s_quitting; }
 
     // The window's design: content size, minimum and the notes pane's figures.
     static constexpr int kDesignWidth = 990;
@@ -289,6 +287,9 @@ private:
     // Asks whether to quit and lose the open ledger's change that could
     // not be saved; true to quit.
     bool askToQuit(const TextFile::Failure& failure);
+    // What quitting loses of the open ledger's change that could not be
+    // saved, as a sentence's end.
+    QString changeLost() const;
     // Tells a failed save of the open ledger, saying what becomes of its
     // change; on standard error while nobody can answer.
     void tellLedgerFailure(const TextFile::Failure& failure, App::LedgerChange change);
@@ -297,7 +298,6 @@ private:
 
     static QPointer<SummaryWindow> s_instance;
     static inline bool s_ending = false;
-    static inline bool s_quitting = false;
     // The ledger just made that BookList does not list yet.
     LedgerFiles::NewListing m_unlisted;
     QWidget* m_content = nullptr;

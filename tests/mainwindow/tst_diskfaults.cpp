@@ -1197,7 +1197,7 @@ private Q_SLOTS:
         QVERIFY2(program.process.exitStatus() == QProcess::NormalExit && program.process.exitCode() == 0, err.constData());
         QVERIFY2(err.contains("Coinwheel: The file \"  HomeTransData\" could not be saved (No space left on device). "
                               "Its previous version is unchanged. Coinwheel is quitting: the changes made to the "
-                              "ledger since it was last saved are lost."),
+                              "ledger \"Home\" since it was last saved are lost."),
                  err.constData());
         QFile trans(books + LedgerFiles::transFile(kHome));
         QVERIFY(trans.open(QIODevice::ReadOnly));
@@ -1244,6 +1244,9 @@ private Q_SLOTS:
         Fault::clearAll();
         const QMap<QString, QByteArray> after = snapshot();
         if (!freed) {
+            QVERIFY2(seam().shown.last().endsWith(QLatin1String(
+                         "If you quit now, the new ledger \"Office\" is not made: it and everything in it are lost.")),
+                     qPrintable(seam().shown.last()));
             QCOMPARE(after, before);
             return;
         }
