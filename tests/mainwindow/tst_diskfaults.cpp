@@ -372,17 +372,19 @@ void fillTheDisk()
 }
 
 // A child of this test running the program's own start-up and windows with
-// the production dialogs: it opens Home, books on a full disk and, while
-// the failure's message waits, gets SIGTERM. It must end without waiting
-// on any message.
+// the production dialogs: it opens Home, books on a full disk and gets
+// SIGTERM while the message that tells the failure waits or, once that is
+// answered and the user quits, while the question whether to quit waits.
+// It must end without waiting on any message.
 int quitOnAFullDisk(int argc, char** argv)
 {
+    const bool atTheQuestion = qstrcmp(argv[2], "question") == 0;
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     App app(argc, argv);
     App::setWebBase(QUrl(QStringLiteral("http://127.0.0.1:1"))); // the version check fails at once
     auto* poll = new QTimer(&app);
     int stage = 0;
-    QObject::connect(poll, &QTimer::timeout, &app, [&stage] {
+    QObject::connect(poll, &QTimer::timeout, &app, [&stage, atTheQuestion] {
         if (stage == 0) {
             if (!SummaryWindow::exists() || !SummaryWindow::instance()->isVisible())
                 return;
@@ -398,12 +400,20 @@ int quitOnAFullDisk(int argc, char** argv)
         }
         for (QWidget* t : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(t);
-            if (stage == 1 && box && box->isVisible() && box->text().startsWith(QLatin1String("The file"))) {
+            if (!box || !box->isVisible() || !box->text().startsWith(QLatin1String("The file")) || stage == 3)
+                continue;
+            if (stage == 1 && atTheQuestion) {
                 stage = 2;
-                std::printf("shown: %s\n", qPrintable(box->text()));
-                std::fflush(stdout);
-                ::raise(SIGTERM);
+                box->accept();
+                QTimer::singleShot(0, [] { SummaryWindow::instance()->close(); }); // the user quits
+                return;
             }
+            if (stage == 2 && !box->text().contains(QLatin1String("If you quit now")))
+                continue;
+            stage = 3;
+            std::printf("shown: %s\n", qPrintable(box->text()));
+            std::fflush(stdout);
+            ::raise(SIGTERM);
         }
     });
     poll->start(50);
@@ -1179,8 +1189,15 @@ private Q_SLOTS:
     // A signal (a logout) with such a change ends the program without
     // waiting on any message: what could not be saved is said on standard
     // error, and nothing is written over.
+    void aSignalQuitsWithoutWaitingOnAMessage_data()
+    {
+        QTest::addColumn<QString>("waiting");
+        QTest::newRow("the failure's message") << "message";
+        QTest::newRow("the question whether to quit") << "question";
+    }
     void aSignalQuitsWithoutWaitingOnAMessage()
     {
+        QFETCH(QString, waiting);
         QTemporaryDir home;
         RealProgram program(RealProgram::under(home.path()));
         program.setExecutable(QCoreApplication::applicationFilePath());
@@ -1188,12 +1205,14 @@ private Q_SLOTS:
         for (const QString& f : {LedgerFiles::accountFile(kHome), LedgerFiles::transFile(kHome)})
             QVERIFY(TestEnv::writeFile(books + f, readFile(f)));
         QVERIFY(TestEnv::writeFile(TestEnv::dataRoot(home.path()) + QStringLiteral("/BookList"), "  Home\n"));
-        program.start({QStringLiteral("--quit-on-a-full-disk")});
+        program.start({QStringLiteral("--quit-on-a-full-disk"), waiting});
         // Only a hang waits this long.
         QVERIFY(program.process.waitForFinished(60000));
         const QByteArray out = program.process.readAllStandardOutput();
         const QByteArray err = program.process.readAllStandardError();
-        QVERIFY2(out.contains("shown: The file \"  HomeTransData\" could not be saved"), QByteArray(out + err).constData());
+        QVERIFY2(out.contains("shown: The file \"  HomeTransData\" could not be saved")
+                     && out.contains("If you quit now") == (waiting == QLatin1String("question")),
+                 QByteArray(out + err).constData());
         QVERIFY2(program.process.exitStatus() == QProcess::NormalExit && program.process.exitCode() == 0, err.constData());
         QVERIFY2(err.contains("Coinwheel: The file \"  HomeTransData\" could not be saved (No space left on device). "
                               "Its previous version is unchanged. Coinwheel is quitting: the changes made to the "
@@ -1258,5 +1277,5 @@ private Q_SLOTS:
     }
 };
 
-CW_TEST_MAIN_WITH_CHILD(TestDiskFaults, "--quit-on-a-full-disk", 2, quitOnAFullDisk)
+CW_TEST_MAIN_WITH_CHILD(TestDiskFaults, "--quit-on-a-full-disk", 3, quitOnAFullDisk)
 #include "tst_diskfaults.moc"
