@@ -28,7 +28,7 @@ QUrl& webBase()
 }
 } // namespace
 
-QString App::saveFailureMessage(const TextFile::Failure& f)
+QString App::saveFailureMessage(const TextFile::Failure& f, LedgerChange change)
 {
     const QString file = QFileInfo(f.path).fileName();
     QString text;
@@ -45,11 +45,23 @@ QString App::saveFailureMessage(const TextFile::Failure& f)
     case TextFile::Failure::OldKept:
         text += QStringLiteral(" Its previous version is unchanged.");
         // A ledger's change stays in its lists, which every later save of
-        // the ledger writes whole; but not once the program quits.
+        // the ledger writes whole: the ledger is not left until one has.
         if (!LedgerFiles::ledgerOfFile(file, true).isEmpty()) {
-            text += SummaryWindow::quitting()
-                ? QStringLiteral(" Coinwheel is quitting: the changes made since the ledger was last saved are lost.")
-                : QStringLiteral(" The change is kept in the window and saved with the ledger's next save.");
+            switch (change) {
+            case LedgerChange::KeptInWindow:
+                text += QStringLiteral(" The change is kept in the window and saved with the ledger's next save.");
+                break;
+            case LedgerChange::TotalsOnly:
+                // The transactions stand in the files as last saved; the
+                // accounts' totals over every transaction (Regular mode)
+                // are what opening the ledger computes and saves.
+                text += QStringLiteral(" Nothing else is lost: only the accounts' totals and balances over every "
+                                       "transaction were not written, and Coinwheel works them out again when the "
+                                       "ledger is next opened.");
+                break;
+            case LedgerChange::SaidApart:
+                break;
+            }
         }
         break;
     case TextFile::Failure::Finishing:
@@ -161,7 +173,8 @@ bool App::Event_HandleAppleEvent(const QString&, const QString& eventID)
         return false;
     }
     if (ci::equals(eventID, u"quit")) {
-        quitApplication();
+        // Sent by a signal or another process: nobody waits to answer.
+        quitApplication(QuitBy::Nobody);
         return false;
     }
     return true;
@@ -223,7 +236,7 @@ void App::bringtofront()
     }
 }
 
-void App::quitApplication()
+void App::quitApplication(QuitBy by)
 {
     // A dialog waiting for its answer (a file, print or message dialog)
     // waits inside the code that opened it: it is cancelled first, and the
@@ -231,12 +244,16 @@ void App::quitApplication()
     // on is still there. (A quit that closed the windows under a waiting
     // dialog would leave its opener working on windows already deleted.)
     if (Dialogs::get().dismissOpen()) {
-        QMetaObject::invokeMethod(this, &App::quitApplication, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, by] { quitApplication(by); }, Qt::QueuedConnection);
         return;
     }
     // Closing the main window runs its close handling (save, quit) once.
     if (SummaryWindow::exists()) {
-        SummaryWindow::instance()->close();
+        SummaryWindow* w = SummaryWindow::instance();
+        if (by == QuitBy::Nobody)
+            w->closeUnattended();
+        else
+            w->close();
         return;
     }
     // Before the main window there is nothing to save. The loops end at

@@ -39,10 +39,17 @@ public:
     void InstallUserGuide();
     void bringtofront();
 
+    // What becomes of the open ledger's change when a save of its lists
+    // failed and left the files as they were: it stays in the window (the
+    // ledger stays open until a save succeeds), only totals the program
+    // works out again were not written, or the caller says what becomes of
+    // it in words of its own.
+    enum class LedgerChange { KeptInWindow, TotalsOnly, SaidApart };
     // What the user is told of a file that could not be saved: which file
     // and why, and what they will find (the old version, the change
     // recorded and finished later, or kept in the window).
-    static QString saveFailureMessage(const TextFile::Failure& failure);
+    static QString saveFailureMessage(const TextFile::Failure& failure,
+                                      LedgerChange change = LedgerChange::KeptInWindow);
 
     // Creates the data folders and returns the data folder's path.
     static QString makeDataFolders();
@@ -55,7 +62,11 @@ public:
     void attachMenuHandlers();
 
     // Quits once: closes the main window (which saves) and ends the loop.
-    void quitApplication();
+    // The user's quit asks before a change that could not be saved is
+    // lost; one nobody can answer (a signal, the session ending) saves
+    // what it can and ends without waiting on any message.
+    enum class QuitBy { User, Nobody };
+    void quitApplication(QuitBy by = QuitBy::User);
 };
 
 #define cwApp (App::instance())

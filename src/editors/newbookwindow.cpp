@@ -89,8 +89,10 @@ void newBookWindow::PushButton1_Action()
         return;
     }
 
-    // The ledger open until now is saved before its lists are emptied.
-    sw->leaveLedger();
+    // The ledger open until now is saved before its lists are emptied; one
+    // whose change could not be saved stays open, and the sheet with it.
+    if (!sw->leaveForAnother(this))
+        return;
     sw->LedgerList->addRow(row);
     sw->LedgerList->setRowPicture(sw->LedgerList->lastIndex(), QStringLiteral("Book_Icon32"));
     // BookList lists the new ledger with its first save (its base account),

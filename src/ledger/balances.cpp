@@ -344,15 +344,17 @@ void doCheckboxes(ListModel& trans)
 }
 
 bool calcAndSave(ListModel& accounts, ListModel& trans, bool reconcile, const QString& ledgerName,
-                 Totals& totals, const LedgerFiles::NewListing& listing)
+                 Totals& totals, const LedgerFiles::NewListing& listing, LedgerFiles::Saved* saved)
 {
+    if (saved)
+        *saved = LedgerFiles::Saved::Done;
     if (accounts.rowCount() == 0 || ledgerName.isEmpty())
         return true;
     compute(accounts, trans, reconcile, totals);
     // The user's rows first, the totals derived from them second: when the
     // transactions cannot be saved the old pair stays as it was, and when
     // only the accounts fail the next computation writes the totals again.
-    const bool ok = LedgerFiles::saveLedger(ledgerName, accounts, trans, LedgerFiles::SaveLists::Both, listing);
+    const bool ok = LedgerFiles::saveLedger(ledgerName, accounts, trans, LedgerFiles::SaveLists::Both, listing, saved);
     addSpaces(accounts, trans);
     return ok;
 }

@@ -48,7 +48,8 @@ void doCheckboxes(ListModel& trans);
 // could not be saved. Does nothing (and returns true) when the
 // accounts list is empty or the ledger name is empty. A ledger just made
 // is listed in BookList by the save (LedgerFiles::saveLedger).
+// `saved`, when given, gets where the lists stand (LedgerFiles::saveLedger).
 bool calcAndSave(ListModel& accounts, ListModel& trans, bool reconcile, const QString& ledgerName,
-                 Totals& totals, const LedgerFiles::NewListing& listing = {});
+                 Totals& totals, const LedgerFiles::NewListing& listing = {}, LedgerFiles::Saved* saved = nullptr);
 
 } // namespace Balances

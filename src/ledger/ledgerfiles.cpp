@@ -91,24 +91,29 @@ ListChange finish(TextFile::Changes& changes)
 } // namespace
 
 bool saveLedger(const QString& ledger, const ListModel& accounts, const ListModel& trans, SaveLists what,
-                const NewListing& listing)
+                const NewListing& listing, Saved* saved)
 {
+    Saved ignored;
+    Saved& out = saved ? *saved : ignored;
+    out = Saved::Done;
     if (ledger.isEmpty() || !nameUsable(ledger))
         return true; // no ledger open: nothing of one is written
-    const bool skipEmpty = what == SaveLists::BothWithRows;
     const bool listed = !listing.ledger.isEmpty() && listing.ledger == ledger;
+    // The save that lists a new ledger writes both its files, whatever
+    // they hold.
+    const bool skipEmpty = what == SaveLists::BothWithRows && !listed;
     TextFile::Changes changes(ListboxManager::ProgramDataFolder);
     changes.describe((listed ? QStringLiteral("creating the ledger %1") : QStringLiteral("saving the ledger %1"))
                          .arg(shownName(ledger)));
-    if (!(skipEmpty && trans.rowCount() == 0) && !ListboxManager::saveListBox(trans, transFile(ledger), &changes))
-        return false;
-    if (!(skipEmpty && accounts.rowCount() == 0)
-        && !ListboxManager::saveListBox(accounts, accountFile(ledger), &changes))
-        return false;
-    if (listed
-        && !changes.replace(bookListPath(ListboxManager::ProgramDataFolder), bookListText(listing.names)))
-        return false;
-    return changes.commit();
+    const bool written
+        = (skipEmpty && trans.rowCount() == 0 ? true : ListboxManager::saveListBox(trans, transFile(ledger), &changes))
+        && (skipEmpty && accounts.rowCount() == 0 ? true
+                                                  : ListboxManager::saveListBox(accounts, accountFile(ledger), &changes))
+        && (!listed || changes.replace(bookListPath(ListboxManager::ProgramDataFolder), bookListText(listing.names)));
+    if (written && changes.commit())
+        return true;
+    out = changes.begun() ? Saved::OnDisk : Saved::ListsOnly;
+    return false;
 }
 
 ListChange renameLedger(const QString& dataFolder, const QString& oldName, const QString& newName,

@@ -49,16 +49,25 @@ enum class SaveLists {
     BothWithRows, // both, but a list without rows leaves its file as it is
 };
 // A ledger just made is listed in BookList by its first save, in the same
-// step as its files, so a kill before then leaves no ledger that opens
-// empty. A save that writes neither list (both still empty) writes
-// BookList alone.
+// step as both its files (an empty list gives an empty file), so a ledger
+// is listed with both its files or not at all, and a kill before then
+// leaves no ledger that opens empty.
 struct NewListing {
     QString ledger;    // with its prefix; empty: none waits
     QStringList names; // BookList as it lists it
 };
+// Where the lists stand after a save.
+enum class Saved {
+    Done,      // in the files
+    OnDisk,    // the save failed part-way, but the change is on the disk or in the record of an
+               // action under way, which the next save or start finishes
+    ListsOnly, // the save failed before anything changed: the files hold their previous
+               // version, and the change stands in the lists alone
+};
 // `listing` is used when it is the ledger's own; the save then lists it.
+// `saved`, when given, gets where the lists stand.
 bool saveLedger(const QString& ledger, const ListModel& accounts, const ListModel& trans,
-                SaveLists what = SaveLists::Both, const NewListing& listing = {});
+                SaveLists what = SaveLists::Both, const NewListing& listing = {}, Saved* saved = nullptr);
 
 // Renames a ledger: its files (accounts, transactions, notes, those that
 // exist) get the new name and BookList becomes `names` (which hold the new

@@ -18,7 +18,9 @@
 #include "platform/gui/locklayout.h"
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 #include <limits>
+#include <optional>
 
 QPointer<SummaryWindow> SummaryWindow::s_instance;
 
@@ -38,7 +40,6 @@ bool SummaryWindow::exists()
 
 SummaryWindow::SummaryWindow()
 {
-    s_quitting = false;
     setAttribute(Qt::WA_DeleteOnClose);
     mainScreenHeight = [] {
         // Down to the bottom of the screen's free area: a panel along the
@@ -68,6 +69,10 @@ SummaryWindow::SummaryWindow()
     auto* smart = new smartWindow(this, ScreenFit::Start::MainScreenCentre);
     connect(smart, &smartWindow::Open, this, &SummaryWindow::Event_Open);
     connect(smart, &smartWindow::Close, this, &SummaryWindow::Event_Close);
+    // The window's own filter, installed after the geometry's, sees a close
+    // first: one the user takes back (to keep a change that could not be
+    // saved) goes no further.
+    installEventFilter(this);
     // Whatever ends the program, the open ledger is saved first (once).
     connect(qApp, &QCoreApplication::aboutToQuit, this, &SummaryWindow::Event_Close);
 }
@@ -92,14 +97,16 @@ void SummaryWindow::setContentHeight(int h)
     LockLayout::relayout(m_content);
 }
 
-void SummaryWindow::calcAll()
+void SummaryWindow::calcAll(bool change)
 {
     if (LedgerList->listIndex() < 0)
         return;
     Balances::Totals totals{taxText->text(), balText->text()};
     if (m_openBookings == 0) {
-        saved(Balances::calcAndSave(*accountsBox->list(), *transBox->list(), !RadioButton1->isChecked(), theLedger,
-                                    totals, m_unlisted));
+        LedgerFiles::Saved where = LedgerFiles::Saved::Done;
+        const bool ok = Balances::calcAndSave(*accountsBox->list(), *transBox->list(), !RadioButton1->isChecked(),
+                                              theLedger, totals, m_unlisted, &where);
+        saved(ok, where, change);
     } else if (accountsBox->rowCount() > 0 && !theLedger.isEmpty()) {
         // Saved, and given its display spaces, when the booking ends.
         Balances::compute(*accountsBox->list(), *transBox->list(), !RadioButton1->isChecked(), totals);
@@ -225,16 +232,22 @@ bool SummaryWindow::saveLists()
     return saveLedgerFiles();
 }
 
-bool SummaryWindow::saveLedgerFiles(LedgerFiles::SaveLists what)
+bool SummaryWindow::saveLedgerFiles(LedgerFiles::SaveLists what, bool change)
 {
-    return saved(LedgerFiles::saveLedger(theLedger, *accountsBox->list(), *transBox->list(), what, m_unlisted));
+    LedgerFiles::Saved where = LedgerFiles::Saved::Done;
+    const bool ok = LedgerFiles::saveLedger(theLedger, *accountsBox->list(), *transBox->list(), what, m_unlisted, &where);
+    return saved(ok, where, change);
 }
 
-bool SummaryWindow::saved(bool ok)
+bool SummaryWindow::saved(bool ok, LedgerFiles::Saved where, bool change)
 {
     // The open ledger's save listed it, when it was the one waiting.
     if (ok && !theLedger.isEmpty() && m_unlisted.ledger == theLedger)
         m_unlisted = {};
+    if (where != LedgerFiles::Saved::ListsOnly)
+        m_unsaved = false; // the files hold the lists, or will once the action is finished
+    else if (change)
+        m_unsaved = true;
     return ok;
 }
 
@@ -245,7 +258,7 @@ void SummaryWindow::listOnFirstSave(const QString& ledger, const QStringList& na
 
 void SummaryWindow::closeEvent(QCloseEvent* e)
 {
-    // Closing is never refused and the user is never asked.
+    // The close handling ran when the close began (readyToClose).
     Event_Close();
     e->accept();
     if (s_instance == this)
@@ -265,13 +278,78 @@ void SummaryWindow::Event_Open()
 
 void SummaryWindow::Event_Close()
 {
+    // Reached without the window's close (the application ending under
+    // it): nobody is there to answer.
     if (m_closeHandled)
         return;
+    m_unattended = true;
+    readyToClose();
+}
+
+void SummaryWindow::closeUnattended()
+{
+    m_unattended = true;
+    close();
+}
+
+bool SummaryWindow::readyToClose()
+{
+    if (m_closeHandled)
+        return true;
+    // Where nobody can answer, no failure waits on a message: each goes to
+    // standard error.
+    std::optional<TextFile::HeldFailures> held;
+    if (m_unattended)
+        held.emplace();
+    // The open ledger is left as any switch leaves it: Regular, computed,
+    // saved. A change that could not be saved is lost only when the user
+    // says so, or when nobody can be asked.
+    TextFile::Failure failure;
+    if (!leaveLedger(&failure)) {
+        if (m_unattended) {
+            std::fprintf(stderr, "Coinwheel: %s Coinwheel is quitting: %s\n",
+                         qPrintable(App::saveFailureMessage(failure, App::LedgerChange::SaidApart)),
+                         qPrintable(changeLost()));
+        } else if (!askToQuit(failure)) {
+            return false;
+        }
+    }
     m_closeHandled = true;
-    s_quitting = true;
-    // The open ledger is left as any switch leaves it: Regular, computed, saved.
-    leaveLedger();
     if (notesOpen)
         saveNotes();
     saveWindowData();
+    if (held) {
+        for (const TextFile::Failure& f : held->failures)
+            std::fprintf(stderr, "Coinwheel: %s\n", qPrintable(App::saveFailureMessage(f)));
+    }
+    return true;
+}
+
+QString SummaryWindow::changeLost() const
+{
+    return (m_unlisted.ledger == theLedger
+                ? QStringLiteral("the new ledger \"%1\" is not made: it and everything in it are lost.")
+                : QStringLiteral("the changes made to the ledger \"%1\" since it was last saved are lost."))
+        .arg(theLedger.trimmed());
+}
+
+bool SummaryWindow::askToQuit(const TextFile::Failure& failure)
+{
+    const QString text = App::saveFailureMessage(failure, App::LedgerChange::SaidApart)
+        + QStringLiteral(" If you quit now, ") + changeLost();
+    // The safe answer is the last: Escape and the close box give it, and
+    // it is the default.
+    const QString answer = Dialogs::get().ask(
+        text, QStringLiteral("Stay keeps Coinwheel open with the change: free space on the disk, then quit again."),
+        {QStringLiteral("Quit"), QStringLiteral("Stay")}, this, 1);
+    return answer == QLatin1String("Quit");
+}
+
+void SummaryWindow::tellLedgerFailure(const TextFile::Failure& failure, App::LedgerChange change)
+{
+    const QString text = App::saveFailureMessage(failure, change);
+    if (m_unattended)
+        std::fprintf(stderr, "Coinwheel: %s\n", qPrintable(text));
+    else
+        MsgBox(text, this);
 }

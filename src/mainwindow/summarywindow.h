@@ -2,6 +2,7 @@
 // The main ledger window. It holds the open ledger in its three lists
 // (LedgerList, accountsBox, transBox) and owns the balance computation.
 // Other windows reach the ledger through SummaryWindow::instance().
+#include "app/app.h"
 #include "ledger/balances.h"
 #include "ledger/ledgerfiles.h"
 #include "store/textfile.h"
@@ -35,8 +36,6 @@ public:
     static bool exists();
     // True once the main window has closed: the program is ending.
     static bool programEnding() { return s_ending; }
-    // True from the moment the main window starts closing to quit.
-    static bool quitting() { return s_quitting; }
 
     // The window's design: content size, minimum and the notes pane's figures.
     static constexpr int kDesignWidth = 990;
@@ -108,7 +107,9 @@ public:
     // --- services ----------------------------------------------------------
     // Computes the open ledger, saves it and adds the display spaces; within
     // a booking (OneSave) only computes, and the booking's end saves.
-    void calcAll();
+    // `change` false: the save it makes writes only totals (the mode's),
+    // which the next opening works out again.
+    void calcAll(bool change = true);
     // One booking saves the open ledger once, whatever it books: the
     // transaction, its GST row, the repeats that fall due with it, or a
     // transfer's two rows. While one is open, calcAll computes without
@@ -149,8 +150,9 @@ public:
     bool saveLists();
     // Saves the open ledger's two lists as they stand, and, with the first
     // save of a ledger just made, BookList listing it (as calcAll's save
-    // does). False when a file could not be saved (told).
-    bool saveLedgerFiles(LedgerFiles::SaveLists what = LedgerFiles::SaveLists::Both);
+    // does). False when a file could not be saved (told). `change` false:
+    // the save writes only totals the next opening works out again.
+    bool saveLedgerFiles(LedgerFiles::SaveLists what = LedgerFiles::SaveLists::Both, bool change = true);
     // A ledger just made is listed in BookList (as `names`) by its first
     // save; leaving it or quitting lists it as it is.
     void listOnFirstSave(const QString& ledger, const QStringList& names);
@@ -161,7 +163,22 @@ public:
     // none chosen, a new ledger, the program's close): Regular mode on, the
     // ledger computed over every transaction and its lists saved, before
     // anything replaces them. Writes nothing when no ledger is open.
-    void leaveLedger();
+    // False when the ledger holds a change that could not be saved (this
+    // save or an earlier one failed and left its files as they were): it
+    // must not be left, and `failure` says why (not told yet). A failure
+    // that loses only totals the next opening works out again is told,
+    // and the ledger may be left.
+    bool leaveLedger(TextFile::Failure* failure = nullptr);
+    // Leaves the open ledger for another (or none); when its change could
+    // not be saved, the ledger stays open with its change, and the user is
+    // told why and what to do, over `over` (this window when null). False
+    // then: the caller goes no further.
+    bool leaveForAnother(QWidget* over = nullptr);
+    // Whether the open ledger holds a change its files do not: a save of it
+    // failed and left them as they were (or, for a heading's sort order,
+    // none has been made yet). Cleared by the next save that reaches the
+    // disk; the ledger is not left while it holds one.
+    bool hasUnsavedChange() const { return m_unsaved; }
     // The ledger just opened is computed in Regular mode; its accounts file
     // is saved (with the transactions, as every save of a ledger) only when
     // it did not hold the computed totals, so a ledger whose files agree is
@@ -231,9 +248,14 @@ public:
     QAction* menuItem(const QString& name) const;
     void Event_Open();
     // Closing: Regular, save the ledger and the notes, WindowData, quit.
-    // Runs once, whichever way the program ends.
+    // Runs once, whichever way the program ends. Run by itself (the
+    // application ending), nobody is asked anything.
     void Event_Close();
     bool closeHandled() const { return m_closeHandled; }
+    // Closes the window to quit where nobody can answer (a signal, the
+    // session ending): what can be saved is saved, a change that cannot be
+    // is given up and said on standard error, and no message waits.
+    void closeUnattended();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -253,19 +275,35 @@ private:
     void setDeleteLedgerEnabled(bool on);
     void closeNotesPane();
     bool writeLedgerList(const QStringList& names);
-    // What a save of the open ledger came to, `ok`; a ledger waiting to be
-    // listed is listed by it.
-    bool saved(bool ok);
+    // What a save of the open ledger came to, `ok`, and where its lists
+    // stand; a ledger waiting to be listed is listed by it. A save that
+    // writes only totals the next opening works out again (`change`
+    // false) leaves the ledger no unsaved change when it fails.
+    bool saved(bool ok, LedgerFiles::Saved where, bool change = true);
+    // The close handling, once, before the window goes: the ledger left
+    // and saved; when its change could not be saved, the user is asked
+    // whether to quit (unless nobody can answer). False: the window stays.
+    bool readyToClose();
+    // Asks whether to quit and lose the open ledger's change that could
+    // not be saved; true to quit.
+    bool askToQuit(const TextFile::Failure& failure);
+    // What quitting loses of the open ledger's change that could not be
+    // saved, as a sentence's end.
+    QString changeLost() const;
+    // Tells a failed save of the open ledger, saying what becomes of its
+    // change; on standard error while nobody can answer.
+    void tellLedgerFailure(const TextFile::Failure& failure, App::LedgerChange change);
     AutoButton* makeButton(const QString& face, const QString& tip, std::function<void()> action);
     void Toolbar11_Open();
 
     static QPointer<SummaryWindow> s_instance;
     static inline bool s_ending = false;
-    static inline bool s_quitting = false;
     // The ledger just made that BookList does not list yet.
     LedgerFiles::NewListing m_unlisted;
     QWidget* m_content = nullptr;
     bool m_closeHandled = false;
+    bool m_unattended = false; // closing where nobody can answer
+    bool m_unsaved = false;    // see hasUnsavedChange()
     bool m_switching = false;
     // Why BookList could not be read at start-up ("<path>: <reason>"):
     // it is then never written in this run.

@@ -136,8 +136,12 @@ void SummaryWindow::LedgerList_Change()
     if (m_switching)
         return;
     m_switching = true;
-    // 1-2. The ledger open until now is left in Regular mode and saved.
-    leaveLedger();
+    // 1-2. The ledger open until now is left in Regular mode and saved. One
+    // whose change could not be saved stays open and selected.
+    if (!leaveForAnother()) {
+        m_switching = false;
+        return;
+    }
     int sel = LedgerList->listIndex();
     if (sel >= 0 && !LedgerFiles::nameUsable(LedgerList->cell(sel, 0))) {
         // A name from BookList that would lead out of the data folder: the
@@ -216,7 +220,7 @@ void SummaryWindow::LedgerList_Change()
     m_switching = false;
 }
 
-void SummaryWindow::leaveLedger()
+bool SummaryWindow::leaveLedger(TextFile::Failure* failure)
 {
     // Regular without the button's own handling: that computes only while a
     // ledger row is selected, and the row may already be deselected here.
@@ -224,16 +228,55 @@ void SummaryWindow::leaveLedger()
         const QSignalBlocker block(RadioButton1);
         RadioButton1->setChecked(true);
     }
-    if (theLedger.isEmpty())
-        return;
+    if (theLedger.isEmpty()) {
+        m_unsaved = false; // none open (a deleted ledger's change goes with it)
+        return true;
+    }
     // Computed over every transaction, so the files never keep reconciled-only
     // totals, nor miss a booked repeat; then saved as the rows stand. A list
-    // without rows is not saved: its file keeps what it holds.
+    // without rows is not saved: its file keeps what it holds. Every change
+    // is saved when it is made: this save adds only totals to what the files
+    // hold, unless one could not be saved, or a new ledger waits to be
+    // listed.
     Balances::Totals totals{taxText->text(), balText->text()};
     Balances::compute(*accountsBox->list(), *transBox->list(), false, totals);
     taxText->setText(totals.taxText);
     balText->setText(totals.balText);
-    saveLedgerFiles(LedgerFiles::SaveLists::BothWithRows);
+    const bool change = m_unsaved || m_unlisted.ledger == theLedger;
+    TextFile::HeldFailures held;
+    LedgerFiles::Saved where = LedgerFiles::Saved::Done;
+    const bool ok = LedgerFiles::saveLedger(theLedger, *accountsBox->list(), *transBox->list(),
+                                            LedgerFiles::SaveLists::BothWithRows, m_unlisted, &where);
+    saved(ok, where, change);
+    if (m_unsaved) {
+        if (failure && !held.failures.isEmpty())
+            *failure = held.failures.first();
+        return false;
+    }
+    for (const TextFile::Failure& f : held.failures)
+        tellLedgerFailure(f, App::LedgerChange::TotalsOnly);
+    return true;
+}
+
+bool SummaryWindow::leaveForAnother(QWidget* over)
+{
+    TextFile::Failure failure;
+    if (leaveLedger(&failure))
+        return true;
+    // The list shows the open ledger selected again, without opening it anew.
+    for (int r = 0; r < LedgerList->rowCount(); ++r) {
+        if (LedgerList->cell(r, 0) == theLedger) {
+            const QSignalBlocker block(LedgerList);
+            LedgerList->setListIndex(r);
+            break;
+        }
+    }
+    MsgBox(App::saveFailureMessage(failure, App::LedgerChange::SaidApart)
+               + QStringLiteral(" The ledger \"%1\" stays open with its change, which leaving it would lose. Free "
+                                "space on the disk (or mend what keeps the file from being saved), then try again.")
+                     .arg(theLedger.trimmed()),
+           over ? over : this);
+    return false;
 }
 
 void SummaryWindow::settleOpenedTotals()
@@ -245,7 +288,7 @@ void SummaryWindow::settleOpenedTotals()
     taxText->setText(totals.taxText);
     balText->setText(totals.balText);
     if (!agreed)
-        saveLedgerFiles(LedgerFiles::SaveLists::BothWithRows);
+        saveLedgerFiles(LedgerFiles::SaveLists::BothWithRows, false);
 }
 
 void SummaryWindow::LedgerList_CellLostFocus(int row, const QString& typed)
@@ -292,8 +335,10 @@ void SummaryWindow::LedgerList_CellLostFocus(int row, const QString& typed)
         return;
     }
     // BookList lists every ledger shown now, or will once the rename is
-    // finished.
+    // finished; the open ledger's lists are in its files, or in the record.
     m_unlisted = {};
+    if (isOpen)
+        m_unsaved = false;
     if (renamed.finishing) {
         // Under way but not finished: the next save or start finishes it.
         // Until then the ledger is not open, nor opened: its files stand

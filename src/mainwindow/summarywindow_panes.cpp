@@ -108,6 +108,14 @@ void SummaryWindow::bindHandlers()
 
 bool SummaryWindow::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == this && e->type() == QEvent::Close) {
+        // Before anything else sees the close: one the user takes back goes
+        // no further.
+        if (readyToClose())
+            return false;
+        e->ignore();
+        return true;
+    }
     if (o == transBox->viewport()) {
         // A contextual click neither selects nor ticks: the move menu acts on the selection as it was.
         if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick
@@ -178,7 +186,8 @@ void SummaryWindow::accountsBox_DoubleClick()
 
 void SummaryWindow::RadioButton_Action()
 {
-    calcAll();
+    // The mode changes the totals alone.
+    calcAll(false);
 }
 
 // --- transactions pane -------------------------------------------------------
@@ -199,6 +208,8 @@ void SummaryWindow::transBox_HeaderPressed(int column)
         : Qt::AscendingOrder;
     m_headingSort.insert(column, order);
     transBox->list()->sortByCell(column, order);
+    if (!theLedger.isEmpty())
+        m_unsaved = true; // until then the files do not hold it
 }
 
 void SummaryWindow::transBox_CellAction(int row)

@@ -481,9 +481,26 @@ void setFailureHandler(FailureHandler h)
     handler() = std::move(h);
 }
 
+namespace {
+thread_local HeldFailures* t_held = nullptr;
+} // namespace
+
+HeldFailures::HeldFailures()
+    : m_outer(t_held)
+{
+    t_held = this;
+}
+
+HeldFailures::~HeldFailures()
+{
+    t_held = m_outer;
+}
+
 void reportFailure(const Failure& failure)
 {
-    if (handler())
+    if (t_held)
+        t_held->failures.append(failure);
+    else if (handler())
         handler()(failure);
 }
 

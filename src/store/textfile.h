@@ -232,6 +232,20 @@ QList<QStringView> splitLines(QStringView text);
 using FailureHandler = std::function<void(const Failure& failure)>;
 void setFailureHandler(FailureHandler handler);
 void reportFailure(const Failure& failure);
+// While one lives, every failure reported on this thread is kept in it
+// (the innermost one) instead of reaching the handler: for a caller that
+// tells the user itself, in its own words, or must not wait on a message.
+class HeldFailures {
+public:
+    HeldFailures();
+    ~HeldFailures();
+    HeldFailures(const HeldFailures&) = delete;
+    HeldFailures& operator=(const HeldFailures&) = delete;
+    QList<Failure> failures;
+
+private:
+    HeldFailures* m_outer;
+};
 
 // The call that flushes a file or a folder to the disk (fsync by default).
 // Returns 0 or -1 with errno set, like fsync; nullptr restores fsync.

@@ -15,7 +15,8 @@
 //   run had in it at some step (never fewer rows, never an empty file in
 //   place of a full one);
 // - where a file ends other than in the clean run, a message named it (or
-//   its ledger, or BookList, through which every ledger is found);
+//   its ledger, or BookList, through which every ledger is found); the
+//   quit, which nobody answers, says its failures on standard error;
 // - a failed save (a write, a sync, a rename, a temporary file that could
 //   not be made) was told.
 #include "app/app.h"
@@ -683,7 +684,14 @@ class TestIoFaultSweep : public QObject {
                     outcomes[i].hung = hung;
                     outcomes[i].exitCode = code;
                     outcomes[i].crashed = status == QProcess::CrashExit;
-                    outcomes[i].errors = p->readAllStandardError().right(3000);
+                    const QByteArray errors = p->readAllStandardError();
+                    outcomes[i].errors = errors.right(3000);
+                    // A quit nobody can answer (the session's last step)
+                    // tells its failed saves on standard error.
+                    for (const QByteArray& line : errors.split('\n')) {
+                        if (line.startsWith("Coinwheel: The file "))
+                            outcomes[i].messages.append({QStringLiteral("quit"), QString::fromUtf8(line.mid(11))});
+                    }
                     p->deleteLater();
                     --running;
                     launch();

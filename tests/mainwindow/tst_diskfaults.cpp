@@ -2,9 +2,12 @@
 // whole is never opened as if it were and never written over; a ledger is
 // saved one way, transactions first, so its totals never stand over
 // transactions the disk did not take; renaming and deleting a ledger leave
-// the old name and files when a step fails, and tell.
+// the old name and files when a step fails, and tell; a change that could
+// not be saved keeps its ledger open until a save succeeds, and quitting
+// asks before it is lost (or, where nobody can answer, quits without
+// waiting); a new ledger is listed with both its files or not at all.
 //
-// The faults come from this test's own open, read, close, rename and
+// The faults come from this test's own open, read, write, close, rename and
 // unlink, which stand in front of the C library's for the whole process
 // (its windows and Qt included); each passes every call through unless a
 // fault is armed for that file. Syncs fail through the writer's own seam.
@@ -22,10 +25,16 @@
 #include "store/listboxmanager.h"
 #include "store/preferences.h"
 #include "store/textfile.h"
+#include "app/startup.h"
 #include "datafiles.h"
+#include "realprogram.h"
 #include "testsupport.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -34,7 +43,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
+#include <cstdio>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,6 +66,8 @@ char g_renameToTarget[256];
 char g_unlinkTarget[256];
 // A path part whose sync fails.
 char g_syncTarget[256];
+// A path part whose writes fail with ENOSPC: a full disk.
+char g_writeTarget[256];
 
 bool endsWith(const char* path, const char* tail)
 {
@@ -95,14 +108,20 @@ int openWith(int (*call)(const char*, int, ...), const char* path, int flags, va
     return opened(path, call(path, flags, mode));
 }
 
-int failSyncOf(int fd)
+// Whether the file open as `fd` has `part` in its path.
+bool fdPathHolds(int fd, const char* part)
 {
     char link[64];
     char path[4096];
     snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     const ssize_t n = readlink(link, path, sizeof path - 1);
     path[n > 0 ? n : 0] = 0;
-    if (g_syncTarget[0] && strstr(path, g_syncTarget)) {
+    return part[0] && strstr(path, part);
+}
+
+int failSyncOf(int fd)
+{
+    if (fdPathHolds(fd, g_syncTarget)) {
         errno = EIO;
         return -1;
     }
@@ -120,6 +139,7 @@ void clearAll()
     g_read = NoReadFault;
     g_readFd = -1;
     g_readTarget[0] = g_renameTarget[0] = g_renameToTarget[0] = g_unlinkTarget[0] = g_syncTarget[0] = 0;
+    g_writeTarget[0] = 0;
     TextFile::setSyncFunction(nullptr);
 }
 
@@ -164,6 +184,16 @@ ssize_t read(int fd, void* buffer, size_t count)
             return call(fd, buffer, std::min(count, half));
         }
         errno = EIO;
+        return -1;
+    }
+    return call(fd, buffer, count);
+}
+
+ssize_t write(int fd, const void* buffer, size_t count)
+{
+    static auto call = Fault::real<ssize_t (*)(int, const void*, size_t)>("write");
+    if (Fault::g_writeTarget[0] && fd > 2 && Fault::fdPathHolds(fd, Fault::g_writeTarget)) {
+        errno = ENOSPC;
         return -1;
     }
     return call(fd, buffer, count);
@@ -314,6 +344,80 @@ QString totalsMismatch(const QString& ledger)
                 .arg(fromRows);
     }
     return QString();
+}
+// Books Rent -25 "Plumber" in the open ledger from the transaction editor,
+// as the user does.
+void bookPlumber()
+{
+    SummaryWindow::instance()->showTransactionEditor();
+    TransactionWindow* e = TransactionWindow::instance();
+    e->chooseAccount(QStringLiteral("Rent"));
+    QTest::keyClicks(e->EditField1, QStringLiteral("-25"));
+    QTest::keyClicks(e->EditField3, QStringLiteral("Plumber"));
+    QTest::mouseClick(e->PushButton1, Qt::LeftButton);
+}
+
+int plumbersShown(SummaryWindow* w)
+{
+    int n = 0;
+    for (int r = 0; r < w->transBox->rowCount(); ++r)
+        n += w->transBox->cell(r, Trans::Description) == QLatin1String("Plumber");
+    return n;
+}
+
+// A full disk: every write below the program's folders fails.
+void fillTheDisk()
+{
+    Fault::set(Fault::g_writeTarget, QStringLiteral("/Coinwheel/"));
+}
+
+// A child of this test running the program's own start-up and windows with
+// the production dialogs: it opens Home, books on a full disk and gets
+// SIGTERM while the message that tells the failure waits or, once that is
+// answered and the user quits, while the question whether to quit waits.
+// It must end without waiting on any message.
+int quitOnAFullDisk(int argc, char** argv)
+{
+    const bool atTheQuestion = qstrcmp(argv[2], "question") == 0;
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    App app(argc, argv);
+    App::setWebBase(QUrl(QStringLiteral("http://127.0.0.1:1"))); // the version check fails at once
+    auto* poll = new QTimer(&app);
+    int stage = 0;
+    QObject::connect(poll, &QTimer::timeout, &app, [&stage, atTheQuestion] {
+        if (stage == 0) {
+            if (!SummaryWindow::exists() || !SummaryWindow::instance()->isVisible())
+                return;
+            SummaryWindow* w = SummaryWindow::instance();
+            select(w, kHome);
+            if (w->theLedger != kHome)
+                return;
+            stage = 1;
+            fillTheDisk();
+            // From a timer of its own: the failure's message waits inside.
+            QTimer::singleShot(0, w, [] { bookPlumber(); });
+            return;
+        }
+        for (QWidget* t : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(t);
+            if (!box || !box->isVisible() || !box->text().startsWith(QLatin1String("The file")) || stage == 3)
+                continue;
+            if (stage == 1 && atTheQuestion) {
+                stage = 2;
+                box->accept();
+                QTimer::singleShot(0, [] { SummaryWindow::instance()->close(); }); // the user quits
+                return;
+            }
+            if (stage == 2 && !box->text().contains(QLatin1String("If you quit now")))
+                continue;
+            stage = 3;
+            std::printf("shown: %s\n", qPrintable(box->text()));
+            std::fflush(stdout);
+            ::raise(SIGTERM);
+        }
+    });
+    poll->start(50);
+    return Startup::run(app);
 }
 } // namespace
 
@@ -572,8 +676,11 @@ private Q_SLOTS:
         QVERIFY(!LedgerFiles::readBookList(ListboxManager::ProgramDataFolder, listed).failed());
         for (const QString& ledger : listed)
             QVERIFY2(QFile::exists(dataPath(LedgerFiles::accountFile(ledger))), qPrintable(ledger));
-        // A rename tells its failure in its own message, with the file.
-        const bool told = way == QLatin1String("rename")
+        // A rename tells its failure in its own message, with the file, and
+        // so does leaving the ledger (saying what becomes of the change).
+        const bool ownMessage = way == QLatin1String("rename") || way == QLatin1String("leave")
+            || way == QLatin1String("close");
+        const bool told = ownMessage
             ? !seam().messages.isEmpty() && seam().messages.last().contains(QLatin1String("TransData"))
             : !m_told.isEmpty() && m_told.first().endsWith(QLatin1String("TransData"));
         QVERIFY2(told, qPrintable(m_told.join(',') + QLatin1Char('\n') + seam().messages.join(QLatin1Char('\n'))));
@@ -832,9 +939,13 @@ private Q_SLOTS:
         QVERIFY2(lastMessage().contains(QLatin1String("because an earlier change could not be finished"))
                      && lastMessage().contains(dataPath(TextFile::pendingChangesName()) + QStringLiteral(": Is a folder")),
                  qPrintable(lastMessage()));
+        // Quitting asks before the change is lost, and says why it is.
         w->close();
         QCoreApplication::processEvents();
-        QVERIFY2(lastMessage().contains(QLatin1String("Coinwheel is quitting")), qPrintable(lastMessage()));
+        QVERIFY2(seam().shown.last().contains(QLatin1String("because an earlier change could not be finished"))
+                     && seam().shown.last().contains(QLatin1String("If you quit now, the changes made to the ledger "
+                                                                   "\"Home\" since it was last saved are lost.")),
+                 qPrintable(seam().shown.last()));
         // The next start lists nothing it might open over the action, and says why.
         seam().messages.clear();
         w = SummaryWindow::instance();
@@ -891,7 +1002,280 @@ private Q_SLOTS:
         QCOMPARE(totalsMismatch(kHome), QString());
         QVERIFY(!standing());
     }
+
+    // --- a change that could not be saved ------------------------------------------
+
+    // The user's change could not be saved (a full disk; the record of the
+    // save not put in place): the ledger is not left for another, nor for
+    // a new one. It stays open and selected with its change, the user is
+    // told why and what to do, and once the disk takes it the same step
+    // leaves it with the change in its files.
+    void aChangeThatCouldNotBeSavedKeepsItsLedgerOpen_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("way");
+        for (const char* fault : {"full disk", "record not put in place"}) {
+            for (const char* way : {"another ledger", "a new ledger"})
+                QTest::addRow("%s, %s", fault, way) << QString::fromLatin1(fault) << QString::fromLatin1(way);
+        }
+    }
+    void aChangeThatCouldNotBeSavedKeepsItsLedgerOpen()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, way);
+        tellAsTheProgramDoes();
+        SummaryWindow* w = SummaryWindow::instance();
+        select(w, kHome);
+        const QMap<QString, QByteArray> before = snapshot();
+        if (fault == QLatin1String("full disk"))
+            fillTheDisk();
+        else
+            Fault::set(Fault::g_renameToTarget, QLatin1Char('/') + TextFile::pendingChangesName());
+        bookPlumber();
+        QVERIFY2(lastMessage().contains(QLatin1String("The change is kept in the window")), qPrintable(lastMessage()));
+        auto leave = [&] {
+            if (way == QLatin1String("another ledger")) {
+                select(w, kShop);
+                return;
+            }
+            w->showNewLedgerSheet();
+            newBookWindow* sheet = newBookWindow::current();
+            QVERIFY(sheet);
+            sheet->EditField1->setText(QStringLiteral("Office"));
+            QTest::mouseClick(sheet->PushButton1, Qt::LeftButton);
+        };
+        leave();
+        QCOMPARE(w->theLedger, kHome);
+        QCOMPARE(w->LedgerList->listIndex(), rowOf(w, kHome));
+        QCOMPARE(w->LedgerList->rowCount(), 2);
+        QCOMPARE(plumbersShown(w), 1);
+        QVERIFY2(lastMessage().startsWith(QLatin1String("The file \"  HomeTransData\" could not be saved ("))
+                     && lastMessage().contains(QLatin1String("The ledger \"Home\" stays open with its change"))
+                     && lastMessage().contains(QLatin1String("Free space on the disk")),
+                 qPrintable(lastMessage()));
+        QCOMPARE(snapshot(), before);
+
+        Fault::clearAll();
+        leave();
+        QCOMPARE(w->theLedger, way == QLatin1String("another ledger") ? kShop : QStringLiteral("  Office"));
+        closeEditors();
+        w->close();
+        QCoreApplication::processEvents();
+        QCOMPARE(readFile(LedgerFiles::transFile(kHome)).count("@#@Plumber@#@"), 1);
+        QCOMPARE(totalsMismatch(kHome), QString());
+    }
+
+    // Quitting with such a change asks: staying keeps the window and the
+    // change (saved by the next quit once the disk takes it); quitting
+    // loses what the question says.
+    void quittingWithAChangeThatCouldNotBeSavedAsks_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("stay") << "Stay";
+        QTest::newRow("quit") << "Quit";
+    }
+    void quittingWithAChangeThatCouldNotBeSavedAsks()
+    {
+        QFETCH(QString, answer);
+        tellAsTheProgramDoes();
+        SummaryWindow* w = SummaryWindow::instance();
+        select(w, kHome);
+        const QByteArray before = readFile(LedgerFiles::transFile(kHome));
+        fillTheDisk();
+        bookPlumber();
+        const qsizetype shown = seam().shown.size();
+        seam().askAnswers.enqueue(answer);
+        w->close();
+        QCoreApplication::processEvents();
+        QCOMPARE(seam().shown.size(), shown + 1);
+        QCOMPARE(seam().shown.last(),
+                 QStringLiteral("The file \"  HomeTransData\" could not be saved (No space left on device). Its "
+                                "previous version is unchanged. If you quit now, the changes made to the ledger "
+                                "\"Home\" since it was last saved are lost."));
+        if (answer == QLatin1String("Quit")) {
+            QVERIFY(!SummaryWindow::exists());
+            QCOMPARE(readFile(LedgerFiles::transFile(kHome)), before);
+            return;
+        }
+        QVERIFY(SummaryWindow::exists() && w->isVisible());
+        QCOMPARE(w->theLedger, kHome);
+        QCOMPARE(plumbersShown(w), 1);
+        Fault::clearAll();
+        w->close();
+        QCoreApplication::processEvents();
+        QVERIFY(!SummaryWindow::exists());
+        QCOMPARE(seam().shown.size(), shown + 1);
+        QCOMPARE(readFile(LedgerFiles::transFile(kHome)).count("@#@Plumber@#@"), 1);
+        QCOMPARE(totalsMismatch(kHome), QString());
+    }
+
+    // Quitting in Reconcile mode on a full disk loses no change of the
+    // user's: only the totals over every transaction are not written. It
+    // asks nothing and says just that, and the next opening works them out.
+    void quittingInReconcileModeLosesOnlyTotalsAndSaysSo()
+    {
+        tellAsTheProgramDoes();
+        SummaryWindow* w = SummaryWindow::instance();
+        select(w, kHome);
+        w->RadioButton2->click();
+        const QMap<QString, QByteArray> before = snapshot();
+        QVERIFY(!totalsMismatch(kHome).isEmpty()); // the reconciled-only totals
+        fillTheDisk();
+        const qsizetype shown = seam().shown.size();
+        w->close();
+        QCoreApplication::processEvents();
+        QVERIFY(!SummaryWindow::exists());
+        QCOMPARE(seam().shown.size(), shown + 1);
+        QCOMPARE(lastMessage(),
+                 QStringLiteral("The file \"  HomeTransData\" could not be saved (No space left on device). Its "
+                                "previous version is unchanged. Nothing else is lost: only the accounts' totals and "
+                                "balances over every transaction were not written, and Coinwheel works them out "
+                                "again when the ledger is next opened."));
+        QCOMPARE(snapshot(), before);
+
+        Fault::clearAll();
+        select(SummaryWindow::instance(), kHome);
+        QCOMPARE(readFile(LedgerFiles::transFile(kHome)), before.value(LedgerFiles::transFile(kHome)));
+        QCOMPARE(totalsMismatch(kHome), QString());
+    }
+
+    // In the real message box, Return, Escape and the close box all stay.
+    void theQuitQuestionStaysUnlessQuitIsPressed_data()
+    {
+        QTest::addColumn<QString>("press");
+        for (const char* press : {"Return", "Escape", "close box"})
+            QTest::newRow(press) << QString::fromLatin1(press);
+    }
+    void theQuitQuestionStaysUnlessQuitIsPressed()
+    {
+        QFETCH(QString, press);
+        SummaryWindow* w = SummaryWindow::instance();
+        select(w, kHome);
+        fillTheDisk();
+        bookPlumber();
+        QString asked;
+        QTimer poll;
+        int polls = 0;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QMessageBox* box = nullptr;
+            for (QWidget* t : QApplication::topLevelWidgets()) {
+                if (auto* b = qobject_cast<QMessageBox*>(t); b && b->isVisible())
+                    box = b;
+            }
+            if (!box)
+                return;
+            if (asked.isEmpty()) {
+                asked = box->text();
+                if (press == QLatin1String("Return"))
+                    QTest::keyClick(box, Qt::Key_Return);
+                else if (press == QLatin1String("Escape"))
+                    QTest::keyClick(box, Qt::Key_Escape);
+                else
+                    box->close();
+            } else if (++polls > 200) {
+                box->buttons().constFirst()->click(); // no answer taken: end the wait
+            }
+        });
+        poll.start(20);
+        Dialogs::install(nullptr);
+        w->close();
+        Dialogs::install(&seam());
+        poll.stop();
+        QVERIFY2(asked.contains(QLatin1String("If you quit now")), qPrintable(asked));
+        QVERIFY(SummaryWindow::exists() && w->isVisible());
+        QCOMPARE(plumbersShown(w), 1);
+    }
+
+    // A signal (a logout) with such a change ends the program without
+    // waiting on any message: what could not be saved is said on standard
+    // error, and nothing is written over.
+    void aSignalQuitsWithoutWaitingOnAMessage_data()
+    {
+        QTest::addColumn<QString>("waiting");
+        QTest::newRow("the failure's message") << "message";
+        QTest::newRow("the question whether to quit") << "question";
+    }
+    void aSignalQuitsWithoutWaitingOnAMessage()
+    {
+        QFETCH(QString, waiting);
+        QTemporaryDir home;
+        RealProgram program(RealProgram::under(home.path()));
+        program.setExecutable(QCoreApplication::applicationFilePath());
+        const QString books = TestEnv::dataRoot(home.path()) + QStringLiteral("/Books/");
+        for (const QString& f : {LedgerFiles::accountFile(kHome), LedgerFiles::transFile(kHome)})
+            QVERIFY(TestEnv::writeFile(books + f, readFile(f)));
+        QVERIFY(TestEnv::writeFile(TestEnv::dataRoot(home.path()) + QStringLiteral("/BookList"), "  Home\n"));
+        program.start({QStringLiteral("--quit-on-a-full-disk"), waiting});
+        // Only a hang waits this long.
+        QVERIFY(program.process.waitForFinished(60000));
+        const QByteArray out = program.process.readAllStandardOutput();
+        const QByteArray err = program.process.readAllStandardError();
+        QVERIFY2(out.contains("shown: The file \"  HomeTransData\" could not be saved")
+                     && out.contains("If you quit now") == (waiting == QLatin1String("question")),
+                 QByteArray(out + err).constData());
+        QVERIFY2(program.process.exitStatus() == QProcess::NormalExit && program.process.exitCode() == 0, err.constData());
+        QVERIFY2(err.contains("Coinwheel: The file \"  HomeTransData\" could not be saved (No space left on device). "
+                              "Its previous version is unchanged. Coinwheel is quitting: the changes made to the "
+                              "ledger \"Home\" since it was last saved are lost."),
+                 err.constData());
+        QFile trans(books + LedgerFiles::transFile(kHome));
+        QVERIFY(trans.open(QIODevice::ReadOnly));
+        QCOMPARE(trans.readAll(), readFile(LedgerFiles::transFile(kHome)));
+    }
+
+    // A ledger made while its first save cannot be recorded (the record's
+    // write fails on a full disk, or its rename) is listed with both its
+    // files, the transactions' empty, once the disk takes a save; quitting
+    // before then leaves it unlisted and without files.
+    void aNewLedgerIsListedWithBothItsFilesOrNotAtAll_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("freed");
+        QTest::newRow("record not written, disk freed") << "record not written" << true;
+        QTest::newRow("record not put in place, disk freed") << "record not put in place" << true;
+        QTest::newRow("record not written, quit anyway") << "record not written" << false;
+    }
+    void aNewLedgerIsListedWithBothItsFilesOrNotAtAll()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, freed);
+        tellAsTheProgramDoes();
+        SummaryWindow* w = SummaryWindow::instance();
+        const QMap<QString, QByteArray> before = snapshot();
+        if (fault == QLatin1String("record not written"))
+            Fault::set(Fault::g_writeTarget, TextFile::pendingChangesName());
+        else
+            Fault::set(Fault::g_renameToTarget, QLatin1Char('/') + TextFile::pendingChangesName());
+        w->showNewLedgerSheet();
+        newBookWindow* sheet = newBookWindow::current();
+        QVERIFY(sheet);
+        QTest::keyClicks(sheet->EditField1, QStringLiteral("Office"));
+        QTest::mouseClick(sheet->PushButton1, Qt::LeftButton);
+        AccountWindow* base = AccountWindow::current();
+        QVERIFY(base);
+        QTest::keyClicks(base->EditField3, QStringLiteral("50"));
+        QTest::mouseClick(base->PushButton1, Qt::LeftButton);
+        QVERIFY2(lastMessage().contains(QLatin1String("The change is kept in the window")), qPrintable(lastMessage()));
+        if (freed)
+            Fault::clearAll();
+        w->close(); // asked, the answer is to quit
+        QCoreApplication::processEvents();
+        Fault::clearAll();
+        const QMap<QString, QByteArray> after = snapshot();
+        if (!freed) {
+            QVERIFY2(seam().shown.last().endsWith(QLatin1String(
+                         "If you quit now, the new ledger \"Office\" is not made: it and everything in it are lost.")),
+                     qPrintable(seam().shown.last()));
+            QCOMPARE(after, before);
+            return;
+        }
+        const QString office = QStringLiteral("  Office");
+        QCOMPARE(after.value(QStringLiteral("BookList")), QByteArray("  Home\n  Shop\n  Office\n"));
+        QVERIFY2(after.value(LedgerFiles::accountFile(office)).startsWith("999@#@Initial Balance@#@Initial Balance@#@50.00@#@"),
+                 after.value(LedgerFiles::accountFile(office)).constData());
+        QCOMPARE(after.value(LedgerFiles::transFile(office), "<missing>"), QByteArray());
+    }
 };
 
-CW_TEST_MAIN(TestDiskFaults)
+CW_TEST_MAIN_WITH_CHILD(TestDiskFaults, "--quit-on-a-full-disk", 3, quitOnAFullDisk)
 #include "tst_diskfaults.moc"

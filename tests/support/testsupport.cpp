@@ -116,7 +116,7 @@ void ScriptedDialogs::message(const QString& text, QWidget*)
         onMessage(text);
 }
 
-QString ScriptedDialogs::ask(const QString& text, const QString&, const QStringList& buttons, QWidget*)
+QString ScriptedDialogs::ask(const QString& text, const QString&, const QStringList& buttons, QWidget*, int)
 {
     shown.append(text);
     if (!askAnswers.isEmpty())

@@ -59,7 +59,8 @@ public:
     std::function<void(const QString&)> onMessage;
 
     void message(const QString& text, QWidget* parent) override;
-    QString ask(const QString& text, const QString& explanation, const QStringList& buttons, QWidget* parent) override;
+    QString ask(const QString& text, const QString& explanation, const QStringList& buttons, QWidget* parent,
+                int defaultButton) override;
     void beep() override;
     QString openFile(const QString& title, const QString& filter, QWidget* parent) override;
     QString saveFile(const QString& title, const QString& suggestedName, QWidget* parent) override;

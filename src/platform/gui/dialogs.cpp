@@ -84,8 +84,8 @@ public:
         delete box;
     }
 
-    QString ask(const QString& text, const QString& explanation, const QStringList& buttons,
-                QWidget* parent) override
+    QString ask(const QString& text, const QString& explanation, const QStringList& buttons, QWidget* parent,
+                int defaultButton) override
     {
         QPointer<QMessageBox> box = new QMessageBox(parent ? parent : QApplication::activeWindow());
         box->setTextFormat(Qt::PlainText);
@@ -99,6 +99,8 @@ public:
         }
         if (!made.isEmpty())
             box->setEscapeButton(made.last());
+        if (defaultButton >= 0 && defaultButton < made.size())
+            box->setDefaultButton(qobject_cast<QPushButton*>(made[defaultButton]));
         waitForAnswer(box);
         // A box that went with its window counts as dismissed.
         QAbstractButton* clicked = box ? box->clickedButton() : nullptr;

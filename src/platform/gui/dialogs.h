@@ -19,9 +19,10 @@ public:
     // A modal message box with a fixed text (always plain text).
     virtual void message(const QString& text, QWidget* parent = nullptr) = 0;
     // A question with an explanation and buttons; returns the caption of
-    // the pressed button (the last button when the dialog is dismissed).
+    // the pressed button (the last button when the dialog is dismissed:
+    // Escape, the close box). Return presses the button at `defaultButton`.
     virtual QString ask(const QString& text, const QString& explanation, const QStringList& buttons,
-                        QWidget* parent = nullptr) = 0;
+                        QWidget* parent = nullptr, int defaultButton = 0) = 0;
     virtual void beep() = 0;
     // Open dialog; `filter` as QFileDialog takes it. Empty text = cancelled.
     virtual QString openFile(const QString& title, const QString& filter, QWidget* parent = nullptr) = 0;
