@@ -48,7 +48,7 @@ class BenchDialogs : public Dialogs {
 public:
     QString fileToOpen;
     void message(const QString&, QWidget*) override {}
-    QString ask(const QString&, const QString&, const QStringList& buttons, QWidget*) override
+    QString ask(const QString&, const QString&, const QStringList& buttons, QWidget*, int) override
     {
         return buttons.value(0);
     }
