@@ -10,16 +10,21 @@
 #include "everywindow.h"
 #include "store/windowspecs.h"
 #include "testsupport.h"
+#include "xdisplay.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QLayout>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -118,10 +123,26 @@ protected:
     }
 };
 
+// The child on an X server (DISPLAY): the main window, and its Page Setup
+// dialog waiting for the user.
+int showPageSetup(int argc, char** argv)
+{
+    TestEnv::isolate();
+    QApplication app(argc, argv);
+    Dialogs::install(nullptr);
+    ListboxManager::ProgramDataFolder = TestEnv::dataFolder();
+    SummaryWindow* m = EveryWindow::openLedger();
+    m->activateWindow();
+    MenuBar1::instance().choose(QStringLiteral("FilePageSetup"), m);
+    return 0;
+}
+
 // The child: the main window put on the last screen of the file given, and
 // from it and the windows it opens every command that shows a dialog.
-int showEveryDialog(int, char** argv)
+int showEveryDialog(int argc, char** argv)
 {
+    if (qstrcmp(argv[2], "xcb") == 0)
+        return showPageSetup(argc, argv);
     TestEnv::isolate();
     QByteArray platform = QByteArray("offscreen:configfile=") + argv[2];
     QByteArray dash("-platform");
@@ -246,6 +267,79 @@ int centredOn(int ownerStart, int ownerLength, int extent, int areaStart, int ar
     const int centred = ownerStart + (ownerLength - extent) / 2;
     return std::max(areaStart, std::min(centred, areaStart + areaLength - extent));
 }
+
+// Runs an X client on `display`; what it wrote, empty when it failed.
+QString xClient(const QString& display, const QStringList& arguments)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    p.setProcessEnvironment(env);
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(arguments.first(), arguments.mid(1));
+    return p.waitForFinished(30000) && p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+}
+
+// The running window manager of `display`, as it names itself on the
+// root window: its name and its process.
+QString managerInfo(const QString& display)
+{
+    const QString check = xClient(display, {QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+    const QString id = QRegularExpression(QStringLiteral("window id # (0x[0-9a-f]+)")).match(check).captured(1);
+    return id.isEmpty() ? QString()
+                        : xClient(display, {QStringLiteral("xprop"), QStringLiteral("-id"), id, QStringLiteral("_NET_WM_NAME"),
+                                            QStringLiteral("_NET_WM_PID")});
+}
+
+// The window manager this process started on `display` (its child with
+// that display), by its process id; 0 when there is none.
+qint64 ownManager(const QString& display)
+{
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry)), environ(QStringLiteral("/proc/%1/environ").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly) || !environ.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ..."
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> after = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (after.value(1) == self && environ.readAll().split('\0').contains("DISPLAY=" + display.toLocal8Bit()))
+            return entry.toLongLong();
+    }
+    return 0;
+}
+
+// The whole frame of the shown dialog with this title, title bar
+// included, as the X server of `display` has it, in device pixels; invalid
+// while there is none with a frame.
+QRect dialogFrame(const QString& display, const QString& title)
+{
+    const auto run = [&](const QStringList& arguments) { return xClient(display, arguments); };
+    const QString tree = run({QStringLiteral("xwininfo"), QStringLiteral("-root"), QStringLiteral("-tree")});
+    const QRegularExpression line(QStringLiteral(R"(^\s*(0x[0-9a-f]+) "%1": \()").arg(QRegularExpression::escape(title)),
+                                  QRegularExpression::MultilineOption);
+    for (auto it = line.globalMatch(tree); it.hasNext();) {
+        const QString id = it.next().captured(1);
+        const QString info = run({QStringLiteral("xwininfo"), QStringLiteral("-id"), id});
+        if (!info.contains(QLatin1String("IsViewable")))
+            continue;
+        const auto value = [&](const char* label) {
+            return QRegularExpression(QRegularExpression::escape(QLatin1String(label)) + QStringLiteral(R"(:\s*(-?\d+))"))
+                .match(info)
+                .captured(1)
+                .toInt();
+        };
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral(R"(= (\d+), (\d+), (\d+), (\d+))"))
+                .match(run({QStringLiteral("xprop"), QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")}));
+        if (!m.hasMatch())
+            continue;
+        return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"))
+            .marginsAdded(QMargins(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt(),
+                                   m.captured(4).toInt()));
+    }
+    return QRect();
+}
 } // namespace
 
 class TestDialogOwners : public QObject {
@@ -325,6 +419,71 @@ private Q_SLOTS:
                                      .arg(put(c.frame), put(c.ownerFrame), put(c.area), put(want));
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    // Under a window manager the frame is known only once the dialog is
+    // mapped. Page Setup, taller than a small screen, opens over the main
+    // window with its title bar on the screen, as the X server has it.
+    void pageSetupUnderAWindowManagerKeepsItsTitleBarOnTheScreen_data()
+    {
+        QTest::addColumn<QString>("manager"); // empty: the display's own
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QByteArray>("scale");
+        QTest::newRow("openbox, 1280 x 720 at 150 %") << QString() << QSize(1280, 720) << QByteArray("1.5");
+        QTest::newRow("fluxbox, 1280 x 720 at 150 %") << QStringLiteral("fluxbox") << QSize(1280, 720) << QByteArray("1.5");
+        QTest::newRow("icewm, 1024 x 600") << QStringLiteral("icewm") << QSize(1024, 600) << QByteArray();
+    }
+    void pageSetupUnderAWindowManagerKeepsItsTitleBarOnTheScreen()
+    {
+        QFETCH(QString, manager);
+        QFETCH(QSize, screen);
+        QFETCH(QByteArray, scale);
+        if (!XDisplay::installed() || (!manager.isEmpty() && QStandardPaths::findExecutable(manager).isEmpty()))
+            QSKIP("Xvfb or the window manager is not installed");
+        XDisplay x(screen);
+        QVERIFY2(x.start(), qPrintable(x.error()));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), x.name());
+        // Another window manager in the place of the display's own, which
+        // this test started.
+        QProcess other;
+        if (!manager.isEmpty()) {
+            const qint64 own = ownManager(x.name());
+            QVERIFY(own > 0);
+            ::kill(pid_t(own), SIGTERM);
+            QVERIFY(TestEnv::waitFor([&] { return managerInfo(x.name()).isEmpty(); }, 60000));
+            other.setProcessEnvironment(env);
+            other.setProcessChannelMode(QProcess::MergedChannels);
+            other.setStandardOutputFile(QProcess::nullDevice());
+            other.start(manager, {});
+            QVERIFY(TestEnv::waitFor([&] { return managerInfo(x.name()).contains(manager, Qt::CaseInsensitive); }, 60000));
+        }
+        QProcess child;
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        if (!scale.isEmpty())
+            env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--every-dialog"), QStringLiteral("xcb")});
+        const QRect area(QPoint(0, 0), screen);
+        QRect frame;
+        const bool onTheScreen = TestEnv::waitFor(
+            [&] {
+                frame = dialogFrame(x.name(), QStringLiteral("Page Setup"));
+                return frame.isValid() && frame.top() >= area.top() && frame.left() >= area.left()
+                    && (frame.height() > area.height() || area.contains(frame));
+            },
+            60000);
+        child.kill();
+        child.waitForFinished(30000);
+        if (other.state() != QProcess::NotRunning) {
+            other.terminate();
+            if (!other.waitForFinished(30000)) {
+                other.kill();
+                other.waitForFinished(30000);
+            }
+        }
+        QVERIFY2(onTheScreen, qPrintable(QStringLiteral("frame %1").arg(put(frame))));
     }
 };
 
