@@ -55,8 +55,9 @@ void restore(QWidget* window, qint64 left, qint64 top, qint64 width, qint64 heig
 // the screen.
 enum class Start {
     // The framework's default placement: where the window is, except that
-    // a dialog given no place of its own is centred over the window it
-    // belongs to, else on the main screen.
+    // a dialog given no place of its own is centred over the shown window
+    // it belongs to, else on the main screen. A dialog with a shown owner
+    // is fitted onto the owner's screen.
     Default,
     // Centred on the main screen's available area, as the design of some
     // windows asks.
