@@ -80,11 +80,16 @@ QWidget* ownerFor(QWidget* parent)
 }
 
 // A dialog of the seam, made with its owner as parent from the start,
-// opens centred over it on its screen.
+// opens centred over it on its screen. An owner not shown (an editor
+// booking unseen) lends its place to the shown window it belongs to, else
+// to the one in front.
 template<class Dialog>
 Dialog* overOwner(Dialog* dialog)
 {
-    ScreenFit::placeOverOwner(dialog, dialog->parentWidget());
+    QWidget* shown = dialog->parentWidget();
+    while (shown && !shown->isVisible())
+        shown = shown->parentWidget() ? shown->parentWidget()->window() : nullptr;
+    ScreenFit::placeOverOwner(dialog, shown ? shown : QApplication::activeWindow());
     return dialog;
 }
 
