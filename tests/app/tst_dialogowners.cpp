@@ -5,7 +5,8 @@
 // Preferences) have the window that issued the command as parent, lie on
 // its screen, frame included, and are centred over it as far as the screen
 // allows. On a small screen at 150 % a dialog taller than the screen keeps
-// its title bar on it.
+// its title bar on it, also under a window manager (openbox, fluxbox,
+// icewm) once its frame is known, as the X server has it.
 #include "app/menubar1.h"
 #include "everywindow.h"
 #include "store/windowspecs.h"
