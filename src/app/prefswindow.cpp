@@ -5,6 +5,7 @@
 #include "platform/gui/textfit.h"
 #include "store/preferences.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -16,10 +17,10 @@ QPointer<PrefsWindow>& slot()
 }
 } // namespace
 
-PrefsWindow* PrefsWindow::instance()
+PrefsWindow* PrefsWindow::instance(QWidget* owner)
 {
     if (!slot())
-        slot() = new PrefsWindow;
+        slot() = new PrefsWindow(owner ? owner->window() : QApplication::activeWindow());
     return slot();
 }
 
@@ -28,13 +29,14 @@ bool PrefsWindow::exists()
     return !slot().isNull();
 }
 
-PrefsWindow::PrefsWindow()
+PrefsWindow::PrefsWindow(QWidget* owner)
+    : QDialog(owner)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QStringLiteral("Preferences"));
     setFixedSize(349, 113);
-    ScreenFit::placeOnFirstShow(this);
+    ScreenFit::placeOverOwner(this, owner);
 
     EditField1 = new QLineEdit(this);
     EditField1->setGeometry(20, 39, 309, 22);
@@ -85,6 +87,13 @@ void PrefsWindow::PushButton1_Action()
 void PrefsWindow::PushButton2_Action()
 {
     reject();
+}
+
+PrefsWindow::~PrefsWindow()
+{
+    // Gone with the window it belongs to, before it was closed.
+    if (slot() == this)
+        Event_Close();
 }
 
 void PrefsWindow::Event_Close()

@@ -10,8 +10,9 @@
 class PrefsWindow : public QDialog {
     Q_OBJECT
 public:
-    // The single instance, created when none is open.
-    static PrefsWindow* instance();
+    // The single instance, created when none is open, over `owner` (the
+    // window the command came from; by default the active one).
+    static PrefsWindow* instance(QWidget* owner = nullptr);
     static bool exists();
 
     QLineEdit* EditField1 = nullptr;
@@ -24,6 +25,8 @@ public:
     void PushButton2_Action();
     void Event_Close();
 
+    ~PrefsWindow() override;
+
 private:
-    PrefsWindow();
+    explicit PrefsWindow(QWidget* owner);
 };

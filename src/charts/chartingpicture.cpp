@@ -407,12 +407,12 @@ void chartingPicture::copyChart()
         clip->setImage(picture);
 }
 
-void chartingPicture::printChart()
+void chartingPicture::printChart(QWidget* owner)
 {
     QPrinter printer;
     if (pageSetup)
         printer.setPageLayout(*pageSetup);
-    if (!Dialogs::get().print(printer, nullptr))
+    if (!Dialogs::get().print(printer, owner))
         return;
     drawChart();
     PrinterSurface page(printer);

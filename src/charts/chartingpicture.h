@@ -20,6 +20,7 @@
 #include <memory>
 
 class QPainter;
+class QWidget;
 class PageSurface;
 
 class chartingPicture : public QImage {
@@ -55,8 +56,9 @@ public:
     // Draws the whole chart into this picture.
     virtual void drawChart();
     // Asks for a printer through the print dialog; when confirmed, draws
-    // the chart and prints it. A cancelled dialog changes nothing.
-    virtual void printChart();
+    // the chart and prints it. A cancelled dialog changes nothing. The
+    // dialog opens over `owner`, the window asking (else the active one).
+    virtual void printChart(QWidget* owner = nullptr);
 
     // Puts the chart as drawn on a page: at its own size (a pixel to a
     // point) when it fits the page, otherwise scaled down to fit; centred

@@ -13,9 +13,54 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
+// A field whose text is replaced by what is typed once it takes the focus,
+// whether by Tab or by a click: the click that gives it the focus selects
+// its whole text instead of placing the cursor; a later click, or a drag
+// that selects part of the text, works as in any field.
+class SelectedOnFocus : public QObject {
+public:
+    explicit SelectedOnFocus(QLineEdit* field)
+        : QObject(field)
+        , m_field(field)
+    {
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched != m_field)
+            return false;
+        switch (e->type()) {
+        case QEvent::FocusIn:
+            // Tab and Backtab select it as any field does.
+            m_clicked = static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason;
+            break;
+        case QEvent::FocusOut:
+            m_clicked = false;
+            break;
+        case QEvent::MouseButtonRelease:
+            if (m_clicked && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+                m_clicked = false;
+                if (!m_field->hasSelectedText())
+                    m_field->selectAll();
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QLineEdit* m_field;
+    bool m_clicked = false;
+};
+
 const QString kInsufficient = QStringLiteral(
     "The selected account does not have a sufficient funds from which to transfer the amount entered.");
 const QString kSameAccount = QStringLiteral("Source and destination accounts cannot be the same account.");
@@ -106,6 +151,7 @@ void transferWindow::CreateControls()
     EditField1->setGeometry(432, 258, 94, 22);
     EditField1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     EditField1->setEnabled(false);
+    new SelectedOnFocus(EditField1);
     resetBtn = new AutoButton(this);
     resetBtn->setBackdrop(Pictures::get(QStringLiteral("reset")));
     resetBtn->setGeometry(577, 58, 33, 38);

@@ -161,7 +161,7 @@ void SummaryWindow::_FileNewTransaction_Action()
 void SummaryWindow::_FilePageSetup_Action()
 {
     QPageLayout layout = PageSetupText::layoutFor(Globals::ps);
-    if (Dialogs::get().pageSetup(layout, nullptr))
+    if (Dialogs::get().pageSetup(layout, this))
         Globals::ps = PageSetupText::write(layout);
 }
 

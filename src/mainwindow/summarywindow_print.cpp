@@ -13,7 +13,7 @@ void SummaryWindow::printAll()
 {
     QPrinter printer;
     PageSetupText::applyTo(printer, Globals::ps);
-    if (!Dialogs::get().print(printer, nullptr))
+    if (!Dialogs::get().print(printer, this))
         return;
     PrinterSurface surface(printer);
     if (!surface.started())

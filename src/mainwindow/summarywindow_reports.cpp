@@ -11,7 +11,7 @@ void SummaryWindow::showAccountTransactions()
 {
     const int row = accountsBox->listIndex();
     if (row < 1) {
-        MsgBox(QStringLiteral("No account selected"));
+        MsgBox(QStringLiteral("No account selected"), this);
         return;
     }
     const QString name = accountsBox->cell(row, Acc::Name);
@@ -25,7 +25,7 @@ void SummaryWindow::showLedgerSummary()
 {
     const int sel = LedgerList->listIndex();
     if (sel < 0) {
-        MsgBox(QStringLiteral("No ledger selected."));
+        MsgBox(QStringLiteral("No ledger selected."), this);
         return;
     }
     ledgerWindow* w = ledgerWindow::instance();

@@ -148,7 +148,7 @@ void CustomImportWindow::PushButton1_Action()
     QPointer<CustomImportWindow> self = this;
     QPointer<SummaryWindow> mainWindow = main;
     const QString path = Dialogs::get().openFile(QStringLiteral("Select a transaction data file"),
-                                                 QStringLiteral("comma-separated-values (*.csv *.txt)"), nullptr);
+                                                 QStringLiteral("comma-separated-values (*.csv *.txt)"), this);
     // The windows may have gone while the dialog waited (the program quit).
     if (!self || !mainWindow)
         return;

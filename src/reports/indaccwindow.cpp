@@ -238,13 +238,13 @@ void indAccWindow::Canvas3_Action()
 {
     const int sel = ListBox1->listIndex();
     if (sel < 0) {
-        MsgBox(QStringLiteral("No transaction selected"));
+        MsgBox(QStringLiteral("No transaction selected"), this);
         return;
     }
     SummaryWindow* main = SummaryWindow::instance();
     const int k = IndAccount::transIndex(*ListBox1->list(), sel, *main->transBox->list());
     if (k < 0) {
-        MsgBox(kNoTransaction);
+        MsgBox(kNoTransaction, this);
         return;
     }
     TransactionWindow* editor = TransactionWindow::instance(this);
@@ -259,16 +259,16 @@ void indAccWindow::Canvas2_Action()
 {
     const int sel = ListBox1->listIndex();
     if (sel < 0) {
-        MsgBox(QStringLiteral("No transaction selected."));
+        MsgBox(QStringLiteral("No transaction selected."), this);
         return;
     }
     SummaryWindow* main = SummaryWindow::instance();
     if (IndAccount::transIndex(*ListBox1->list(), sel, *main->transBox->list()) < 0) {
-        MsgBox(kNoTransaction);
+        MsgBox(kNoTransaction, this);
         return;
     }
     // The list selects one row at a time: the one deleted.
-    if (!Dialogs::confirmDelete(Booking::deleteQuestion(1)))
+    if (!Dialogs::confirmDelete(Booking::deleteQuestion(1), this))
         return;
     IndAccount::deleteRow(*ListBox1->list(), *main->transBox->list(), sel);
     // calcAll recomputes and writes both ledger files.
@@ -280,7 +280,7 @@ void indAccWindow::Canvas4_Action()
 {
     QPrinter printer;
     PageSetupText::applyTo(printer, Globals::ps);
-    if (!Dialogs::get().print(printer, nullptr))
+    if (!Dialogs::get().print(printer, this))
         return;
     std::vector<IndAccPrintout::Line> lines;
     lines.reserve(size_t(ListBox1->rowCount()));

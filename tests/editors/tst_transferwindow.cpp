@@ -278,6 +278,49 @@ private Q_SLOTS:
         QCOMPARE(main->transBox->rowCount(), 0);
     }
 
+    // The amount field opens holding "0.00". Taking the focus by a click
+    // or by Tab selects its text, so typing 100 books 100.00, not 1000.00:
+    // both legs as the ledger's file holds them. A second click places the
+    // cursor as in any field.
+    void typedAmountReplacesTheFieldAndIsBooked_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("click") << QStringLiteral("click");
+        QTest::newRow("Tab") << QStringLiteral("tab");
+    }
+    void typedAmountReplacesTheFieldAndIsBooked()
+    {
+        QFETCH(QString, how);
+        transferWindow* w = openWindow();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        select(w, 1, 3);
+        QCOMPARE(w->EditField1->text(), QStringLiteral("0.00"));
+        if (how == QLatin1String("click")) {
+            QTest::mouseClick(w->EditField1, Qt::LeftButton, {}, QPoint(w->EditField1->width() - 8, w->EditField1->height() / 2));
+        } else {
+            w->ListBox2->setFocus();
+            QTest::keyClick(w->ListBox2, Qt::Key_Tab);
+        }
+        QVERIFY(w->EditField1->hasFocus());
+        QTest::keyClicks(w->EditField1, "100");
+        QCOMPARE(w->EditField1->text(), QStringLiteral("100"));
+        QTest::mouseClick(w->transBtn, Qt::LeftButton);
+        QStringList totals;
+        for (const QString& line : fileLines(LedgerFiles::transFile(kLedger)))
+            totals << line.split(QStringLiteral("@#@")).value(Trans::Total);
+        QCOMPARE(totals, (QStringList{QStringLiteral("-100.00"), QStringLiteral("100.00")}));
+
+        // Focused already: a click places the cursor, as in any field.
+        w->EditField1->setEnabled(true);
+        w->EditField1->setFocus();
+        w->EditField1->setText(QStringLiteral("0.00"));
+        QTest::mouseClick(w->EditField1, Qt::LeftButton, {}, QPoint(w->EditField1->width() - 8, w->EditField1->height() / 2));
+        QVERIFY(!w->EditField1->hasSelectedText());
+        QTest::keyClicks(w->EditField1, "5");
+        QCOMPARE(w->EditField1->text(), QStringLiteral("0.005"));
+    }
+
     void refusedAmountKeepsThePreviewButCannotBeBooked()
     {
         transferWindow* w = openWindow();

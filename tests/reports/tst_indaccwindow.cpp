@@ -19,6 +19,7 @@
 
 #include "widgets/autobutton.h"
 #include <QFile>
+#include <QLineEdit>
 #include <QScrollBar>
 
 namespace {
@@ -202,6 +203,41 @@ private Q_SLOTS:
         QCOMPARE(w->ListBox1->rowCount(), 3);
         QCOMPARE(w->Label3->text(), QString("-59.5"));
         QVERIFY(w->Canvas2->isEnabled());
+    }
+
+    // The wheel resting on the From or To field, as when the user scrolls,
+    // changes no date and takes no focus: the range applied lists what it
+    // listed. In the field the user is in, it steps the part the cursor
+    // stands in: the day, not the month.
+    void theWheelStepsOnlyTheFieldTheUserIsInWhereTheCursorIs()
+    {
+        indAccWindow* w = openRent(openLedger());
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->DateControl1->setDateValue(QDate(2011, 3, 5));
+        w->DateControl2->setDateValue(QDate(2011, 3, 6));
+        w->ListBox1->setFocus();
+        for (const auto& [field, angle] : {std::pair{w->DateControl1, -120}, std::pair{w->DateControl2, 120}}) {
+            QVERIFY(turnWheelOver(field->findChild<QLineEdit*>(), angle));
+            QVERIFY(w->ListBox1->hasFocus());
+        }
+        QCOMPARE(w->DateControl1->DateValue(), QDate(2011, 3, 5));
+        QCOMPARE(w->DateControl2->DateValue(), QDate(2011, 3, 6));
+        click(w->BevelButton2);
+        QCOMPARE(column(w->ListBox1, 8), QStringList({"1"}));
+
+        // The cursor put in To's day by a click, the wheel moves the day.
+        auto* text = w->DateControl2->findChild<QLineEdit*>();
+        text->setCursorPosition(3); // "3/6|/2011"
+        const QPoint day = text->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QTest::mouseClick(text, Qt::LeftButton, {}, day);
+        QVERIFY(w->DateControl2->hasFocus());
+        QVERIFY(turnWheelOver(text, 120));
+        QCOMPARE(w->DateControl2->DateValue(), QDate(2011, 3, 7));
+        QCOMPARE(w->DateControl1->DateValue(), QDate(2011, 3, 5));
+        click(w->BevelButton3); // the whole list again, then the new range
+        click(w->BevelButton2);
+        QCOMPARE(column(w->ListBox1, 8), QStringList({"1", "3"}));
     }
 
     void deleteRemovesTheTransactionEverywhereAndSaves()

@@ -61,6 +61,8 @@ DateControl::DateControl(const QDate& initial, QWidget* parent)
     setMinimumDate(Dates::firstOffered());
     setMaximumDate(Dates::lastOffered());
     setDate(initial);
+    // Tab and a click give it the focus; the wheel does not.
+    setFocusPolicy(Qt::StrongFocus);
     // Keys sent to the text itself go the field's way too.
     lineEdit()->installEventFilter(this);
 }
@@ -155,6 +157,14 @@ void DateControl::wheelEvent(QWheelEvent* e)
     // The typing goes on: a scroll neither ends it nor steps the date.
     if (m_typing) {
         e->accept();
+        return;
+    }
+    // Resting on a field the user is not in, as when the window is
+    // scrolled, the wheel changes no date: it goes on to the window below.
+    // In the field it steps the part the cursor stands in, as the arrow
+    // keys do.
+    if (!hasFocus()) {
+        e->ignore();
         return;
     }
     QDateEdit::wheelEvent(e);

@@ -11,7 +11,9 @@
 // date, anything else is refused with a beep and the field keeps the date
 // it had, the key or click that ended the typing doing nothing more. Keys
 // such as Shift or Caps Lock pressed alone, and the mouse wheel, leave the
-// typing going on. Escape gives back the date it had. The arrow keys and
+// typing going on. The wheel over a field that does not have the
+// keyboard focus changes nothing and takes no focus; in the focused field
+// it steps the part the cursor stands in. Escape gives back the date it had. The arrow keys and
 // the pop-up step and pick days as always; the pop-up is one of the
 // program's calendars (see CalendarRules), and a date typed into it is
 // read the same way.

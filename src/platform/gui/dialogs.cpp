@@ -1,5 +1,7 @@
 #include "platform/gui/dialogs.h"
 
+#include "platform/gui/screenfit.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QEventLoop>
@@ -67,13 +69,37 @@ QString chosenFile(QPointer<QFileDialog>& dlg)
     return file;
 }
 
+// The window a dialog belongs to: the caller's, else the one the user
+// works in, which issued the command.
+QWidget* ownerFor(QWidget* parent)
+{
+    QWidget* w = parent ? parent : QApplication::activeWindow();
+    if (!w)
+        w = QApplication::activeModalWidget();
+    return w ? w->window() : nullptr;
+}
+
+// A dialog of the seam, made with its owner as parent from the start,
+// opens centred over it on its screen. An owner not shown (an editor
+// booking unseen) lends its place to the shown window it belongs to, else
+// to the one in front.
+template<class Dialog>
+Dialog* overOwner(Dialog* dialog)
+{
+    QWidget* shown = dialog->parentWidget();
+    while (shown && !shown->isVisible())
+        shown = shown->parentWidget() ? shown->parentWidget()->window() : nullptr;
+    ScreenFit::placeOverOwner(dialog, shown ? shown : QApplication::activeWindow());
+    return dialog;
+}
+
 class QtDialogs final : public Dialogs {
 public:
     void message(const QString& text, QWidget* parent) override
     {
         // On the heap: the window it sits on may go while the box waits
         // (a timer closing it), and takes its children with it.
-        QPointer<QMessageBox> box = new QMessageBox(parent ? parent : QApplication::activeWindow());
+        QPointer<QMessageBox> box = overOwner(new QMessageBox(ownerFor(parent)));
         box->setTextFormat(Qt::PlainText);
         box->setText(text);
         // What a message names (a file, an address) can be copied.
@@ -87,7 +113,7 @@ public:
     QString ask(const QString& text, const QString& explanation, const QStringList& buttons, QWidget* parent,
                 int defaultButton) override
     {
-        QPointer<QMessageBox> box = new QMessageBox(parent ? parent : QApplication::activeWindow());
+        QPointer<QMessageBox> box = overOwner(new QMessageBox(ownerFor(parent)));
         box->setTextFormat(Qt::PlainText);
         box->setIcon(QMessageBox::Warning);
         box->setText(text);
@@ -117,7 +143,7 @@ public:
 
     QString openFile(const QString& title, const QString& filter, QWidget* parent) override
     {
-        QPointer<QFileDialog> dlg = new QFileDialog(parent, title, QString(), filter);
+        QPointer<QFileDialog> dlg = overOwner(new QFileDialog(ownerFor(parent), title, QString(), filter));
         dlg->setAcceptMode(QFileDialog::AcceptOpen);
         dlg->setFileMode(QFileDialog::ExistingFile);
         return chosenFile(dlg);
@@ -125,7 +151,7 @@ public:
 
     QString saveFile(const QString& title, const QString& suggestedName, QWidget* parent) override
     {
-        QPointer<QFileDialog> dlg = new QFileDialog(parent, title, suggestedName);
+        QPointer<QFileDialog> dlg = overOwner(new QFileDialog(ownerFor(parent), title, suggestedName));
         dlg->setAcceptMode(QFileDialog::AcceptSave);
         dlg->setFileMode(QFileDialog::AnyFile);
         // Overwriting is confirmed by the caller, which knows the final name.
@@ -135,7 +161,7 @@ public:
 
     bool print(QPrinter& printer, QWidget* parent) override
     {
-        QPointer<QPrintDialog> dlg = new QPrintDialog(&printer, parent);
+        QPointer<QPrintDialog> dlg = overOwner(new QPrintDialog(&printer, ownerFor(parent)));
         const bool ok = runModal(dlg) == QDialog::Accepted;
         delete dlg;
         return ok;
@@ -145,7 +171,7 @@ public:
     {
         QPrinter printer;
         printer.setPageLayout(layout);
-        QPointer<QPageSetupDialog> dlg = new QPageSetupDialog(&printer, parent);
+        QPointer<QPageSetupDialog> dlg = overOwner(new QPageSetupDialog(&printer, ownerFor(parent)));
         const bool ok = runModal(dlg) == QDialog::Accepted;
         delete dlg;
         if (ok)

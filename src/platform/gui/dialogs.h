@@ -4,6 +4,10 @@
 // dialogs, print and page-setup dialogs, the browser, bringing the process
 // to the front. Production uses Qt's dialogs; tests install a scripted seam
 // that answers and records every text shown.
+//
+// Every dialog is made with the window it belongs to as parent: `parent`'s
+// window, or the active one where a caller names none. It opens centred
+// over that window, wholly on the screen the window lies on.
 #include <QString>
 #include <QStringList>
 #include <QUrl>

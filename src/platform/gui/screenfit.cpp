@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -191,14 +192,14 @@ private:
 // known; with `over` valid, centred on it, frame and all, first. Gives the
 // frame it was fitted with.
 QMargins fitToScreens(QWidget* window, qint64 left, qint64 top, qint64 width, qint64 height,
-                      const QRect& over = QRect())
+                      const QRect& over = QRect(), const QList<QRect>& areas = areasNow())
 {
     const QMargins frame = frameOf(window);
     if (over.isValid()) {
         left = over.left() + (over.width() - width - frame.left() - frame.right()) / 2 + frame.left();
         top = over.top() + (over.height() - height - frame.top() - frame.bottom()) / 2 + frame.top();
     }
-    window->setGeometry(fitted(left, top, width, height, window->geometry(), minimumOf(window), frame, areasNow()));
+    window->setGeometry(fitted(left, top, width, height, window->geometry(), minimumOf(window), frame, areas));
     return frame;
 }
 
@@ -261,47 +262,99 @@ void restore(QWidget* window, qint64 left, qint64 top, qint64 width, qint64 heig
     });
 }
 
-void place(QWidget* window, Start start)
+namespace {
+// Places `window`, about to be shown, from where `start` puts it; a
+// dialog with a shown `owner` centred over the owner's frame (unless it
+// has a place of its own) and wholly on the owner's screen.
+void placeWith(QWidget* window, Start start, const QPointer<QWidget>& owner)
 {
     // Whether the window has a place of its own is decided once: the fit
     // moves it.
     const bool ownPlace = window->testAttribute(Qt::WA_Moved);
-    const auto fit = [start, ownPlace](QWidget* w) {
+    const auto fit = [start, ownPlace, owner](QWidget* w) {
         const QRect g = w->geometry();
+        if (const QScreen* screen = owner && owner->isVisible() ? screenOf(owner) : nullptr)
+            return fitToScreens(w, g.left(), g.top(), g.width(), g.height(),
+                                ownPlace ? QRect() : owner->frameGeometry(), {screen->availableGeometry()});
         return fitToScreens(w, g.left(), g.top(), g.width(), g.height(), centreOf(w, start, ownPlace));
     };
     FrameWatch::arm(window, fit(window), fit);
 }
 
+// The shown window a dialog belongs to: its parent's.
+QWidget* ownerOf(QWidget* window, Start start)
+{
+    QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    return start == Start::Default && qobject_cast<QDialog*>(window) && parent && parent->isVisible() ? parent
+                                                                                                     : nullptr;
+}
+
+// Runs placeWith() when `window` is first shown. The show event comes
+// before the window is mapped, so it appears where it is placed.
+class FirstShow : public QObject {
+public:
+    FirstShow(QWidget* window, Start start, QWidget* owner)
+        : QObject(window)
+        , m_start(start)
+        , m_owner(owner)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || watched != parent())
+            return QObject::eventFilter(watched, event);
+        auto* window = static_cast<QWidget*>(parent());
+        window->removeEventFilter(this);
+        deleteLater();
+        if (!m_owner) {
+            placeWith(window, m_start, ownerOf(window, m_start));
+            return false;
+        }
+        // A dialog sizes itself as it is shown (a message box to its text):
+        // it is placed once that is done, still before it is mapped.
+        static_cast<QObject*>(window)->event(event);
+        placeWith(window, m_start, m_owner);
+        return true;
+    }
+
+private:
+    Start m_start;
+    QPointer<QWidget> m_owner;
+};
+} // namespace
+
+void place(QWidget* window, Start start)
+{
+    placeWith(window, start, ownerOf(window, start));
+}
+
 void placeOnFirstShow(QWidget* window, Start start)
 {
-    // The show event comes before the window is mapped, so it appears where
-    // it is placed.
-    class FirstShow : public QObject {
-    public:
-        FirstShow(QWidget* window, Start start)
-            : QObject(window)
-            , m_start(start)
-        {
-            window->installEventFilter(this);
-        }
+    new FirstShow(window, start, nullptr);
+}
 
-    protected:
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (event->type() == QEvent::Show && watched == parent()) {
-                auto* window = static_cast<QWidget*>(parent());
-                window->removeEventFilter(this);
-                place(window, m_start);
-                deleteLater();
-            }
-            return QObject::eventFilter(watched, event);
-        }
+QScreen* screenOf(const QWidget* window)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty() || !window)
+        return QGuiApplication::primaryScreen();
+    QList<QRect> areas;
+    for (const QScreen* s : screens)
+        areas.append(s->geometry());
+    return screens[areas.indexOf(screenFor(spanOf(window->window()->frameGeometry()), areas))];
+}
 
-    private:
-        Start m_start;
-    };
-    new FirstShow(window, start);
+void placeOverOwner(QWidget* dialog, QWidget* owner)
+{
+    owner = owner ? owner->window() : nullptr;
+    // Made on the owner's screen, whose scale turns its place into the
+    // window system's pixels.
+    if (owner && owner->isVisible())
+        dialog->setScreen(screenOf(owner));
+    new FirstShow(dialog, Start::Default, owner);
 }
 
 } // namespace ScreenFit

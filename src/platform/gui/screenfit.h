@@ -23,6 +23,7 @@
 #include <QMargins>
 #include <QRect>
 
+class QScreen;
 class QWidget;
 
 namespace ScreenFit {
@@ -54,8 +55,9 @@ void restore(QWidget* window, qint64 left, qint64 top, qint64 width, qint64 heig
 // the screen.
 enum class Start {
     // The framework's default placement: where the window is, except that
-    // a dialog given no place of its own is centred over the window it
-    // belongs to, else on the main screen.
+    // a dialog given no place of its own is centred over the shown window
+    // it belongs to, else on the main screen. A dialog with a shown owner
+    // is fitted onto the owner's screen.
     Default,
     // Centred on the main screen's available area, as the design of some
     // windows asks.
@@ -71,5 +73,17 @@ void place(QWidget* window, Start start = Start::Default);
 // Runs place() when `window` is first shown: for windows whose bounds are
 // not remembered. Attach it when the window is built.
 void placeOnFirstShow(QWidget* window, Start start = Start::Default);
+
+// The screen `window` lies on most, frame included (else the nearest):
+// the one a dialog belonging to it opens on.
+QScreen* screenOf(const QWidget* window);
+
+// Opens the dialog `dialog`, when it is first shown, with its frame
+// centred over the frame of `owner` (the window it belongs to) and wholly
+// on the screen the owner lies on most, by the same fit as place(), again
+// once a window manager's frame is known. A dialog given a place of its
+// own keeps it, brought onto that screen. Without a shown owner, as
+// placeOnFirstShow(). Attach it before the dialog is first shown.
+void placeOverOwner(QWidget* dialog, QWidget* owner);
 
 } // namespace ScreenFit
