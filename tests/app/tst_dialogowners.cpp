@@ -49,9 +49,10 @@ public:
     {
     }
     void message(const QString& text, QWidget* parent) override { m_real.message(text, parent); }
-    QString ask(const QString& text, const QString& explanation, const QStringList& buttons, QWidget* parent) override
+    QString ask(const QString& text, const QString& explanation, const QStringList& buttons, QWidget* parent,
+                int defaultButton) override
     {
-        return m_real.ask(text, explanation, buttons, parent);
+        return m_real.ask(text, explanation, buttons, parent, defaultButton);
     }
     void beep() override {}
     QString openFile(const QString& title, const QString& filter, QWidget* parent) override
