@@ -315,7 +315,8 @@ bool SummaryWindow::readyToClose()
         }
     }
     m_closeHandled = true;
-    if (notesOpen)
+    // Notes already given up for lost are not tried again.
+    if (notesOpen && !m_notesUnsaved)
         saveNotes();
     saveWindowData();
     if (held) {
@@ -327,8 +328,14 @@ bool SummaryWindow::readyToClose()
 
 QString SummaryWindow::changeLost() const
 {
-    return (m_unlisted.ledger == theLedger
-                ? QStringLiteral("the new ledger \"%1\" is not made: it and everything in it are lost.")
+    if (m_unlisted.ledger == theLedger)
+        return QStringLiteral("the new ledger \"%1\" is not made: it and everything in it are lost.")
+            .arg(theLedger.trimmed());
+    if (!m_unsaved && m_notesUnsaved)
+        return QStringLiteral("the notes typed for the ledger \"%1\" since they were last saved are lost.")
+            .arg(theLedger.trimmed());
+    return (m_notesUnsaved
+                ? QStringLiteral("the changes made to the ledger \"%1\" and its notes since they were last saved are lost.")
                 : QStringLiteral("the changes made to the ledger \"%1\" since it was last saved are lost."))
         .arg(theLedger.trimmed());
 }

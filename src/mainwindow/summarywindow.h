@@ -311,6 +311,9 @@ private:
     // The notes shown could not be read: the field stays empty and is
     // never saved over the file.
     bool m_notesUnreadable = false;
+    // The notes typed could not be saved: they stay in the field, which
+    // is not read anew, and the ledger is not left, until a save succeeds.
+    bool m_notesUnsaved = false;
     Qt::SortOrder m_dateSort = Qt::DescendingOrder; // so the first press sorts ascending
     QHash<int, Qt::SortOrder> m_headingSort;
     int m_openBookings = 0;         // OneSave scopes open

@@ -229,7 +229,9 @@ bool SummaryWindow::leaveLedger(TextFile::Failure* failure)
         RadioButton1->setChecked(true);
     }
     if (theLedger.isEmpty()) {
-        m_unsaved = false; // none open (a deleted ledger's change goes with it)
+        // None open (a deleted ledger's change goes with it).
+        m_unsaved = false;
+        m_notesUnsaved = false;
         return true;
     }
     // Computed over every transaction, so the files never keep reconciled-only
@@ -252,6 +254,16 @@ bool SummaryWindow::leaveLedger(TextFile::Failure* failure)
         if (failure && !held.failures.isEmpty())
             *failure = held.failures.first();
         return false;
+    }
+    // Notes typed that could not be saved are tried once more; while they
+    // still cannot be, the ledger is not left.
+    if (m_notesUnsaved) {
+        TextFile::HeldFailures notesHeld;
+        if (!saveNotes()) {
+            if (failure && !notesHeld.failures.isEmpty())
+                *failure = notesHeld.failures.first();
+            return false;
+        }
     }
     for (const TextFile::Failure& f : held.failures)
         tellLedgerFailure(f, App::LedgerChange::TotalsOnly);

@@ -20,6 +20,10 @@ void SummaryWindow::getNotes()
 {
     if (theLedger.isEmpty() || ListboxManager::ProgramDataFolder.isEmpty())
         return;
+    // Notes that could not be saved are the open ledger's, and newer than
+    // its file: the field keeps them.
+    if (m_notesUnsaved)
+        return;
     // A ledger without notes shows none. Notes that exist but cannot be read
     // whole are not shown, and the field is never saved over them.
     QByteArray bytes;
@@ -50,7 +54,8 @@ bool SummaryWindow::saveNotes()
     // Typed characters standing for bytes are kept only where they read back.
     QString text = notesfld->toPlainText();
     ByteText::keepApart(text);
-    return TextFile::writeAtomic(path, TextFile::encode(text));
+    m_notesUnsaved = !TextFile::writeAtomic(path, TextFile::encode(text));
+    return !m_notesUnsaved;
 }
 
 void SummaryWindow::saveWindowData()

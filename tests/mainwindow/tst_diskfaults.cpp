@@ -1065,6 +1065,72 @@ private Q_SLOTS:
         QCOMPARE(totalsMismatch(kHome), QString());
     }
 
+    // Notes typed on a full disk are the open ledger's change too: leaving
+    // the ledger is refused while they cannot be saved, the field keeps
+    // them (closing and opening the pane reads nothing over them), and
+    // once the disk takes them the switch saves them; quitting asks.
+    void notesThatCouldNotBeSavedKeepTheirLedgerOpen_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("freed, then another ledger") << "switch";
+        QTest::newRow("quit, stay") << "Stay";
+        QTest::newRow("quit, quit") << "Quit";
+    }
+    void notesThatCouldNotBeSavedKeepTheirLedgerOpen()
+    {
+        QFETCH(QString, then);
+        tellAsTheProgramDoes();
+        SummaryWindow* w = SummaryWindow::instance();
+        select(w, kHome);
+        w->Toolbar11_Action(QStringLiteral("Notes"));
+        QVERIFY(w->notesOpen);
+        const QMap<QString, QByteArray> before = snapshot();
+        fillTheDisk();
+        QTest::keyClicks(w->notesfld, QStringLiteral(" typed on a full disk"));
+        focusOut(w->notesfld);
+        QVERIFY2(lastMessage().startsWith(QLatin1String("The file \"  HomeNotes\" could not be saved (")),
+                 qPrintable(lastMessage()));
+        const QString typed = w->notesfld->toPlainText();
+        QVERIFY(typed.contains(QLatin1String(" typed on a full disk")));
+
+        select(w, kShop);
+        QCOMPARE(w->theLedger, kHome);
+        QCOMPARE(w->LedgerList->listIndex(), rowOf(w, kHome));
+        QVERIFY2(lastMessage().contains(QLatin1String("The ledger \"Home\" stays open with its change")),
+                 qPrintable(lastMessage()));
+        w->Toolbar11_Action(QStringLiteral("Notes"));
+        w->Toolbar11_Action(QStringLiteral("Notes"));
+        QCOMPARE(w->notesfld->toPlainText(), typed);
+        QCOMPARE(snapshot(), before);
+
+        if (then == QLatin1String("switch")) {
+            Fault::clearAll();
+            select(w, kShop);
+            QCOMPARE(w->theLedger, kShop);
+            QCOMPARE(readFile(LedgerFiles::notesFile(kHome)), typed.toUtf8());
+            return;
+        }
+        const qsizetype shown = seam().shown.size();
+        seam().askAnswers.enqueue(then);
+        w->close();
+        QCoreApplication::processEvents();
+        QCOMPARE(seam().shown.size(), shown + 1);
+        QVERIFY2(seam().shown.last().endsWith(QLatin1String(
+                     "If you quit now, the notes typed for the ledger \"Home\" since they were last saved are lost.")),
+                 qPrintable(seam().shown.last()));
+        if (then == QLatin1String("Quit")) {
+            QVERIFY(!SummaryWindow::exists());
+            QCOMPARE(snapshot(), before);
+            return;
+        }
+        QVERIFY(SummaryWindow::exists());
+        Fault::clearAll();
+        w->close();
+        QCoreApplication::processEvents();
+        QVERIFY(!SummaryWindow::exists());
+        QCOMPARE(readFile(LedgerFiles::notesFile(kHome)), typed.toUtf8());
+    }
+
     // Quitting with such a change asks: staying keeps the window and the
     // change (saved by the next quit once the disk takes it); quitting
     // loses what the question says.
