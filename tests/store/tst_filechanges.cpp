@@ -103,14 +103,15 @@ private Q_SLOTS:
             QVERIFY(left.standing && !left.unreadable);
             QCOMPARE(left.action, QStringLiteral("saving the ledger \"Home\""));
             QVERIFY2(left.problem.startsWith(obstacle + QStringLiteral(": ")), qPrintable(left.problem));
-            QCOMPARE(left.needed.size(), 2);
             QCOMPARE(left.newVersions.size(), 2);
+            for (const auto& [file, newVersion] : left.newVersions)
+                QVERIFY(TextFile::neededBy(left, TextFile::nativePath(newVersion)));
             // Nothing past the failed step, and nothing the record needs is
             // anybody's leftover.
             QCOMPARE(readFile(p.book(QStringLiteral("  HomeAccountData"))), QByteArray("old totals\n"));
             QCOMPARE(readFile(p.above() + QStringLiteral("/BookList")), QByteArray("  Home\n"));
-            QCOMPARE(TextFile::removeLeftovers(p.books(), left.needed), 0);
-            QCOMPARE(TextFile::removeLeftovers(p.above(), left.needed), 0);
+            QCOMPARE(TextFile::removeLeftovers(p.books(), left), 0);
+            QCOMPARE(TextFile::removeLeftovers(p.above(), left), 0);
             QVERIFY(QFile::exists(p.record()));
         }
         // BookList as the action leaves it, from its new version.
@@ -193,44 +194,56 @@ private Q_SLOTS:
         QCOMPARE(readFile(p.above() + QStringLiteral("/BookList")), QByteArray("elsewhere\n"));
     }
 
-    // A record that names a file anywhere but the two folders is never
-    // acted on: one the program could not have written is dropped, one of
-    // the older form (absolute paths) is kept and told.
+    // A record that names a step the program never takes is never acted
+    // on, and never dropped: it stands, for the user to keep or set aside.
     void aRecordActsOnlyInsideItsFolders_data()
     {
-        QTest::addColumn<QByteArray>("step"); // %1: the folder above, hex; %2: a file outside, hex
-        QTest::addColumn<bool>("standing");
-        QTest::newRow("up and out") << QByteArray("remove %3") << false;
-        QTest::newRow("an absolute path") << QByteArray("remove %2") << false;
-        QTest::newRow("a folder below the data folder") << QByteArray("remove %4") << false;
-        QTest::newRow("renamed out") << QByteArray("rename %5 %3 5 0000000000000000") << false;
-        QTest::newRow("older form, outside") << QByteArray("first:remove %2") << true;
+        QTest::addColumn<QByteArray>("step"); // %2: a file outside, hex; %3..%5 relative names, hex
+        QTest::newRow("up and out") << QByteArray("remove %3");
+        QTest::newRow("an absolute path") << QByteArray("remove %2");
+        QTest::newRow("a folder below the data folder") << QByteArray("remove %4");
+        QTest::newRow("renamed out") << QByteArray("rename %5 %3 5 0000000000000000");
+        QTest::newRow("the data folder moved") << QByteArray("rename %6 %7 -1 0000000000000000");
+        QTest::newRow("BookList removed") << QByteArray("remove %8");
+        QTest::newRow("BookList renamed") << QByteArray("rename %8 %9 -1 0000000000000000");
+        QTest::newRow("a file moved up beside BookList") << QByteArray("rename %5 %9 -1 0000000000000000");
+        QTest::newRow("a file moved down from beside BookList") << QByteArray("rename %9 %5 -1 0000000000000000");
+        QTest::newRow("older form, outside") << QByteArray("first:remove %2");
     }
     void aRecordActsOnlyInsideItsFolders()
     {
         QFETCH(QByteArray, step);
-        QFETCH(bool, standing);
         Place p;
         const QString outside = p.dir.path() + QStringLiteral("/outside");
         TestEnv::writeFile(outside, "keep me");
         QDir().mkpath(p.book(QStringLiteral("sub")));
         TestEnv::writeFile(p.book(QStringLiteral("sub/  HomeTransData")), "keep me too");
+        TestEnv::writeFile(p.above() + QStringLiteral("/  HomeOld"), "above");
         const bool first = step.startsWith("first:");
         QByteArray line = first ? step.mid(6) : step;
         line.replace("%2", TextFile::nativePath(outside).toHex());
         line.replace("%3", QByteArray("../outside").toHex());
         line.replace("%4", QByteArray("Books/sub/  HomeTransData").toHex());
         line.replace("%5", QByteArray("Books/  HomeNotes").toHex());
+        line.replace("%6", QByteArray("Books").toHex());
+        line.replace("%7", QByteArray("Books-moved").toHex());
+        line.replace("%8", QByteArray("BookList").toHex());
+        line.replace("%9", QByteArray("  HomeOld").toHex());
         const QByteArray header = first ? "Coinwheel changes 1\n" : "Coinwheel changes 2\n";
         const QByteArray notes = first ? TextFile::nativePath(p.book(QStringLiteral("  HomeNotes"))) : QByteArray("Books/  HomeNotes");
         TestEnv::writeFile(p.record(), header + line + "\nremove " + notes.toHex() + "\nend\n");
+        const QStringList books = entries(p.books());
+        const QStringList above = entries(p.above());
 
         const TextFile::PendingChanges left = TextFile::finishPendingChanges(p.books());
-        QCOMPARE(left.standing, standing);
-        QCOMPARE(QFile::exists(p.record()), standing);
+        QVERIFY(left.standing && left.stuck);
+        QVERIFY(QFile::exists(p.record()));
+        QCOMPARE(entries(p.books()), books);
+        QCOMPARE(entries(p.above()), above);
         QCOMPARE(readFile(outside), QByteArray("keep me"));
         QCOMPARE(readFile(p.book(QStringLiteral("sub/  HomeTransData"))), QByteArray("keep me too"));
         QCOMPARE(readFile(p.book(QStringLiteral("  HomeNotes"))), QByteArray("notes\n")); // no step is taken
+        QCOMPARE(readFile(p.above() + QStringLiteral("/BookList")), QByteArray("  Home\n"));
     }
 
     // A renamed file never replaces another, in the action or in its

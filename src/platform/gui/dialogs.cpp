@@ -9,6 +9,7 @@
 #include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QPrinter>
 #include <QPushButton>
 #include <QWidget>
@@ -87,22 +88,40 @@ public:
     QString ask(const QString& text, const QString& explanation, const QStringList& buttons,
                 QWidget* parent) override
     {
+        return choose(text, explanation, buttons, -1, parent);
+    }
+
+    QString askSafe(const QString& text, const QString& explanation, const QStringList& buttons, const QString& safe,
+                    QWidget* parent) override
+    {
+        return choose(text, explanation, buttons, int(buttons.indexOf(safe)), parent);
+    }
+
+    // The first button is the default and the last what Escape gives,
+    // unless `safe` names the one that is both.
+    QString choose(const QString& text, const QString& explanation, const QStringList& buttons, int safe,
+                   QWidget* parent)
+    {
         QPointer<QMessageBox> box = new QMessageBox(parent ? parent : QApplication::activeWindow());
         box->setTextFormat(Qt::PlainText);
         box->setIcon(QMessageBox::Warning);
         box->setText(text);
         box->setInformativeText(explanation);
-        QList<QAbstractButton*> made;
+        QList<QPushButton*> made;
         for (int i = 0; i < buttons.size(); ++i) {
             const auto role = i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole;
             made.append(box->addButton(buttons[i], role));
         }
-        if (!made.isEmpty())
-            box->setEscapeButton(made.last());
+        const int escape = safe >= 0 ? safe : int(made.size()) - 1;
+        if (!made.isEmpty()) {
+            box->setEscapeButton(made[escape]);
+            if (safe >= 0)
+                box->setDefaultButton(made[safe]);
+        }
         waitForAnswer(box);
         // A box that went with its window counts as dismissed.
         QAbstractButton* clicked = box ? box->clickedButton() : nullptr;
-        QString answer = buttons.isEmpty() ? QString() : buttons.last();
+        QString answer = buttons.isEmpty() ? QString() : buttons[escape];
         for (int i = 0; i < made.size(); ++i) {
             if (clicked && made[i] == clicked)
                 answer = buttons[i];

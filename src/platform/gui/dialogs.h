@@ -22,6 +22,15 @@ public:
     // the pressed button (the last button when the dialog is dismissed).
     virtual QString ask(const QString& text, const QString& explanation, const QStringList& buttons,
                         QWidget* parent = nullptr) = 0;
+    // A question one of whose answers, `safe` (one of `buttons`), changes
+    // nothing: it is the default button and what Escape or a dismissed
+    // dialog gives. Scripted seams answer it as they answer ask().
+    virtual QString askSafe(const QString& text, const QString& explanation, const QStringList& buttons,
+                            const QString& safe, QWidget* parent = nullptr)
+    {
+        (void)safe;
+        return ask(text, explanation, buttons, parent);
+    }
     virtual void beep() = 0;
     // Open dialog; `filter` as QFileDialog takes it. Empty text = cancelled.
     virtual QString openFile(const QString& title, const QString& filter, QWidget* parent = nullptr) = 0;
