@@ -321,9 +321,14 @@ PendingChanges pendingChanges(const QString& recordFolder, bool act)
     }
     if (!action.outside.isEmpty())
         return standing(action, at, decode(action.outside) + QStringLiteral(": lies outside Coinwheel's folders"), true, 0);
+    // Nothing is done while any step is one the program never takes, or
+    // any new version waiting is not the one recorded.
     for (const Plan& s : action.steps) {
         if (const QString why = at.refusal(s); !why.isEmpty())
             return standing(action, at, decode(s.path) + QStringLiteral(": ") + why, true, 0);
+        if (s.kind == Plan::Replace && present(tempOf(s)) && !isNewVersion(tempOf(s), s.print))
+            return standing(action, at, decode(s.path) + QStringLiteral(": its new version does not hold what the record says"),
+                            true, 0);
     }
     if (!act) {
         return standing(action, at, decode(at.record()) + QStringLiteral(": another copy of Coinwheel may be under way"),
