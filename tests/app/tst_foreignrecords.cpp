@@ -480,6 +480,35 @@ private Q_SLOTS:
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
+
+    // A lock that cannot be had for another reason than a running copy (a
+    // folder holding a file stands in its place) may hide another copy at
+    // work: the start finishes nothing and sweeps nothing it may need, and
+    // says why. With the lock, the same start finishes the action.
+    void aLockThatCannotBeHadFinishesNothing()
+    {
+        std::vector<Run> runs;
+        std::vector<Files> before;
+        for (const bool lockable : {false, true}) {
+            const QString home = m_dir.path() + (lockable ? QStringLiteral("/locked") : QStringLiteral("/unlocked"));
+            makeFixture(home);
+            leaveBooking(home);
+            writeFile(booksOf(home) + QStringLiteral("/.  ShopTransData.coinwheel-save-Zz9999"), "another copy's save");
+            if (!lockable)
+                writeFile(booksOf(home) + QStringLiteral("/Coinwheel.lock/inside"), "x");
+            runs.push_back({lockable ? QStringLiteral("locked") : QStringLiteral("unlocked"), home, nullptr, {}, false});
+            before.push_back(filesOf(home));
+        }
+        runAll(runs, "SummaryWindow(", {}, {});
+        QVERIFY(runs[0].signed_ && runs[1].signed_);
+        QVERIFY2(runs[0].errors.contains("cannot be locked") && runs[0].errors.contains("another copy of Coinwheel may be using it"),
+                 runs[0].errors.right(2000).constData());
+        QCOMPARE(filesOf(runs[0].home), before[0]);
+        const Files finished = filesOf(runs[1].home);
+        QVERIFY(finished != before[1]);
+        for (const QString& k : finished.keys())
+            QVERIFY2(!k.contains(QLatin1String(".coinwheel-")), qPrintable(k));
+    }
 };
 
 CW_TEST_MAIN_WITH_CHILD(TestForeignRecords, "--program", 2, program)
