@@ -440,8 +440,7 @@ bool isTemporaryName(QStringView name)
 bool exists(const QString& path)
 {
     const QByteArray native = nativePath(path);
-    struct stat st {};
-    return !native.isEmpty() && ::lstat(native.constData(), &st) == 0;
+    return !native.isEmpty() && Writer::present(native);
 }
 
 bool removeFile(const QString& path)

@@ -588,6 +588,44 @@ private Q_SLOTS:
         QVERIFY(changes.replace(p.book(QStringLiteral("  HomeAccountData")), QByteArray("totals\n")));
         QVERIFY2(changes.commit(), qPrintable(changes.problem()));
     }
+
+    // A file the action replaces may be a link into another folder (BookList
+    // kept elsewhere): its new version waits beside the file the link leads
+    // to, where the action and its finishing both look for it; the link
+    // stays a link.
+    void aLinkedFileIsReplacedWhereItLeads_data()
+    {
+        QTest::addColumn<bool>("finishedLater");
+        QTest::newRow("by the action") << false;
+        QTest::newRow("by the finishing") << true;
+    }
+    void aLinkedFileIsReplacedWhereItLeads()
+    {
+        QFETCH(bool, finishedLater);
+        Place p;
+        const QString elsewhere = p.dir.path() + QStringLiteral("/elsewhere");
+        TestEnv::writeFile(elsewhere + QStringLiteral("/BookList"), "  Home\n");
+        const QString bookList = p.above() + QStringLiteral("/BookList");
+        QFile::remove(bookList);
+        QVERIFY(QFile::link(elsewhere + QStringLiteral("/BookList"), bookList));
+        const QString obstacle = p.book(QStringLiteral("obstacle"));
+        if (finishedLater)
+            makeObstacle(obstacle);
+        TextFile::Changes changes(p.books(), false);
+        if (finishedLater)
+            changes.remove(obstacle);
+        QVERIFY(changes.replace(p.book(QStringLiteral("  HomeTransData")), QByteArray("new rows\n")));
+        QVERIFY(changes.replace(bookList, QByteArray("  Home\n  Shop\n")));
+        QCOMPARE(changes.commit(), !finishedLater);
+        if (finishedLater) {
+            clearObstacle(obstacle);
+            QVERIFY(TextFile::finishPendingChanges(p.books()).finished());
+        }
+        QVERIFY(QFileInfo(bookList).isSymLink());
+        QCOMPARE(readFile(elsewhere + QStringLiteral("/BookList")), QByteArray("  Home\n  Shop\n"));
+        QCOMPARE(readFile(p.book(QStringLiteral("  HomeTransData"))), QByteArray("new rows\n"));
+        QCOMPARE(entries(elsewhere), QStringList{"BookList"});
+    }
 };
 
 CW_TEST_MAIN(TestFileChanges)
