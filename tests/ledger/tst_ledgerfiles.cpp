@@ -197,6 +197,34 @@ private Q_SLOTS:
         QVERIFY(exists(QStringLiteral("  HomeTransData")));
         QVERIFY(!exists(QStringLiteral("  CarriedTransData")));
     }
+
+    // While an action that replaces BookList stands (stopped before it),
+    // BookList is read as the action leaves it, and no save of BookList
+    // goes past it: the action's list is never lost to an older one.
+    void bookListFollowsAnActionUnderWay()
+    {
+        QVERIFY(LedgerFiles::writeBookList(m_data, {"  Home"}));
+        const QString obstacle = m_data + QStringLiteral("/obstacle");
+        QVERIFY(QDir().mkpath(obstacle + QStringLiteral("/inside")));
+        {
+            TextFile::Changes changes(m_data, false);
+            changes.remove(obstacle);
+            QVERIFY(changes.replace(LedgerFiles::bookListPath(m_data), LedgerFiles::bookListText({"  Home", "  Club"})));
+            QVERIFY(!changes.commit());
+            QCOMPARE(changes.outcome(), TextFile::Changes::Outcome::Finishing);
+        }
+        const LedgerFiles::Unfinished left = LedgerFiles::finishUnfinished(m_data);
+        QVERIFY(left.standing());
+        QStringList names;
+        QVERIFY(!LedgerFiles::readBookList(m_data, names, left).failed());
+        QCOMPARE(names, (QStringList{"  Home", "  Club"}));
+        QVERIFY(!LedgerFiles::writeBookList(m_data, {"  Home", "  Shop"}));
+        QCOMPARE(bookListBytes(), QByteArray("  Home\n"));
+
+        QVERIFY(QDir(obstacle).removeRecursively());
+        QVERIFY(LedgerFiles::finishUnfinished(m_data).pending.finished());
+        QCOMPARE(bookList(), (QStringList{"  Home", "  Club"}));
+    }
 };
 
 CW_TEST_MAIN(TestLedgerFiles)
