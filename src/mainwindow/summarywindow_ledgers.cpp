@@ -129,7 +129,7 @@ void SummaryWindow::LedgerList_Open()
     // aside; any other is told. (One whose record cannot be read leaves
     // BookList unread, which is told below.)
     if (left.pending.stuck) {
-        QTimer::singleShot(0, this, [this] { offerToSetAside(); });
+        QTimer::singleShot(0, this, [this, left] { offerToSetAside(left); });
     } else if (left.standing() && !left.pending.unreadable) {
         const QString text = unfinishedAtStartMessage(left);
         QTimer::singleShot(0, this, [this, text] { MsgBox(text, this); });
@@ -175,12 +175,9 @@ void SummaryWindow::fillLedgerList(const LedgerFiles::Unfinished& left)
     }
 }
 
-void SummaryWindow::offerToSetAside()
+void SummaryWindow::offerToSetAside(const LedgerFiles::Unfinished& left)
 {
     const QString folder = ListboxManager::ProgramDataFolder;
-    const LedgerFiles::Unfinished left = LedgerFiles::finishUnfinished(folder);
-    if (!left.pending.stuck)
-        return;
     const QString answer = Dialogs::get().askSafe(unfinishableMessage(left), setAsideExplanation(left),
                                                   {QStringLiteral("Keep"), QStringLiteral("Set Aside")},
                                                   QStringLiteral("Keep"), this);
@@ -195,7 +192,7 @@ void SummaryWindow::offerToSetAside()
         return;
     }
     if (theLedger.isEmpty())
-        fillLedgerList(LedgerFiles::finishUnfinished(folder));
+        fillLedgerList({}); // nothing stands now
     MsgBox(setAsideMessage(aside.folder), this);
 }
 

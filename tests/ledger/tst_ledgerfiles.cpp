@@ -225,6 +225,25 @@ private Q_SLOTS:
         QVERIFY(LedgerFiles::finishUnfinished(m_data).pending.finished());
         QCOMPARE(bookList(), (QStringList{"  Home", "  Club"}));
     }
+
+    // A ledger whose notes is a folder is not renamed (no step moves a
+    // folder): nothing changes, and the folder is named as the cause.
+    void aRenameThatWouldMoveAFolderChangesNothing()
+    {
+        QVERIFY(LedgerFiles::writeBookList(m_data, {"  Den"}));
+        touch(QStringLiteral("  DenAccountData"));
+        touch(QStringLiteral("  DenTransData"));
+        QVERIFY(QDir().mkpath(m_data + QStringLiteral("/  DenNotes")));
+        const LedgerFiles::ListChange change =
+            LedgerFiles::renameLedger(m_data, QStringLiteral("  Den"), QStringLiteral("  Study"), {"  Study"});
+        QVERIFY(!change.done);
+        QVERIFY2(change.problem.startsWith(m_data + QStringLiteral("/  DenNotes: ")), qPrintable(change.problem));
+        QVERIFY(exists(QStringLiteral("  DenAccountData")) && exists(QStringLiteral("  DenTransData")));
+        QVERIFY(!exists(QStringLiteral("  StudyAccountData")) && !exists(QStringLiteral("  StudyNotes")));
+        QCOMPARE(bookList(), QStringList{"  Den"});
+        QVERIFY(!QFile::exists(m_data + QLatin1Char('/') + TextFile::pendingChangesName()));
+        QDir(m_data + QStringLiteral("/  DenNotes")).removeRecursively();
+    }
 };
 
 CW_TEST_MAIN(TestLedgerFiles)
