@@ -67,8 +67,11 @@ QString unfinishedAtStartMessage(const LedgerFiles::Unfinished& left)
 // finished as its record stands.
 QString unfinishableMessage(const LedgerFiles::Unfinished& left)
 {
-    return QStringLiteral("Coinwheel cannot finish %1, which was under way when it last stopped: %2.")
-        .arg(actionText(left), left.pending.problem);
+    QString text = QStringLiteral("Coinwheel cannot finish %1, which was under way when it last stopped: %2.")
+                       .arg(actionText(left), left.pending.problem);
+    if (!left.pending.problem.startsWith(left.pending.record))
+        text += QStringLiteral(" Its record is \"%1\".").arg(left.pending.record);
+    return text;
 }
 
 QString setAsideExplanation(const LedgerFiles::Unfinished& left)

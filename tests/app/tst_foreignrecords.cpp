@@ -439,7 +439,8 @@ private Q_SLOTS:
                 continue;
             }
             const QStringList asked = linesOf(r.errors, QStringLiteral("asked"));
-            if (asked.size() != 1 || !asked.first().startsWith(QLatin1String("Coinwheel cannot finish")))
+            if (asked.size() != 1 || !asked.first().startsWith(QLatin1String("Coinwheel cannot finish"))
+                || !asked.first().contains(recordOf(r.home)))
                 problems << id + QStringLiteral("asked ") + asked.join(QStringLiteral(" | "));
             const QStringList messages = linesOf(r.errors, QStringLiteral("message"));
             const QString folderName = QStringLiteral("Unfinished change ");
