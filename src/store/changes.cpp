@@ -244,15 +244,17 @@ bool& mayFinish()
 QList<QByteArray> neededBy(const Record::Action& action, const Places& at)
 {
     QList<QByteArray> out;
+    auto add = [&](const QByteArray& path) {
+        out.append(path);
+        out.append(join(at.records(), nameOf(path)));
+        out.append(join(at.above(), nameOf(path)));
+    };
     for (const Plan& s : action.steps) {
-        out.append(s.path);
+        add(s.path);
         if (s.kind == Plan::Rename)
-            out.append(s.to);
-        if (s.kind == Plan::Replace) {
-            out.append(tempOf(s));
-            out.append(join(at.records(), s.tempName));
-            out.append(join(at.above(), s.tempName));
-        }
+            add(s.to);
+        if (s.kind == Plan::Replace)
+            add(tempOf(s));
     }
     return out;
 }

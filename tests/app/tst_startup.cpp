@@ -6,6 +6,7 @@
 #include "mainwindow/summarywindow.h"
 #include "platform/folders.h"
 #include "store/listboxmanager.h"
+#include "store/textfile.h"
 #include "fileopens.h"
 #include "realprogram.h"
 #include "testsupport.h"
@@ -283,6 +284,28 @@ private Q_SLOTS:
                                       made + QStringLiteral("/Application Support/Coinwheel")})
             QVERIFY2(synced.contains(parent),
                      qPrintable(parent + QStringLiteral(" not synced; synced: ") + synced.join(QStringLiteral(", "))));
+    }
+
+    // A file a standing record names keeps its name, whether the record
+    // names it where the data folder lay (a record of the first form, from
+    // a folder since moved) or where it lies now.
+    void aFileAStandingRecordNamesKeepsItsName()
+    {
+        const QString data = App::makeDataFolders();
+        const QString record = data + QLatin1Char('/') + TextFile::pendingChangesName();
+        touch(data + QStringLiteral("/OldAccountData"));
+        touch(data + QStringLiteral("/OldTransData"));
+        QFile f(record);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Coinwheel changes 1\nrename " + QByteArray("/moved/Books/OldAccountData").toHex() + ' '
+                + QByteArray("/moved/Books/  OldAccountData").toHex() + "\nend\n");
+        f.close();
+        LedgerFiles::addTwoSpacePrefix(data);
+        QVERIFY(QFileInfo::exists(data + QStringLiteral("/OldAccountData")));
+        QVERIFY(QFileInfo::exists(data + QStringLiteral("/  OldTransData"))); // named by nobody
+        QFile::remove(record);
+        for (const QString& f : {QStringLiteral("/OldAccountData"), QStringLiteral("/  OldTransData")})
+            QFile::remove(data + f);
     }
 };
 
