@@ -626,6 +626,23 @@ private Q_SLOTS:
         QCOMPARE(readFile(p.book(QStringLiteral("  HomeTransData"))), QByteArray("new rows\n"));
         QCOMPARE(entries(elsewhere), QStringList{"BookList"});
     }
+
+    // A rename onto a name that already opens the same file (a file system
+    // that ignores letter case: here, two links to one file) is no rename
+    // over another file: the action goes through.
+    void theSameFileUnderAnotherNameIsNoOtherFile()
+    {
+        Place p;
+        const QString from = p.book(QStringLiteral("  HomeNotes"));
+        const QString to = p.book(QStringLiteral("  homeNotes"));
+        QCOMPARE(::link(TextFile::nativePath(from).constData(), TextFile::nativePath(to).constData()), 0);
+        TextFile::Changes changes(p.books(), false);
+        changes.rename(from, to);
+        QVERIFY(changes.replace(p.above() + QStringLiteral("/BookList"), QByteArray("  home\n")));
+        QVERIFY2(changes.commit(), qPrintable(changes.problem()));
+        QCOMPARE(readFile(to), QByteArray("notes\n"));
+        QCOMPARE(readFile(p.above() + QStringLiteral("/BookList")), QByteArray("  home\n"));
+    }
 };
 
 CW_TEST_MAIN(TestFileChanges)
