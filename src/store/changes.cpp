@@ -8,7 +8,6 @@
 #include "store/writer.h"
 
 #include <QDateTime>
-
 #include <QDir>
 #include <QFileInfo>
 

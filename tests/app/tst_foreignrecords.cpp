@@ -2,9 +2,10 @@
 // out as they stand, met at start: steps no action writes (a folder moved,
 // BookList removed or renamed, a file moved between the data folder and the
 // one above it), a real booking's and a real rename's record with one bit
-// flipped, a new version that is not the one recorded (other bytes, a pipe,
-// a link to a file outside), a record far past any size the program writes,
-// and a record of the first form from a data folder since moved elsewhere.
+// flipped (at every byte), a new version that is not the one recorded
+// (other bytes, a pipe, a link to a file outside), a record far past any
+// size the program writes, and a record of the first form from a data
+// folder since moved elsewhere.
 //
 // On the real executable: no file of the data folders changes, nothing
 // outside them is touched, and the start says so on standard error. Then
@@ -367,8 +368,7 @@ class TestForeignRecords : public QObject {
                               "a new version that is a link outside", "an oversized record",
                               "the first form, from a moved folder"})
             out.push_back({QString::fromLatin1(k)});
-        // One bit flipped, byte by byte through the record (every byte is
-        // tried on the store alone: tst_filechanges).
+        // One bit flipped, at every `stride`th byte of the record.
         for (const char* k : {"a booking, one bit flipped", "a rename, one bit flipped"}) {
             QTemporaryDir probe;
             leaveCase(probe.path(), QString::fromLatin1(k), 0);
@@ -392,13 +392,14 @@ private Q_SLOTS:
         std::vector<Run> runs;
         std::vector<Files> before;
         int n = 0;
-        for (const Case& c : cases(31)) {
+        for (const Case& c : cases(1)) {
             const QString home = m_dir.path() + QStringLiteral("/real%1").arg(n++);
             leaveCase(home, c.kind, c.at);
             runs.push_back({QStringLiteral("%1 (byte %2)").arg(c.kind).arg(c.at), home, nullptr, {}, false});
             before.push_back(filesOf(home));
         }
         runAll(runs, "could not be finished", {}, {});
+        qInfo("%d starts", int(runs.size()));
         QStringList problems;
         for (size_t i = 0; i < runs.size(); ++i) {
             const Run& r = runs[i];
@@ -430,6 +431,7 @@ private Q_SLOTS:
             before.push_back(filesOf(home));
         }
         runAll(runs, "ready", QCoreApplication::applicationFilePath(), {QStringLiteral("--program")});
+        qInfo("%d starts", int(runs.size()));
         QStringList problems;
         for (size_t i = 0; i < runs.size(); ++i) {
             const Run& r = runs[i];
