@@ -84,16 +84,6 @@ bool holds(const QByteArray& path, const Print& print)
     return printOf(path, now, error) && now == print;
 }
 
-// Whether a new version may be put in place: a regular file (a link is
-// never followed to one), holding exactly what the record says.
-bool isNewVersion(const QByteArray& temp, const Print& print)
-{
-    struct stat st {};
-    if (::lstat(temp.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    return !print.known() || (st.st_size == print.size && holds(temp, print));
-}
-
 // Carries out one step of an action: for the action itself, and for the
 // finishing of one left under way. A step counts as done already only where
 // that can be known: the file to put in place or to move is gone, and its
@@ -112,13 +102,13 @@ bool carryOut(const Plan& s, QList<QByteArray>& folders, Stop& stop)
             return false;
         }
         if (present(temp)) {
-            if (!isNewVersion(temp, s.print)) {
-                stop.refuse(s.path, QStringLiteral("its new version does not hold what the record says"));
-                return false;
-            }
-            if (::rename(temp.constData(), target.constData()) == 0)
+            if (putInPlace(temp, target, s.print))
                 return true;
-            stop.set(s.path, errno);
+            const int error = errno;
+            if (!isNewVersion(temp, s.print))
+                stop.refuse(s.path, QStringLiteral("its new version does not hold what the record says"));
+            else
+                stop.set(s.path, error);
             return false;
         }
         if (holds(target, s.print))
