@@ -341,7 +341,12 @@ PendingChanges pendingChanges(const QString& recordFolder, bool act)
 
 PendingChanges finishPendingChanges(const QString& recordFolder)
 {
-    return pendingChanges(recordFolder, mayFinish());
+    PendingChanges out = pendingChanges(recordFolder, mayFinish());
+    // While another copy may be at work, none of its records is offered to
+    // be set aside either.
+    if (!mayFinish())
+        out.stuck = false;
+    return out;
 }
 
 PendingChanges readPendingChanges(const QString& recordFolder)

@@ -160,7 +160,8 @@ PendingChanges finishPendingChanges(const QString& recordFolder);
 // The same, read only: nothing is carried out.
 PendingChanges readPendingChanges(const QString& recordFolder);
 // While another copy of the program may be under way on the same data
-// (its lock could not be had), nothing is finished: false.
+// (its lock could not be had), nothing is finished, nor offered to be set
+// aside: false.
 void setMayFinishPendingChanges(bool may);
 // Whether a standing record may need the file at `path` (native): by the
 // place it names or by where the data folder now lies, the same file under
