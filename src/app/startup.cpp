@@ -14,6 +14,13 @@
 
 namespace Startup {
 
+QString unlockedMessage(const QString& folder, const QString& why)
+{
+    return QStringLiteral("The data folder \"%1\" cannot be locked (%2), so another copy of Coinwheel may be using "
+                          "it. Coinwheel finishes no earlier change and removes no file there while it runs.")
+        .arg(folder, why);
+}
+
 void tidyAfterCrash(const QString& dataFolder)
 {
     const TextFile::PendingChanges left = TextFile::finishPendingChanges(dataFolder);
@@ -21,15 +28,11 @@ void tidyAfterCrash(const QString& dataFolder)
         std::fprintf(stderr, "Coinwheel: an unfinished change in \"%s\" could not be finished: %s\n",
                      qPrintable(dataFolder), qPrintable(left.problem));
     // The folders the program saves into: the data folder, the one that
-    // holds BookList, and the preferences folder. What a record still
-    // needs is nobody's leftover; while the record cannot even be read,
-    // nothing is removed from the folders it may name.
+    // holds BookList, and the preferences folder. What a record may still
+    // need is nobody's leftover.
     const QString above = QFileInfo(dataFolder).absolutePath();
-    for (const QString& f : {dataFolder, above, Folders::preferences()}) {
-        if (left.unreadable && f != Folders::preferences())
-            continue;
-        TextFile::removeLeftovers(f, left.needed);
-    }
+    for (const QString& f : {dataFolder, above, Folders::preferences()})
+        TextFile::removeLeftovers(f, left);
 }
 
 int run(App& app)
@@ -45,7 +48,9 @@ int run(App& app)
     // data is not reached that way; the lock in the data folder stops it
     // before it reads or writes anything.
     const QString folder = Folders::dataFolderPath();
-    switch (desktop.lockFolder(folder)) {
+    const DesktopEvents::FolderLock lock = desktop.lockFolder(folder);
+    const bool locked = lock == DesktopEvents::FolderLock::Locked;
+    switch (lock) {
     case DesktopEvents::FolderLock::Locked:
         break;
     case DesktopEvents::FolderLock::HeldByAnother: {
@@ -55,15 +60,20 @@ int run(App& app)
             MsgBox(text); // no screen, nobody to read a message box
         return 1;
     }
-    case DesktopEvents::FolderLock::Unavailable:
-        // Nothing holds the data, and nothing can: run as a lone copy.
-        std::fprintf(stderr, "Coinwheel: the data folder \"%s\" cannot be locked (%s).\n", qPrintable(folder),
-                     qPrintable(desktop.folderLockError()));
+    case DesktopEvents::FolderLock::Unavailable: {
+        // Another copy may be at work on the same data unseen: nothing it
+        // may need is finished or swept, here or at a later save.
+        const QString text = unlockedMessage(folder, desktop.folderLockError());
+        std::fprintf(stderr, "Coinwheel: %s\n", qPrintable(text));
+        TextFile::setMayFinishPendingChanges(false);
+        QTimer::singleShot(0, &app, [text] { MsgBox(text); });
         break;
+    }
     }
     // Before anything is read: an action that a killed copy left half done
     // is finished, and the temporary files of its killed saves go.
-    tidyAfterCrash(folder);
+    if (locked)
+        tidyAfterCrash(folder);
     QObject::connect(&desktop, &DesktopEvents::appleEvent, &app,
                      [&app](const QString& eventClass, const QString& eventID) {
                          app.Event_HandleAppleEvent(eventClass, eventID);

@@ -15,5 +15,7 @@ int run(App& app);
 // the temporary files of killed saves from the folders the program saves
 // into (nothing else).
 void tidyAfterCrash(const QString& dataFolder);
+// What the user is told when the data folder's lock cannot be had.
+QString unlockedMessage(const QString& folder, const QString& why);
 
 } // namespace Startup

@@ -49,18 +49,22 @@ void addTwoSpacePrefix(const QString& dataFolder)
     }
     ::closedir(dir);
     names.sort();
+    // Nothing a standing record may need is renamed from under it.
+    const TextFile::PendingChanges left = TextFile::readPendingChanges(dataFolder);
     for (const QString& name : names) {
         if (!ci::contains(name, u"AccountData") && !ci::contains(name, u"TransData"))
             continue;
         // Ledger files are named with the two spaces; the program's own
         // temporary files (".  HomeTransData.coinwheel-save-...") are not
         // ledger files, and an action left under way may still need them.
-        if (name.startsWith(QLatin1String("  ")) || TextFile::isTemporaryName(name))
+        const QString path = dataFolder + QLatin1Char('/') + name;
+        if (name.startsWith(QLatin1String("  ")) || TextFile::isTemporaryName(name)
+            || TextFile::neededBy(left, TextFile::nativePath(path)))
             continue;
         const QString target = dataFolder + QStringLiteral("/  ") + name;
         if (TextFile::exists(target))
             continue; // never overwrite: both keep their names
-        TextFile::renameFile(dataFolder + QLatin1Char('/') + name, target);
+        TextFile::renameFile(path, target);
     }
 }
 

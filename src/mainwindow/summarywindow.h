@@ -207,6 +207,11 @@ public:
 
     // --- ledger list ---------------------------------------------------------
     void LedgerList_Open();
+    // Lists the ledgers of BookList, as an action left under way leaves it.
+    void fillLedgerList(const LedgerFiles::Unfinished& left);
+    // Asks whether an earlier action that cannot be finished is kept for a
+    // later try or set aside, and sets it aside when told.
+    void offerToSetAside(const LedgerFiles::Unfinished& left);
     void LedgerList_Change();
     // Runs from the ledger list's edit filter: renames the ledger to `typed`, or refuses it.
     void LedgerList_CellLostFocus(int row, const QString& typed);

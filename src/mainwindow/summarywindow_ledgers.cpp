@@ -4,6 +4,7 @@
 
 #include "ledger/ledgerfiles.h"
 #include "ledger/ledgerrename.h"
+#include "platform/clock.h"
 #include "platform/gui/dialogs.h"
 #include "store/listboxmanager.h"
 #include "app/menubar1.h"
@@ -62,6 +63,39 @@ QString unfinishedAtStartMessage(const LedgerFiles::Unfinished& left)
         .arg(actionText(left), left.pending.problem, which);
 }
 
+// Asked once, at start, when an action left under way can never be
+// finished as its record stands.
+QString unfinishableMessage(const LedgerFiles::Unfinished& left)
+{
+    QString text = QStringLiteral("Coinwheel cannot finish %1, which was under way when it last stopped: %2.")
+                       .arg(actionText(left), left.pending.problem);
+    if (!left.pending.problem.startsWith(left.pending.record))
+        text += QStringLiteral(" Its record is \"%1\".").arg(left.pending.record);
+    return text;
+}
+
+QString setAsideExplanation(const LedgerFiles::Unfinished& left)
+{
+    const QString blocked = left.pending.unreadable || left.ledgers.isEmpty()
+        ? QStringLiteral("no ledger can be saved")
+        : QStringLiteral("no ledger can be saved, and %1 cannot be opened").arg(
+              (left.ledgers.size() == 1 ? QStringLiteral("the ledger ") : QStringLiteral("the ledgers "))
+              + ledgerNames(left.ledgers));
+    return QStringLiteral("Keep it, and Coinwheel tries again at each save and when it next starts; until it is "
+                          "finished, %1. Set it aside, and its record and new files are moved into a folder of their "
+                          "own in the data folder, with copies of the ledger files it names: nothing is removed, and "
+                          "every ledger then opens as its files stand.")
+        .arg(blocked);
+}
+
+QString setAsideMessage(const QString& folder)
+{
+    return QStringLiteral("The earlier change was set aside in the folder \"%1\": its record, its new files and "
+                          "copies of the ledger files it names. Nothing was removed; every ledger opens as its files "
+                          "stand.")
+        .arg(folder);
+}
+
 // Told when the user picks a ledger that such an action concerns.
 QString unfinishedOpenMessage(const QString& ledger, const LedgerFiles::Unfinished& left)
 {
@@ -94,26 +128,16 @@ void SummaryWindow::LedgerList_Open()
     // are listed as it leaves them, so nothing the window writes later
     // drops what it lists.
     const LedgerFiles::Unfinished left = LedgerFiles::finishUnfinished(ListboxManager::ProgramDataFolder);
-    // (One whose record cannot be read leaves BookList unread, which is told below.)
-    if (left.standing() && !left.pending.unreadable) {
+    // One that can never be finished as it stands is offered to be set
+    // aside; any other is told. (One whose record cannot be read leaves
+    // BookList unread, which is told below.)
+    if (left.pending.stuck) {
+        QTimer::singleShot(0, this, [this, left] { offerToSetAside(left); });
+    } else if (left.standing() && !left.pending.unreadable) {
         const QString text = unfinishedAtStartMessage(left);
         QTimer::singleShot(0, this, [this, text] { MsgBox(text, this); });
     }
-    QStringList names;
-    const TextFile::ReadResult read = LedgerFiles::readBookList(ListboxManager::ProgramDataFolder, names, left);
-    if (read.failed()) {
-        // No ledger is listed, and BookList is never written in this run.
-        // Told once the window stands.
-        m_bookListProblem = read.problem;
-        QTimer::singleShot(0, this, [this] {
-            MsgBox(QStringLiteral("The list of ledgers could not be read: %1. Nothing was changed.").arg(m_bookListProblem),
-                   this);
-        });
-    }
-    for (const QString& name : names) {
-        LedgerList->addRow(name);
-        LedgerList->setRowPicture(LedgerList->lastIndex(), QStringLiteral("Book_Icon32"));
-    }
+    fillLedgerList(left);
     LedgerList->setEditableColumn(0);
     LedgerList->paintCellBackground = [](QPainter* p, int, int, const QRect& r, bool isSelected) {
         p->fillRect(r, kLedgerRowFill);
@@ -129,6 +153,51 @@ void SummaryWindow::LedgerList_Open()
         QTimer::singleShot(0, this, [this, row, text] { LedgerList_CellLostFocus(row, text); });
         return false;
     };
+}
+
+void SummaryWindow::fillLedgerList(const LedgerFiles::Unfinished& left)
+{
+    LedgerList->deleteAllRows();
+    m_bookListProblem.clear();
+    QStringList names;
+    const TextFile::ReadResult read = LedgerFiles::readBookList(ListboxManager::ProgramDataFolder, names, left);
+    if (read.failed()) {
+        // No ledger is listed, and BookList is never written in this run.
+        // Told once the window stands (with the offer, when that is why).
+        m_bookListProblem = read.problem;
+        if (!left.pending.stuck) {
+            QTimer::singleShot(0, this, [this] {
+                MsgBox(QStringLiteral("The list of ledgers could not be read: %1. Nothing was changed.").arg(m_bookListProblem),
+                       this);
+            });
+        }
+    }
+    for (const QString& name : names) {
+        LedgerList->addRow(name);
+        LedgerList->setRowPicture(LedgerList->lastIndex(), QStringLiteral("Book_Icon32"));
+    }
+}
+
+void SummaryWindow::offerToSetAside(const LedgerFiles::Unfinished& left)
+{
+    const QString folder = ListboxManager::ProgramDataFolder;
+    // Keep changes nothing: it is the default, and what Escape and the
+    // close box give.
+    const QString answer = Dialogs::get().ask(unfinishableMessage(left), setAsideExplanation(left),
+                                              {QStringLiteral("Set Aside"), QStringLiteral("Keep")}, this, 1);
+    if (answer != QLatin1String("Set Aside"))
+        return;
+    const TextFile::SetAside aside = TextFile::setAsidePendingChanges(folder, Clock::now());
+    if (!aside.done) {
+        MsgBox(QStringLiteral("The earlier change could not be set aside: %1. Nothing was removed, and it stays "
+                              "where it was; Coinwheel offers it again when it next starts.")
+                   .arg(aside.problem),
+               this);
+        return;
+    }
+    if (theLedger.isEmpty())
+        fillLedgerList({}); // nothing stands now
+    MsgBox(setAsideMessage(aside.folder), this);
 }
 
 void SummaryWindow::LedgerList_Change()

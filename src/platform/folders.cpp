@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Folders {
 
@@ -32,6 +34,19 @@ QString envOr(const char* name, const QString& fallback)
 }
 } // namespace
 
+namespace {
+void syncParent(const QByteArray& folder)
+{
+    const qsizetype slash = folder.lastIndexOf('/');
+    const QByteArray parent = slash > 0 ? folder.left(slash) : QByteArray("/");
+    const int fd = ::open(parent.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+} // namespace
+
 QString home()
 {
     return envOr("HOME", QDir::homePath());
@@ -44,8 +59,14 @@ bool makePath(const QString& path)
         return false;
     for (qsizetype at = native.indexOf('/', 1); ; at = native.indexOf('/', at + 1)) {
         const QByteArray part = at < 0 ? native : native.left(at);
-        if (!part.isEmpty() && ::mkdir(part.constData(), 0777) != 0 && errno != EEXIST)
-            return false;
+        if (!part.isEmpty() && ::mkdir(part.constData(), 0777) != 0) {
+            if (errno != EEXIST)
+                return false;
+        } else if (!part.isEmpty()) {
+            // A folder made is on the disk only once its parent is synced:
+            // else a power cut may take it, and all later put in it.
+            syncParent(part);
+        }
         if (at < 0)
             break;
     }

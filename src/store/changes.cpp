@@ -4,8 +4,10 @@
 // carry out each step with one function (carryOut), under one set of rules.
 #include "store/textfile.h"
 
+#include "store/changerecord.h"
 #include "store/writer.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -19,88 +21,13 @@ namespace TextFile {
 using namespace Writer;
 
 namespace {
-constexpr char kRecordName[] = ".coinwheel-changes";
-// The first form named absolute paths and knew nothing of what the new
-// files hold; it is still finished the way that version finished it.
-constexpr char kHeaderFirst[] = "Coinwheel changes 1";
-constexpr char kHeader[] = "Coinwheel changes 2";
-constexpr char kEnd[] = "end";
-
-// One step of an action, as its record names it and as it is carried out.
-struct Plan {
-    enum Kind { Replace, Rename, Remove } kind = Replace;
-    QByteArray path;     // replace: the file (or a link to it); rename: its old name; remove: the file
-    QByteArray to;       // rename: its new name
-    QByteArray tempName; // replace: the new version, beside the file the path leads to
-    Print print;         // replace: what the new version holds; rename: what the file holds
-};
+using Record::Places;
+using Plan = Record::Step;
 
 QByteArray join(const QByteArray& folder, const QByteArray& name)
 {
     return (folder == "/" ? QByteArray() : folder) + '/' + name;
 }
-
-// A name of one file in a folder: never empty, ".", ".." or a path.
-bool plainName(const QByteArray& name)
-{
-    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
-}
-
-// Where an action may act: the folder that holds its record (the data
-// folder) and the one above it (which holds BookList). The record names
-// each file relative to the one above, so a data folder moved or restored
-// elsewhere is finished where it now is; a name that leads anywhere else
-// is never acted on.
-class Places {
-public:
-    explicit Places(const QString& recordFolder)
-    {
-        if (recordFolder.isEmpty())
-            return;
-        m_records = nativePath(QDir::cleanPath(QDir(recordFolder).absolutePath()));
-        m_above = folderOf(m_records);
-        m_recordsName = nameOf(m_records);
-    }
-    bool usable() const { return plainName(m_recordsName); }
-    QByteArray records() const { return m_records; }
-    QByteArray record() const { return join(m_records, kRecordName); }
-
-    // The full path of a path given by the program, cleaned.
-    static QByteArray full(const QString& path)
-    {
-        return path.isEmpty() ? QByteArray() : nativePath(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-    }
-    // A full path's name relative to the folder above; empty when it lies
-    // in neither folder.
-    QByteArray relative(const QByteArray& full) const
-    {
-        const QByteArray folder = folderOf(full);
-        const QByteArray name = nameOf(full);
-        if (!usable() || !plainName(name))
-            return {};
-        if (folder == m_records)
-            return m_recordsName + '/' + name;
-        return folder == m_above ? name : QByteArray();
-    }
-    // The full path of a relative name; empty when it names nothing in
-    // either folder.
-    QByteArray resolve(const QByteArray& relative) const
-    {
-        const QList<QByteArray> parts = relative.split('/');
-        if (!usable())
-            return {};
-        if (parts.size() == 1 && plainName(parts[0]))
-            return join(m_above, parts[0]);
-        if (parts.size() == 2 && parts[0] == m_recordsName && plainName(parts[1]))
-            return join(m_records, parts[1]);
-        return {};
-    }
-
-private:
-    QByteArray m_records;
-    QByteArray m_above;
-    QByteArray m_recordsName;
-};
 
 bool sameNode(const QByteArray& a, const QByteArray& b)
 {
@@ -110,18 +37,37 @@ bool sameNode(const QByteArray& a, const QByteArray& b)
         && sa.st_ino == sb.st_ino;
 }
 
-// Why a step, or the action, stopped: the file and the reason.
+// Whether a folder stands at the path (a link to one is a link).
+bool isFolder(const QByteArray& path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Why a step, or the action, stopped: the file and the reason. `stuck`:
+// no later try can take the step as the record has it (a step the program
+// never takes, a new version missing or not the one recorded): the action
+// cannot be finished, and the user may set it aside.
 struct Stop {
     QByteArray path;
     QString reason;
+    bool stuck = false;
     void set(const QByteArray& p, int error)
     {
         path = p;
         reason = errorText(error ? error : EIO);
+        stuck = false;
+    }
+    void refuse(const QByteArray& p, const QString& why)
+    {
+        path = p;
+        reason = why;
+        stuck = true;
     }
 };
 
-// The new file of a replacement, where it waits.
+// The new file of a replacement, where it waits: beside the file the
+// path leads to, its links followed.
 QByteArray tempOf(const Plan& s)
 {
     return join(folderOf(resolveLink(s.path)), s.tempName);
@@ -142,8 +88,8 @@ bool holds(const QByteArray& path, const Print& print)
 // finishing of one left under way. A step counts as done already only where
 // that can be known: the file to put in place or to move is gone, and its
 // destination holds exactly what the record says. A renamed file never
-// replaces another (but the same file under another letter case). The
-// folders the step changed are added to `folders`.
+// replaces another (but the same file under another letter case); no step
+// acts on a folder. The folders the step changed are added to `folders`.
 bool carryOut(const Plan& s, QList<QByteArray>& folders, Stop& stop)
 {
     switch (s.kind) {
@@ -151,22 +97,33 @@ bool carryOut(const Plan& s, QList<QByteArray>& folders, Stop& stop)
         const QByteArray target = resolveLink(s.path);
         const QByteArray temp = tempOf(s);
         folders.append(folderOf(target));
+        if (isFolder(target)) {
+            stop.refuse(s.path, QStringLiteral("it is a folder"));
+            return false;
+        }
         if (present(temp)) {
-            if (::rename(temp.constData(), target.constData()) == 0)
+            if (putInPlace(temp, target, s.print))
                 return true;
-            stop.set(s.path, errno);
+            const int error = errno;
+            if (!isNewVersion(temp, s.print))
+                stop.refuse(s.path, QStringLiteral("its new version does not hold what the record says"));
+            else
+                stop.set(s.path, error);
             return false;
         }
         if (holds(target, s.print))
             return true;
-        stop.path = s.path;
-        stop.reason = QStringLiteral("its new version is missing");
+        stop.refuse(s.path, QStringLiteral("its new version is missing"));
         return false;
     }
     case Plan::Rename:
         folders.append(folderOf(s.path));
         folders.append(folderOf(s.to));
         if (present(s.path)) {
+            if (isFolder(s.path)) {
+                stop.refuse(s.path, QStringLiteral("it is a folder"));
+                return false;
+            }
             if (present(s.to) && !sameNode(s.path, s.to)) {
                 stop.set(s.to, EEXIST);
                 return false;
@@ -176,12 +133,16 @@ bool carryOut(const Plan& s, QList<QByteArray>& folders, Stop& stop)
             stop.set(s.path, errno);
             return false;
         }
-        if (holds(s.to, s.print))
+        if (!isFolder(s.to) && holds(s.to, s.print))
             return true;
-        stop.set(s.path, ENOENT);
+        stop.refuse(s.path, errorText(ENOENT));
         return false;
     case Plan::Remove:
         folders.append(folderOf(s.path));
+        if (isFolder(s.path)) {
+            stop.refuse(s.path, QStringLiteral("it is a folder"));
+            return false;
+        }
         if (::unlink(s.path.constData()) == 0 || errno == ENOENT)
             return true;
         stop.set(s.path, errno);
@@ -218,161 +179,96 @@ bool carryOutAll(const std::vector<Plan>& plans, size_t& reached, Stop& stop)
     return syncAll(folders, stop);
 }
 
-
 // --- The record ----------------------------------------------------------
 
-bool isHex(const QByteArray& word)
+enum class Read { Absent, Unreadable, Damaged, Whole };
+
+// Reads the record. A record stands at its name only once it was written
+// whole and synced (the writer puts it in place): one that is not whole,
+// not the program's or past any size the program writes is damage, never
+// a cut write; `problem` then says what is wrong.
+Read readRecord(const Places& at, Record::Action& action, QString& problem)
 {
-    if (word.isEmpty() || word.size() % 2 != 0)
-        return false;
-    for (char c : word) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return false;
+    const QString path = decode(at.record());
+    InputFile file;
+    const ReadResult opened = file.open(path);
+    if (opened.status == ReadResult::Absent)
+        return Read::Absent;
+    if (opened.failed()) {
+        problem = opened.problem;
+        return Read::Unreadable;
     }
-    return true;
-}
-
-bool readCount(const QByteArray& word, qint64& out)
-{
-    bool ok = !word.isEmpty() && word.size() <= 18 && word[0] != '-' && word[0] != '+';
-    out = ok ? word.toLongLong(&ok) : 0;
-    return ok && QByteArray::number(out) == word;
-}
-
-QByteArray recordText(const QString& about, const std::vector<Plan>& plans, const Places& at)
-{
-    QByteArray text = QByteArray(kHeader) + '\n';
-    if (!about.isEmpty())
-        text += "about " + about.toUtf8().toHex() + '\n';
-    auto print = [](const Print& p) -> QByteArray {
-        return ' ' + QByteArray::number(p.size) + ' ' + QByteArray::number(p.hash, 16).rightJustified(16, '0');
-    };
-    for (const Plan& s : plans) {
-        switch (s.kind) {
-        case Plan::Replace:
-            text += "replace " + at.relative(s.path).toHex() + ' ' + s.tempName.toHex() + print(s.print) + '\n';
-            break;
-        case Plan::Rename:
-            text += "rename " + at.relative(s.path).toHex() + ' ' + at.relative(s.to).toHex() + print(s.print) + '\n';
-            break;
-        case Plan::Remove:
-            text += "remove " + at.relative(s.path).toHex() + '\n';
-            break;
-        }
+    if (file.size() > Record::kMaxSize) {
+        problem = path + QStringLiteral(": it is larger than any record Coinwheel writes");
+        return Read::Damaged;
     }
-    return text + kEnd + '\n';
-}
-
-struct Action {
-    QString about;
-    std::vector<Plan> plans;
-    QByteArray outside; // a path of the first form that lies outside the folders
-};
-
-// A line of the record as a step; false when the line is not one the
-// program writes.
-bool readStep(const QList<QByteArray>& words, bool first, const Places& at, Action& action)
-{
-    Plan s;
-    const QByteArray kind = words.value(0);
-    s.kind = kind == "replace" ? Plan::Replace : kind == "rename" ? Plan::Rename : Plan::Remove;
-    if (kind != "replace" && kind != "rename" && kind != "remove")
-        return false;
-    const int names = s.kind == Plan::Remove ? 1 : 2;
-    const int count = names + (first || s.kind == Plan::Remove ? 0 : 2);
-    if (words.size() != count + 1)
-        return false;
-    QList<QByteArray> text;
-    for (int i = 1; i <= names; ++i) {
-        if (!isHex(words[i]))
-            return false;
-        text.append(QByteArray::fromHex(words[i]));
+    const QByteArray text = file.readAll();
+    if (file.size() != text.size() || file.read(1).size() != 0) {
+        problem = file.problem().isEmpty() ? path + QStringLiteral(": ") + errorText(EIO) : file.problem();
+        return Read::Unreadable;
     }
-    if (count > names) {
-        bool ok = words[names + 2].size() == 16 && isHex(words[names + 2]);
-        const quint64 h = ok ? words[names + 2].toULongLong(&ok, 16) : 0;
-        if (!ok || !readCount(words[names + 1], s.print.size))
-            return false;
-        s.print.hash = h;
+    QString why;
+    if (!Record::parse(text, at, action, why)) {
+        problem = path + QStringLiteral(": ") + why;
+        return Read::Damaged;
     }
-    if (first) {
-        // Absolute paths; a new version named by its full path beside the
-        // file it replaces.
-        const QByteArray a = text[0];
-        const QByteArray b = text.value(1);
-        for (const QByteArray& p : {a, b}) {
-            if (!p.isEmpty() && (!p.startsWith('/') || p.contains('\0')))
-                return false;
-        }
-        const QByteArray named = s.kind == Plan::Replace ? b : a;
-        const QByteArray other = s.kind == Plan::Rename ? b : QByteArray();
-        for (const QByteArray& p : {named, other}) {
-            if (!p.isEmpty() && at.relative(p).isEmpty() && action.outside.isEmpty())
-                action.outside = p;
-        }
-        if (s.kind == Plan::Replace) {
-            if (folderOf(a) != folderOf(b) || !isTemporaryName(decode(nameOf(a))))
-                return false;
-            s.path = b;
-            s.tempName = nameOf(a);
-        } else {
-            s.path = a;
-            s.to = b;
-        }
-    } else {
-        s.path = at.resolve(text[0]);
-        if (s.path.isEmpty())
-            return false;
-        if (s.kind == Plan::Replace) {
-            s.tempName = text[1];
-            if (!plainName(s.tempName) || !isTemporaryName(decode(s.tempName)))
-                return false;
-        } else if (s.kind == Plan::Rename) {
-            s.to = at.resolve(text[1]);
-            if (s.to.isEmpty())
-                return false;
-        }
-    }
-    action.plans.push_back(std::move(s));
-    return true;
-}
-
-enum class Record { Absent, Unreadable, NotOurs, Whole };
-
-// Reads the record. One that is not whole or not the program's (the
-// program writes it whole, through the writer) was never the record of an
-// action.
-Record readRecord(const Places& at, Action& action, QString& problem)
-{
-    QByteArray text;
-    const ReadResult read = readWhole(decode(at.record()), text);
-    if (read.status == ReadResult::Absent)
-        return Record::Absent;
-    if (read.failed()) {
-        problem = read.problem;
-        return Record::Unreadable;
-    }
-    const QList<QByteArray> lines = text.split('\n');
-    if (lines.size() < 3 || !lines.last().isEmpty() || lines[lines.size() - 2] != kEnd)
-        return Record::NotOurs;
-    const bool first = lines.first() == kHeaderFirst;
-    if (!first && lines.first() != kHeader)
-        return Record::NotOurs;
-    for (qsizetype i = 1; i < lines.size() - 2; ++i) {
-        const QList<QByteArray> words = lines[i].split(' ');
-        if (!first && i == 1 && words.value(0) == "about" && words.size() == 2 && isHex(words[1])) {
-            action.about = QString::fromUtf8(QByteArray::fromHex(words[1]));
-            continue;
-        }
-        if (!readStep(words, first, at, action))
-            return Record::NotOurs;
-    }
-    return action.plans.empty() ? Record::NotOurs : Record::Whole;
+    return Read::Whole;
 }
 
 QString stopText(const Stop& stop)
 {
     return decode(stop.path) + QStringLiteral(": ") + stop.reason;
+}
+
+// Whether the start may finish what a record names: not while another copy
+// of the program may be under way on the same folder.
+bool& mayFinish()
+{
+    static bool may = true;
+    return may;
+}
+
+// Everything a standing record may need, by the place it names and by the
+// place the data folder now lies: its new versions and the files it names.
+QList<QByteArray> neededBy(const Record::Action& action, const Places& at)
+{
+    QList<QByteArray> out;
+    auto add = [&](const QByteArray& path) {
+        out.append(path);
+        out.append(join(at.records(), nameOf(path)));
+        out.append(join(at.above(), nameOf(path)));
+    };
+    for (const Plan& s : action.steps) {
+        add(s.path);
+        if (s.kind == Plan::Rename)
+            add(s.to);
+        if (s.kind == Plan::Replace)
+            add(tempOf(s));
+    }
+    return out;
+}
+
+// What a standing record stands for, for those who read or set it aside.
+PendingChanges standing(const Record::Action& action, const Places& at, const QString& problem, bool stuck,
+                        size_t from)
+{
+    PendingChanges out;
+    out.standing = true;
+    out.stuck = stuck;
+    out.problem = problem;
+    out.action = action.about;
+    out.record = decode(at.record());
+    for (const Plan& s : action.steps) {
+        out.files.append(decode(s.path));
+        if (s.kind == Plan::Rename)
+            out.files.append(decode(s.to));
+    }
+    out.needed = neededBy(action, at);
+    for (size_t i = from; i < action.steps.size(); ++i) {
+        if (action.steps[i].kind == Plan::Replace)
+            out.newVersions.append({decode(action.steps[i].path), decode(tempOf(action.steps[i]))});
+    }
+    return out;
 }
 } // namespace
 
@@ -380,61 +276,191 @@ QString stopText(const Stop& stop)
 
 QString pendingChangesName()
 {
-    return QString::fromLatin1(kRecordName);
+    return QString::fromLatin1(Record::kName);
 }
 
-PendingChanges finishPendingChanges(const QString& recordFolder)
+void setMayFinishPendingChanges(bool may)
+{
+    mayFinish() = may;
+}
+
+namespace {
+// Reads the record and, when `act`, carries out what it names.
+PendingChanges pendingChanges(const QString& recordFolder, bool act)
 {
     PendingChanges out;
     const Places at(recordFolder);
     if (!at.usable())
         return out;
-    Action action;
+    Record::Action action;
     QString problem;
     switch (readRecord(at, action, problem)) {
-    case Record::Absent:
+    case Read::Absent:
         return out;
-    case Record::Unreadable:
+    case Read::Unreadable:
+    case Read::Damaged:
+        // Never dropped: what it names cannot be known, so it may concern
+        // any file, and nothing it may need goes.
         out.standing = true;
+        out.stuck = true;
         out.unreadable = true;
         out.problem = problem;
+        out.record = decode(at.record());
         return out;
-    case Record::NotOurs:
-        if (::unlink(at.record().constData()) == 0)
-            syncFolder(at.records());
-        return out;
-    case Record::Whole:
+    case Read::Whole:
         break;
     }
-    out.action = action.about;
-    for (const Plan& s : action.plans) {
-        out.files.append(decode(s.path));
-        if (s.kind == Plan::Rename)
-            out.files.append(decode(s.to));
-    }
-    auto stand = [&](const QString& why, size_t from) {
-        out.standing = true;
-        out.problem = why;
-        for (size_t i = from; i < action.plans.size(); ++i) {
-            if (action.plans[i].kind != Plan::Replace)
-                continue;
-            out.needed.append(tempOf(action.plans[i]));
-            out.newVersions.append({decode(action.plans[i].path), decode(tempOf(action.plans[i]))});
-        }
-        return out;
-    };
     if (!action.outside.isEmpty())
-        return stand(decode(action.outside) + QStringLiteral(": lies outside Coinwheel's folders"), 0);
+        return standing(action, at, decode(action.outside) + QStringLiteral(": lies outside Coinwheel's folders"), true, 0);
+    // Nothing is done while any step is one the program never takes, or
+    // any new version waiting is not the one recorded.
+    for (const Plan& s : action.steps) {
+        if (const QString why = at.refusal(s); !why.isEmpty())
+            return standing(action, at, decode(s.path) + QStringLiteral(": ") + why, true, 0);
+        if (s.kind == Plan::Replace && present(tempOf(s)) && !isNewVersion(tempOf(s), s.print))
+            return standing(action, at, decode(s.path) + QStringLiteral(": its new version does not hold what the record says"),
+                            true, 0);
+    }
+    if (!act) {
+        return standing(action, at, decode(at.record()) + QStringLiteral(": another copy of Coinwheel may be under way"),
+                        false, 0);
+    }
     Stop stop;
     size_t reached = 0;
-    if (!carryOutAll(action.plans, reached, stop))
-        return stand(stopText(stop), reached);
+    if (!carryOutAll(action.steps, reached, stop))
+        return standing(action, at, stopText(stop), stop.stuck, reached);
     // Every step is done and on the disk: only now does the record go.
     if (::unlink(at.record().constData()) != 0) {
         stop.set(at.record(), errno);
-        return stand(stopText(stop), action.plans.size());
+        return standing(action, at, stopText(stop), false, action.steps.size());
     }
     syncFolder(at.records());
+    return out;
+}
+} // namespace
+
+PendingChanges finishPendingChanges(const QString& recordFolder)
+{
+    PendingChanges out = pendingChanges(recordFolder, mayFinish());
+    // While another copy may be at work, none of its records is offered to
+    // be set aside either.
+    if (!mayFinish())
+        out.stuck = false;
+    return out;
+}
+
+PendingChanges readPendingChanges(const QString& recordFolder)
+{
+    return pendingChanges(recordFolder, false);
+}
+
+bool neededBy(const PendingChanges& left, const QByteArray& path)
+{
+    if (!left.standing)
+        return false;
+    // What a record that cannot be read needs is not known: it may be anything.
+    if (left.unreadable)
+        return true;
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0)
+        return false;
+    for (const QByteArray& n : left.needed) {
+        struct stat ns {};
+        if (n == path || (::lstat(n.constData(), &ns) == 0 && ns.st_dev == st.st_dev && ns.st_ino == st.st_ino))
+            return true;
+    }
+    return false;
+}
+
+// --- Setting an action aside ----------------------------------------------
+
+SetAside setAsidePendingChanges(const QString& recordFolder, const QDateTime& when)
+{
+    SetAside out;
+    const Places at(recordFolder);
+    if (!at.usable())
+        return out;
+    Record::Action action;
+    QString problem;
+    const Read read = readRecord(at, action, problem);
+    if (read == Read::Absent) {
+        out.done = true;
+        return out;
+    }
+    // A folder of its own, named for the moment, beside the ledger files.
+    const QByteArray stem = "Unfinished change " + when.toString(QStringLiteral("yyyy-MM-dd HH.mm")).toUtf8();
+    QByteArray folder;
+    for (int n = 1; n < 100 && folder.isEmpty(); ++n) {
+        const QByteArray candidate = join(at.records(), n == 1 ? stem : stem + " (" + QByteArray::number(n) + ')');
+        if (::mkdir(candidate.constData(), 0777) == 0)
+            folder = candidate;
+        else if (errno != EEXIST)
+            break;
+    }
+    auto failed = [&](const QByteArray& path) {
+        out.problem = decode(path) + QStringLiteral(": ") + errorText(errno ? errno : EIO);
+        return out;
+    };
+    if (folder.isEmpty())
+        return failed(join(at.records(), stem));
+    out.folder = decode(folder);
+    if (!syncFolder(at.records()))
+        return failed(at.records());
+    // The new versions are moved into it; the files a ledger opens now are
+    // copied, and stay where the program reads them, so that every ledger
+    // opens with its data. Nothing outside the two folders is touched.
+    QList<QByteArray> moves;
+    QList<QByteArray> copies;
+    auto inside = [&](const QByteArray& p) { return !at.relative(p).isEmpty(); };
+    if (read == Read::Whole) {
+        for (const Plan& s : action.steps) {
+            if (s.kind == Plan::Replace) {
+                for (const QByteArray& t : {tempOf(s), join(at.records(), s.tempName), join(at.above(), s.tempName)}) {
+                    if (inside(t) && present(t) && !moves.contains(t))
+                        moves.append(t);
+                }
+            }
+            for (const QByteArray& p : {s.path, s.to}) {
+                if (!p.isEmpty() && inside(p) && present(p) && !copies.contains(p))
+                    copies.append(p);
+            }
+        }
+    } else {
+        // What it names is not known: every new version of the program's
+        // making in the two folders goes with it.
+        for (const QByteArray& f : {at.records(), at.above()}) {
+            if (DIR* dir = ::opendir(f.constData())) {
+                while (const dirent* e = ::readdir(dir)) {
+                    if (isTemporaryName(decode(e->d_name)))
+                        moves.append(join(f, e->d_name));
+                }
+                ::closedir(dir);
+            }
+        }
+    }
+    auto freeName = [&](const QByteArray& name) {
+        QByteArray n = name.startsWith('.') ? name.mid(1) : name;
+        for (int i = 2; present(join(folder, n)); ++i)
+            n = (name.startsWith('.') ? name.mid(1) : name) + " (" + QByteArray::number(i) + ')';
+        return join(folder, n);
+    };
+    for (const QByteArray& p : copies) {
+        struct stat st {};
+        if (::stat(p.constData(), &st) == 0 && S_ISREG(st.st_mode))
+            copyFile(decode(p), decode(freeName(nameOf(p))));
+    }
+    for (const QByteArray& p : moves) {
+        if (::rename(p.constData(), freeName(nameOf(p)).constData()) != 0)
+            return failed(p);
+    }
+    if (!syncFolder(folder) || !syncFolder(at.above()))
+        return failed(folder);
+    // The record last: until it has gone, it still names what it needs.
+    if (::rename(at.record().constData(), freeName("coinwheel-changes").constData()) != 0)
+        return failed(at.record());
+    if (!syncFolder(at.records()) || !syncFolder(folder))
+        return failed(at.records());
+    out.done = true;
     return out;
 }
 
@@ -550,6 +576,8 @@ bool Changes::commit()
         } else if (!present(p.path)) {
             continue;
         } else if (s.kind == Plan::Rename) {
+            if (isFolder(p.path))
+                return fail(s.shown, errorText(EISDIR), Outcome::Unchanged);
             p.to = Places::full(s.shownTo);
             if (p.to.isEmpty() || (present(p.to) && !sameNode(p.path, p.to)))
                 return fail(s.shownTo, errorText(p.to.isEmpty() ? ENOENT : EEXIST), Outcome::Unchanged);
@@ -587,10 +615,10 @@ bool Changes::commit()
         m_outcome = Outcome::Done;
         return true;
     }
-    // The record names files in the two folders only.
+    // The record names only steps its finishing takes.
     for (size_t i = 0; i < plans.size(); ++i) {
-        if (at.relative(plans[i].path).isEmpty() || (plans[i].kind == Plan::Rename && at.relative(plans[i].to).isEmpty()))
-            return fail(stepOf[i]->shown, QStringLiteral("lies outside Coinwheel's folders"), Outcome::Unchanged);
+        if (const QString why = at.refusal(plans[i]); !why.isEmpty())
+            return fail(stepOf[i]->shown, why, Outcome::Unchanged);
     }
     auto keepNewFiles = [&](size_t from) {
         for (size_t i = from; i < plans.size(); ++i) {
@@ -610,7 +638,7 @@ bool Changes::commit()
     const QString record = decode(at.record());
     Failure written;
     bool placed = false;
-    if (!save(record, whole(recordText(m_about, plans, at)), false, written, &placed)) {
+    if (!save(record, whole(Record::text(m_about, plans, at)), false, written, &placed)) {
         // A record the disk did not confirm is no record: it goes, and
         // nothing is done. One that cannot even be removed stands, and
         // everything it names stays for the finishing.
@@ -651,17 +679,11 @@ bool Changes::commit()
 
 // --- Leftovers of killed saves --------------------------------------------
 
-int removeLeftovers(const QString& folder, const QList<QByteArray>& needed)
+int removeLeftovers(const QString& folder, const PendingChanges& left)
 {
     const QByteArray native = nativePath(folder);
     if (native.isEmpty())
         return 0;
-    QList<QPair<dev_t, ino_t>> keep;
-    for (const QByteArray& path : needed) {
-        struct stat st {};
-        if (::lstat(path.constData(), &st) == 0)
-            keep.append({st.st_dev, st.st_ino});
-    }
     DIR* dir = ::opendir(native.constData());
     if (!dir)
         return 0;
@@ -675,7 +697,7 @@ int removeLeftovers(const QString& folder, const QList<QByteArray>& needed)
     for (const QByteArray& path : doomed) {
         struct stat st {};
         // Only files: a folder or a link of that name is nobody's save.
-        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || keep.contains({st.st_dev, st.st_ino}))
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || neededBy(left, path))
             continue;
         if (::unlink(path.constData()) == 0)
             ++removed;

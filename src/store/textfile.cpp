@@ -209,6 +209,27 @@ bool printOf(const QByteArray& path, Print& out, int& error)
     return true;
 }
 
+bool isNewVersion(const QByteArray& temp, const Print& print)
+{
+    struct stat st {};
+    if (::lstat(temp.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (!print.known())
+        return true;
+    Print now;
+    int error = 0;
+    return st.st_size == print.size && printOf(temp, now, error) && now == print;
+}
+
+bool putInPlace(const QByteArray& temp, const QByteArray& target, const Print& print)
+{
+    if (!isNewVersion(temp, print)) {
+        errno = EIO;
+        return false;
+    }
+    return ::rename(temp.constData(), target.constData()) == 0;
+}
+
 TempFile::TempFile(QByteArray pattern)
     : path(std::move(pattern))
 {
@@ -345,7 +366,7 @@ bool save(const QString& path, const ChunkSource& next, bool ownerOnly, Failure&
         failure = failureOf(path, errno);
         return false;
     }
-    if (::rename(p.temp->path.constData(), p.target.constData()) != 0) {
+    if (!putInPlace(p.temp->path, p.target, p.print)) {
         failure = failureOf(path, errno);
         return false;
     }
@@ -440,8 +461,7 @@ bool isTemporaryName(QStringView name)
 bool exists(const QString& path)
 {
     const QByteArray native = nativePath(path);
-    struct stat st {};
-    return !native.isEmpty() && ::lstat(native.constData(), &st) == 0;
+    return !native.isEmpty() && Writer::present(native);
 }
 
 bool removeFile(const QString& path)

@@ -15,6 +15,7 @@
 #include "platform/bytetext.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -131,11 +132,15 @@ private:
 // What stands of an action left under way once finishing it was tried.
 struct PendingChanges {
     bool standing = false;   // a record stands: the action could not be finished
-    bool unreadable = false; // ... nor its record read: it may concern any file
+    bool stuck = false;      // ... and never can be as it stands (see below): it may be set aside
+    bool unreadable = false; // ... nor its record read or trusted: it may concern any file
     QString action;          // what the action was, as the record says
     QString problem;         // "<path>: <reason>" of what stopped the finishing
+    QString record;          // the record's path
     QStringList files;       // every file the record names, by its full path
-    QList<QByteArray> needed; // the new files it still needs: nobody's leftovers
+    // Everything it may still need (native paths), where it names it and
+    // where the data folder now lies: nobody's leftovers.
+    QList<QByteArray> needed;
     // The files it has still to replace, each with the file that holds its
     // new version (full paths).
     QList<QPair<QString, QString>> newVersions;
@@ -143,19 +148,47 @@ struct PendingChanges {
 };
 // With the data folder's lock held (at start, and before every action):
 // carries out what a record in `recordFolder` names, with the same code
-// and rules as the action, and then removes the record. A record that is
-// not whole or not the program's is removed without acting on it. A step
-// that fails, or one that cannot be known to be done, stops it: the record
-// and every new file it names then stay.
+// and rules as the action, and then removes the record. A step that fails
+// stops it: the record and every new file it names then stay. A record
+// that cannot be finished as it stands is never dropped (`stuck`): one that
+// cannot be read, is not whole, fails its checksum or is past any size the
+// program writes; one naming a step the program never takes (outside the
+// two folders, on a folder, BookList removed or renamed, a file moved from
+// one folder to the other); one whose new version is missing, or is not a
+// regular file holding exactly what the record says.
 PendingChanges finishPendingChanges(const QString& recordFolder);
+// The same, read only: nothing is carried out.
+PendingChanges readPendingChanges(const QString& recordFolder);
+// While another copy of the program may be under way on the same data
+// (its lock could not be had), nothing is finished, nor offered to be set
+// aside: false.
+void setMayFinishPendingChanges(bool may);
+// Whether a standing record may need the file at `path` (native): by the
+// place it names or by where the data folder now lies, the same file under
+// any name; anything when it cannot be read.
+bool neededBy(const PendingChanges& left, const QByteArray& path);
 // The name of that record in its folder.
 QString pendingChangesName();
 
+// Sets a record that cannot be finished aside, removing nothing: a folder
+// "Unfinished change <date> <hh.mm>" is made in the data folder, the
+// record and the new versions it names are moved into it, and a copy of
+// each other file it names (the ledgers' current files, which stay where
+// they are and open as they stand) is put beside them. A record that
+// cannot be read takes every new version of the program's making in the
+// two folders with it. Every step is synced.
+struct SetAside {
+    bool done = false; // the record is gone from its place
+    QString folder;    // where the set-aside files lie
+    QString problem;   // "<path>: <reason>" when it could not be done
+};
+SetAside setAsidePendingChanges(const QString& recordFolder, const QDateTime& when);
+
 // Removes the temporary files of saves that were killed, from `folder`
 // only (not below it): files named as the writer names its temporary
-// files, and nothing else; never one of `needed` (native paths). Returns
-// how many were removed.
-int removeLeftovers(const QString& folder, const QList<QByteArray>& needed = {});
+// files, and nothing else; never one that `left` needs. Returns how many
+// were removed.
+int removeLeftovers(const QString& folder, const PendingChanges& left = {});
 // Whether a file name is one the writer gives its temporary files.
 bool isTemporaryName(QStringView name);
 

@@ -37,6 +37,13 @@ private:
 // be read whole: `error` says why (ENOENT when there is none).
 bool printOf(const QByteArray& path, Print& out, int& error);
 
+// Whether a new version may be put in place: a regular file (a link is
+// never followed to one) holding exactly what `print` says (when known).
+bool isNewVersion(const QByteArray& temp, const Print& print);
+// Puts a new version in place over `target`, only when it is one: the one
+// replace step of a save and of an action. False (errno says why) when not.
+bool putInPlace(const QByteArray& temp, const QByteArray& target, const Print& print);
+
 // A save's temporary file: closed, and removed unless it was renamed into
 // place or kept, however the save ends (a failed step, or an exception
 // thrown while the content is made).

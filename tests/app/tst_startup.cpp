@@ -6,6 +6,7 @@
 #include "mainwindow/summarywindow.h"
 #include "platform/folders.h"
 #include "store/listboxmanager.h"
+#include "store/textfile.h"
 #include "fileopens.h"
 #include "realprogram.h"
 #include "testsupport.h"
@@ -15,9 +16,11 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -240,6 +243,69 @@ private Q_SLOTS:
         QCOMPARE(program.run.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.run.process.exitCode(), 0);
         QVERIFY(QFileInfo::exists(program.dataFolder() + QStringLiteral("/WindowData")));
+    }
+
+    // The folders a first start makes are synced into their parents before
+    // anything is put in them: a power cut after the first ledger is made
+    // cannot take the folders that hold it.
+    void theFirstStartsFoldersAreMadeDurable()
+    {
+        QTemporaryDir dir;
+        const QString home = dir.path() + QStringLiteral("/home");
+        RealProgram program(RealProgram::under(home));
+        if (!program.available() || !program.failFileOperation(home + QLatin1Char('/'), QString(), "EIO", 0))
+            QSKIP("the program or the fault shim is not built");
+        const QString log = dir.path() + QStringLiteral("/ops.log");
+        QProcessEnvironment env = program.process.processEnvironment();
+        env.insert(QStringLiteral("CW_FAULT_LOG"), log);
+        program.process.setProcessEnvironment(env);
+        program.start();
+        auto lines = [&] {
+            QFile f(log);
+            return f.open(QIODevice::ReadOnly) ? f.readAll().split('\n') : QByteArrayList();
+        };
+        auto isLock = [](const QByteArray& l) { return l.startsWith("open ") && l.endsWith("/Coinwheel.lock"); };
+        QVERIFY(TestEnv::waitFor([&] {
+            const QByteArrayList all = lines();
+            return std::any_of(all.begin(), all.end(), isLock);
+        }));
+        program.signal(SIGTERM);
+        QVERIFY(program.process.waitForFinished(30000));
+        QStringList synced;
+        for (const QByteArray& l : lines()) {
+            if (isLock(l))
+                break;
+            const QList<QByteArray> w = l.split(' ');
+            if (w.value(0) == "sync" && w.size() >= 3)
+                synced << QString::fromUtf8(l.mid(w[0].size() + w[1].size() + 2));
+        }
+        const QString made = home + QStringLiteral("/.local/share");
+        for (const QString& parent : QStringList{made, made + QStringLiteral("/Application Support"),
+                                      made + QStringLiteral("/Application Support/Coinwheel")})
+            QVERIFY2(synced.contains(parent),
+                     qPrintable(parent + QStringLiteral(" not synced; synced: ") + synced.join(QStringLiteral(", "))));
+    }
+
+    // A file a standing record names keeps its name, whether the record
+    // names it where the data folder lay (a record of the first form, from
+    // a folder since moved) or where it lies now.
+    void aFileAStandingRecordNamesKeepsItsName()
+    {
+        const QString data = App::makeDataFolders();
+        const QString record = data + QLatin1Char('/') + TextFile::pendingChangesName();
+        touch(data + QStringLiteral("/OldAccountData"));
+        touch(data + QStringLiteral("/OldTransData"));
+        QFile f(record);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Coinwheel changes 1\nrename " + QByteArray("/moved/Books/OldAccountData").toHex() + ' '
+                + QByteArray("/moved/Books/  OldAccountData").toHex() + "\nend\n");
+        f.close();
+        LedgerFiles::addTwoSpacePrefix(data);
+        QVERIFY(QFileInfo::exists(data + QStringLiteral("/OldAccountData")));
+        QVERIFY(QFileInfo::exists(data + QStringLiteral("/  OldTransData"))); // named by nobody
+        QFile::remove(record);
+        for (const QString& f : {QStringLiteral("/OldAccountData"), QStringLiteral("/  OldTransData")})
+            QFile::remove(data + f);
     }
 };
 

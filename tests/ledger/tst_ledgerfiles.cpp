@@ -197,6 +197,53 @@ private Q_SLOTS:
         QVERIFY(exists(QStringLiteral("  HomeTransData")));
         QVERIFY(!exists(QStringLiteral("  CarriedTransData")));
     }
+
+    // While an action that replaces BookList stands (stopped before it),
+    // BookList is read as the action leaves it, and no save of BookList
+    // goes past it: the action's list is never lost to an older one.
+    void bookListFollowsAnActionUnderWay()
+    {
+        QVERIFY(LedgerFiles::writeBookList(m_data, {"  Home"}));
+        const QString obstacle = m_data + QStringLiteral("/obstacle");
+        QVERIFY(QDir().mkpath(obstacle + QStringLiteral("/inside")));
+        {
+            TextFile::Changes changes(m_data, false);
+            changes.remove(obstacle);
+            QVERIFY(changes.replace(LedgerFiles::bookListPath(m_data), LedgerFiles::bookListText({"  Home", "  Club"})));
+            QVERIFY(!changes.commit());
+            QCOMPARE(changes.outcome(), TextFile::Changes::Outcome::Finishing);
+        }
+        const LedgerFiles::Unfinished left = LedgerFiles::finishUnfinished(m_data);
+        QVERIFY(left.standing());
+        QStringList names;
+        QVERIFY(!LedgerFiles::readBookList(m_data, names, left).failed());
+        QCOMPARE(names, (QStringList{"  Home", "  Club"}));
+        QVERIFY(!LedgerFiles::writeBookList(m_data, {"  Home", "  Shop"}));
+        QCOMPARE(bookListBytes(), QByteArray("  Home\n"));
+
+        QVERIFY(QDir(obstacle).removeRecursively());
+        QVERIFY(LedgerFiles::finishUnfinished(m_data).pending.finished());
+        QCOMPARE(bookList(), (QStringList{"  Home", "  Club"}));
+    }
+
+    // A ledger whose notes is a folder is not renamed (no step moves a
+    // folder): nothing changes, and the folder is named as the cause.
+    void aRenameThatWouldMoveAFolderChangesNothing()
+    {
+        QVERIFY(LedgerFiles::writeBookList(m_data, {"  Den"}));
+        touch(QStringLiteral("  DenAccountData"));
+        touch(QStringLiteral("  DenTransData"));
+        QVERIFY(QDir().mkpath(m_data + QStringLiteral("/  DenNotes")));
+        const LedgerFiles::ListChange change =
+            LedgerFiles::renameLedger(m_data, QStringLiteral("  Den"), QStringLiteral("  Study"), {"  Study"});
+        QVERIFY(!change.done);
+        QVERIFY2(change.problem.startsWith(m_data + QStringLiteral("/  DenNotes: ")), qPrintable(change.problem));
+        QVERIFY(exists(QStringLiteral("  DenAccountData")) && exists(QStringLiteral("  DenTransData")));
+        QVERIFY(!exists(QStringLiteral("  StudyAccountData")) && !exists(QStringLiteral("  StudyNotes")));
+        QCOMPARE(bookList(), QStringList{"  Den"});
+        QVERIFY(!QFile::exists(m_data + QLatin1Char('/') + TextFile::pendingChangesName()));
+        QDir(m_data + QStringLiteral("/  DenNotes")).removeRecursively();
+    }
 };
 
 CW_TEST_MAIN(TestLedgerFiles)

@@ -475,9 +475,13 @@ private Q_SLOTS:
     void cleanup()
     {
         closeEditors();
+        // A change still unsaved is given up: the next case starts anew.
+        seam().askAnswers.clear();
+        seam().askAnswers.enqueue(QStringLiteral("Quit"));
         if (SummaryWindow::exists())
             SummaryWindow::instance()->close();
         QCoreApplication::processEvents();
+        seam().askAnswers.clear();
         Fault::clearAll();
     }
 
@@ -628,6 +632,7 @@ private Q_SLOTS:
             select(w, kHome);
         } else if (way == QLatin1String("close")) {
             changeFirstAmount(w);
+            seam().askAnswers.enqueue(QStringLiteral("Quit"));
             w->close();
             QCoreApplication::processEvents();
         } else if (way == QLatin1String("transaction editor")) {
@@ -926,37 +931,65 @@ private Q_SLOTS:
 
     // A record of an action that can never be finished (a folder stands in
     // its place) keeps every save from beginning: the user is told that it
-    // is the cause, on screen; at the next start no ledger is opened over it.
+    // is the cause, on screen. The next start asks once whether to keep it
+    // (the default: no ledger is opened over it) or set it aside: then
+    // nothing is removed, the record lies in a folder of its own that the
+    // message names, and every ledger opens as its files stand.
     void anActionThatCannotBeFinishedIsToldOnScreen()
     {
         tellAsTheProgramDoes();
         SummaryWindow* w = SummaryWindow::instance();
         select(w, kHome);
         const QMap<QString, QByteArray> before = snapshot();
-        QVERIFY(QDir().mkpath(dataPath(TextFile::pendingChangesName())));
+        const QString record = dataPath(TextFile::pendingChangesName());
+        QVERIFY(QDir().mkpath(record));
+        TestEnv::writeFile(record + QStringLiteral("/inside"), "kept");
         changeFirstAmount(w);
         w->calcAll();
         QVERIFY2(lastMessage().contains(QLatin1String("because an earlier change could not be finished"))
-                     && lastMessage().contains(dataPath(TextFile::pendingChangesName()) + QStringLiteral(": Is a folder")),
+                     && lastMessage().contains(record + QStringLiteral(": Is a folder")),
                  qPrintable(lastMessage()));
         // Quitting asks before the change is lost, and says why it is.
+        seam().askAnswers.enqueue(QStringLiteral("Quit"));
         w->close();
         QCoreApplication::processEvents();
+        QVERIFY(!SummaryWindow::exists());
         QVERIFY2(seam().shown.last().contains(QLatin1String("because an earlier change could not be finished"))
                      && seam().shown.last().contains(QLatin1String("If you quit now, the changes made to the ledger "
                                                                    "\"Home\" since it was last saved are lost.")),
                  qPrintable(seam().shown.last()));
-        // The next start lists nothing it might open over the action, and says why.
-        seam().messages.clear();
-        w = SummaryWindow::instance();
-        QTRY_VERIFY(!seam().messages.isEmpty());
-        QCoreApplication::processEvents();
-        QCOMPARE(seam().messages.size(), 1);
-        QVERIFY2(lastMessage().contains(dataPath(TextFile::pendingChangesName())), qPrintable(lastMessage()));
-        QCOMPARE(w->LedgerList->rowCount(), 0);
-        w->close();
-        QCoreApplication::processEvents();
-        QDir(dataPath(TextFile::pendingChangesName())).removeRecursively();
+        // Kept: the next start lists nothing it might open over the action.
+        for (const QString& answer : {QStringLiteral("Keep"), QStringLiteral("Set Aside")}) {
+            seam().messages.clear();
+            seam().shown.clear();
+            seam().askAnswers.enqueue(answer);
+            w = SummaryWindow::instance();
+            QTRY_VERIFY(seam().askAnswers.isEmpty());
+            QCoreApplication::processEvents();
+            QCOMPARE(seam().shown.size(), answer == QLatin1String("Keep") ? 1 : 2);
+            QVERIFY2(seam().shown.first().contains(record + QStringLiteral(": Is a folder")),
+                     qPrintable(seam().shown.first()));
+            if (answer == QLatin1String("Keep")) {
+                QCOMPARE(w->LedgerList->rowCount(), 0);
+                QVERIFY(QFileInfo(record).isDir());
+            } else {
+                QCOMPARE(w->LedgerList->rowCount(), 2);
+                QVERIFY(!QFileInfo::exists(record));
+                const QStringList aside = QDir(ListboxManager::ProgramDataFolder)
+                                              .entryList({QStringLiteral("Unfinished change *")}, QDir::Dirs);
+                QCOMPARE(aside.size(), 1);
+                const QString folder = dataPath(aside.first());
+                QVERIFY2(lastMessage().contains(folder), qPrintable(lastMessage()));
+                QFile inside(folder + QStringLiteral("/coinwheel-changes/inside"));
+                QVERIFY(inside.open(QIODevice::ReadOnly));
+                QCOMPARE(inside.readAll(), QByteArray("kept"));
+                select(w, kHome);
+                QCOMPARE(w->LedgerList->listIndex(), rowOf(w, kHome));
+                QDir(folder).removeRecursively();
+            }
+            w->close();
+            QCoreApplication::processEvents();
+        }
         QCOMPARE(snapshot(), before);
     }
 

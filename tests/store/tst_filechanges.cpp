@@ -7,13 +7,18 @@
 //
 // An action is stopped part-way here by a step that cannot be taken: the
 // removal of a folder that holds a file (unlink refuses a folder).
+#include "store/changerecord.h"
 #include "store/textfile.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -63,6 +68,38 @@ struct Place {
     }
 };
 
+// Every file of both folders (not below them), by its path there.
+using Files = QMap<QString, QByteArray>;
+Files filesOf(const Place& p)
+{
+    Files out;
+    for (const QString& folder : {p.books(), p.above()}) {
+        for (const QString& f : entries(folder))
+            out.insert(folder + QLatin1Char('/') + f, readFile(folder + QLatin1Char('/') + f));
+    }
+    return out;
+}
+
+void restore(const Place& p, const Files& files)
+{
+    for (const QString& folder : {p.books(), p.above()}) {
+        for (const QString& f : entries(folder))
+            QFile::remove(folder + QLatin1Char('/') + f);
+    }
+    for (auto i = files.cbegin(); i != files.cend(); ++i)
+        TestEnv::writeFile(i.key(), i.value());
+}
+
+// The new version a standing action waits on for the file named `ending`.
+QString newVersionOf(const Place& p, const QString& ending)
+{
+    for (const QString& f : p.newFiles()) {
+        if (f.contains(ending))
+            return p.book(f);
+    }
+    return {};
+}
+
 } // namespace
 
 class TestFileChanges : public QObject {
@@ -84,6 +121,24 @@ class TestFileChanges : public QObject {
         QVERIFY2(changes.problem().startsWith(obstacle + QStringLiteral(": ")), qPrintable(changes.problem()));
     }
 
+    // A ledger rename left standing at its first step (the obstacle), its
+    // notes a pipe (whose print cannot be taken).
+    static void leaveRenameStanding(Place& p, const QString& obstacle)
+    {
+        makeObstacle(obstacle);
+        QFile::remove(p.book(QStringLiteral("  HomeNotes")));
+        QCOMPARE(::mkfifo(TextFile::nativePath(p.book(QStringLiteral("  HomeNotes"))).constData(), 0644), 0);
+        TextFile::Changes changes(p.books(), false);
+        changes.describe(QStringLiteral("renaming the ledger \"Home\" to \"Office\""));
+        changes.remove(obstacle);
+        for (const char* ending : {"AccountData", "TransData", "Notes"})
+            changes.rename(p.book(QStringLiteral("  Home") + QLatin1String(ending)),
+                           p.book(QStringLiteral("  Office") + QLatin1String(ending)));
+        QVERIFY(changes.replace(p.above() + QStringLiteral("/BookList"), QByteArray("  Office\n")));
+        QVERIFY(!changes.commit());
+        QCOMPARE(changes.outcome(), TextFile::Changes::Outcome::Finishing);
+    }
+
 private Q_SLOTS:
     // The action stops at the step that failed; the finishing stops there
     // too, as often as it fails, and keeps the record and the new files;
@@ -103,14 +158,15 @@ private Q_SLOTS:
             QVERIFY(left.standing && !left.unreadable);
             QCOMPARE(left.action, QStringLiteral("saving the ledger \"Home\""));
             QVERIFY2(left.problem.startsWith(obstacle + QStringLiteral(": ")), qPrintable(left.problem));
-            QCOMPARE(left.needed.size(), 2);
             QCOMPARE(left.newVersions.size(), 2);
+            for (const auto& [file, newVersion] : left.newVersions)
+                QVERIFY(TextFile::neededBy(left, TextFile::nativePath(newVersion)));
             // Nothing past the failed step, and nothing the record needs is
             // anybody's leftover.
             QCOMPARE(readFile(p.book(QStringLiteral("  HomeAccountData"))), QByteArray("old totals\n"));
             QCOMPARE(readFile(p.above() + QStringLiteral("/BookList")), QByteArray("  Home\n"));
-            QCOMPARE(TextFile::removeLeftovers(p.books(), left.needed), 0);
-            QCOMPARE(TextFile::removeLeftovers(p.above(), left.needed), 0);
+            QCOMPARE(TextFile::removeLeftovers(p.books(), left), 0);
+            QCOMPARE(TextFile::removeLeftovers(p.above(), left), 0);
             QVERIFY(QFile::exists(p.record()));
         }
         // BookList as the action leaves it, from its new version.
@@ -193,44 +249,60 @@ private Q_SLOTS:
         QCOMPARE(readFile(p.above() + QStringLiteral("/BookList")), QByteArray("elsewhere\n"));
     }
 
-    // A record that names a file anywhere but the two folders is never
-    // acted on: one the program could not have written is dropped, one of
-    // the older form (absolute paths) is kept and told.
+    // A record that names a step the program never takes is never acted
+    // on, and never dropped: it stands, for the user to keep or set aside.
     void aRecordActsOnlyInsideItsFolders_data()
     {
-        QTest::addColumn<QByteArray>("step"); // %1: the folder above, hex; %2: a file outside, hex
-        QTest::addColumn<bool>("standing");
-        QTest::newRow("up and out") << QByteArray("remove %3") << false;
-        QTest::newRow("an absolute path") << QByteArray("remove %2") << false;
-        QTest::newRow("a folder below the data folder") << QByteArray("remove %4") << false;
-        QTest::newRow("renamed out") << QByteArray("rename %5 %3 5 0000000000000000") << false;
-        QTest::newRow("older form, outside") << QByteArray("first:remove %2") << true;
+        QTest::addColumn<QByteArray>("step"); // %2: a file outside, hex; %3..%5 relative names, hex
+        QTest::newRow("up and out") << QByteArray("remove %3");
+        QTest::newRow("an absolute path") << QByteArray("remove %2");
+        QTest::newRow("a folder below the data folder") << QByteArray("remove %4");
+        QTest::newRow("renamed out") << QByteArray("rename %5 %3 5 0000000000000000");
+        QTest::newRow("the data folder moved") << QByteArray("rename %6 %7 -1 0000000000000000");
+        QTest::newRow("a folder in the data folder renamed") << QByteArray("rename %a %b -1 0000000000000000");
+        QTest::newRow("a folder in the data folder removed") << QByteArray("remove %a");
+        QTest::newRow("BookList removed") << QByteArray("remove %8");
+        QTest::newRow("BookList renamed") << QByteArray("rename %8 %9 -1 0000000000000000");
+        QTest::newRow("a file moved up beside BookList") << QByteArray("rename %5 %9 -1 0000000000000000");
+        QTest::newRow("a file moved down from beside BookList") << QByteArray("rename %9 %5 -1 0000000000000000");
+        QTest::newRow("older form, outside") << QByteArray("first:remove %2");
     }
     void aRecordActsOnlyInsideItsFolders()
     {
         QFETCH(QByteArray, step);
-        QFETCH(bool, standing);
         Place p;
         const QString outside = p.dir.path() + QStringLiteral("/outside");
         TestEnv::writeFile(outside, "keep me");
         QDir().mkpath(p.book(QStringLiteral("sub")));
         TestEnv::writeFile(p.book(QStringLiteral("sub/  HomeTransData")), "keep me too");
+        TestEnv::writeFile(p.above() + QStringLiteral("/  HomeOld"), "above");
         const bool first = step.startsWith("first:");
         QByteArray line = first ? step.mid(6) : step;
         line.replace("%2", TextFile::nativePath(outside).toHex());
         line.replace("%3", QByteArray("../outside").toHex());
         line.replace("%4", QByteArray("Books/sub/  HomeTransData").toHex());
         line.replace("%5", QByteArray("Books/  HomeNotes").toHex());
+        line.replace("%6", QByteArray("Books").toHex());
+        line.replace("%7", QByteArray("Books-moved").toHex());
+        line.replace("%8", QByteArray("BookList").toHex());
+        line.replace("%9", QByteArray("  HomeOld").toHex());
+        line.replace("%a", QByteArray("Books/sub").toHex());
+        line.replace("%b", QByteArray("Books/sub2").toHex());
         const QByteArray header = first ? "Coinwheel changes 1\n" : "Coinwheel changes 2\n";
         const QByteArray notes = first ? TextFile::nativePath(p.book(QStringLiteral("  HomeNotes"))) : QByteArray("Books/  HomeNotes");
         TestEnv::writeFile(p.record(), header + line + "\nremove " + notes.toHex() + "\nend\n");
+        const QStringList books = entries(p.books());
+        const QStringList above = entries(p.above());
 
         const TextFile::PendingChanges left = TextFile::finishPendingChanges(p.books());
-        QCOMPARE(left.standing, standing);
-        QCOMPARE(QFile::exists(p.record()), standing);
+        QVERIFY(left.standing && left.stuck);
+        QVERIFY(QFile::exists(p.record()));
+        QCOMPARE(entries(p.books()), books);
+        QCOMPARE(entries(p.above()), above);
         QCOMPARE(readFile(outside), QByteArray("keep me"));
         QCOMPARE(readFile(p.book(QStringLiteral("sub/  HomeTransData"))), QByteArray("keep me too"));
         QCOMPARE(readFile(p.book(QStringLiteral("  HomeNotes"))), QByteArray("notes\n")); // no step is taken
+        QCOMPARE(readFile(p.above() + QStringLiteral("/BookList")), QByteArray("  Home\n"));
     }
 
     // A renamed file never replaces another, in the action or in its
@@ -285,6 +357,291 @@ private Q_SLOTS:
         QVERIFY(left.standing && left.unreadable);
         QVERIFY2(left.problem.startsWith(p.record() + QStringLiteral(": ")), qPrintable(left.problem));
         QVERIFY(QFileInfo(p.record()).isDir());
+    }
+
+    // Every record the program can write reads back as written: each kind
+    // of step, a print known, empty or unknown (a file whose print could not
+    // be taken), with and without what the action was. The second form,
+    // which the previous version wrote, reads the same steps.
+    void everyRecordReadsBackAsWritten()
+    {
+        Place p;
+        using TextFile::Record::Step;
+        const TextFile::Record::Places at(p.books());
+        const QByteArray books = TextFile::nativePath(p.books());
+        const QByteArray above = TextFile::nativePath(p.above());
+        const std::vector<Step> steps = {
+            {Step::Replace, books + "/  HomeTransData", {}, ".  HomeTransData.coinwheel-save-AbC123", {12345, 0xfedcba9876543210ULL}},
+            {Step::Replace, above + "/BookList", {}, ".BookList.coinwheel-save-x0Y9zZ", {0, 0x1ULL}},
+            {Step::Rename, books + "/  HomeNotes", books + "/  Caf\xc3\xa9Notes", {}, {}},
+            {Step::Rename, books + "/  HomeAccountData", books + "/  OfficeAccountData", {}, {7, 42}},
+            {Step::Remove, books + "/  Home\xffNotes", {}, {}, {}},
+        };
+        for (const QString& about : {QStringLiteral("renaming the ledger \"Home\" to \"Caf\u00e9\""), QString()}) {
+            const QByteArray text = TextFile::Record::text(about, steps, at);
+            TextFile::Record::Action read;
+            QString why;
+            QVERIFY2(TextFile::Record::parse(text, at, read, why), qPrintable(why));
+            QCOMPARE(read.about, about);
+            QCOMPARE(read.form, 3);
+            QVERIFY(read.steps == steps);
+            // The same record as the previous version wrote it.
+            QByteArray second = text.left(text.lastIndexOf("check "));
+            second.replace("Coinwheel changes 3", "Coinwheel changes 2");
+            QVERIFY2(TextFile::Record::parse(second, at, read, why), qPrintable(why));
+            QCOMPARE(read.form, 2);
+            QVERIFY(read.steps == steps);
+        }
+    }
+
+    // A record damaged by one flipped bit, at any byte of a real booking's
+    // and a real rename's record, is never acted on nor dropped: no file of
+    // either folder changes, and it stands for the user to keep or set
+    // aside (the start's sweep takes nothing it may need).
+    void aDamagedRecordIsNeverActedOn_data()
+    {
+        QTest::addColumn<bool>("rename");
+        QTest::newRow("a booking") << false;
+        QTest::newRow("a ledger rename") << true;
+    }
+    void aDamagedRecordIsNeverActedOn()
+    {
+        QFETCH(bool, rename);
+        Place p;
+        const QString obstacle = p.book(QStringLiteral("obstacle"));
+        if (rename)
+            leaveRenameStanding(p, obstacle);
+        else
+            leaveStanding(p, obstacle);
+        clearObstacle(obstacle);
+        QFile::remove(p.book(QStringLiteral("  HomeNotes"))); // the pipe, which no snapshot reads
+        TestEnv::writeFile(p.book(QStringLiteral("  HomeNotes")), "notes\n");
+        const Files standing = filesOf(p);
+        const QByteArray record = standing.value(p.record());
+        QVERIFY(record.startsWith("Coinwheel changes 3\n"));
+        QStringList problems;
+        for (qsizetype i = 0; i < record.size(); ++i) {
+            Files damaged = standing;
+            QByteArray flipped = record;
+            flipped[i] = char(flipped[i] ^ (1 << (i % 8)));
+            damaged[p.record()] = flipped;
+            restore(p, damaged);
+            const TextFile::PendingChanges left = TextFile::finishPendingChanges(p.books());
+            TextFile::removeLeftovers(p.books(), left);
+            TextFile::removeLeftovers(p.above(), left);
+            if (!left.stuck || filesOf(p) != damaged)
+                problems << QStringLiteral("byte %1: %2").arg(i).arg(left.stuck ? QStringLiteral("files changed") : left.problem);
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        // Undamaged, it is finished.
+        restore(p, standing);
+        QVERIFY(TextFile::finishPendingChanges(p.books()).finished());
+    }
+
+    // A new version is put in place only when it is a regular file (a link
+    // is not followed to one) holding exactly what the record says; any
+    // other stops the action there, for good, and nothing is changed.
+    void aNewVersionIsPutInPlaceOnlyWhenItIsTheRecordedFile_data()
+    {
+        QTest::addColumn<QString>("what");
+        for (const char* what : {"other bytes of the same size", "empty", "a pipe", "a link to the very bytes outside",
+                                 "a folder"})
+            QTest::newRow(what) << QString::fromLatin1(what);
+    }
+    void aNewVersionIsPutInPlaceOnlyWhenItIsTheRecordedFile()
+    {
+        QFETCH(QString, what);
+        Place p;
+        const QString obstacle = p.book(QStringLiteral("obstacle"));
+        leaveStanding(p, obstacle);
+        clearObstacle(obstacle);
+        const QString newVersion = newVersionOf(p, QStringLiteral("AccountData"));
+        QVERIFY(!newVersion.isEmpty());
+        QCOMPARE(readFile(newVersion), QByteArray("new totals\n"));
+        QFile::remove(newVersion);
+        const QString outside = p.dir.path() + QStringLiteral("/outside");
+        TestEnv::writeFile(outside, "new totals\n");
+        const QByteArray native = TextFile::nativePath(newVersion);
+        if (what.startsWith(QLatin1String("other")))
+            TestEnv::writeFile(newVersion, "new totalz\n");
+        else if (what == QLatin1String("empty"))
+            TestEnv::writeFile(newVersion, "");
+        else if (what == QLatin1String("a pipe"))
+            QCOMPARE(::mkfifo(native.constData(), 0644), 0);
+        else if (what.startsWith(QLatin1String("a link")))
+            QCOMPARE(::symlink(TextFile::nativePath(outside).constData(), native.constData()), 0);
+        else
+            QVERIFY(QDir().mkpath(newVersion));
+
+        const TextFile::PendingChanges left = TextFile::finishPendingChanges(p.books());
+        QVERIFY(left.stuck);
+        QVERIFY2(left.problem.startsWith(p.book(QStringLiteral("  HomeAccountData")) + QStringLiteral(": ")),
+                 qPrintable(left.problem));
+        QVERIFY(QFileInfo(p.book(QStringLiteral("  HomeAccountData"))).isFile());
+        QVERIFY(!QFileInfo(p.book(QStringLiteral("  HomeAccountData"))).isSymLink());
+        QCOMPARE(readFile(p.book(QStringLiteral("  HomeAccountData"))), QByteArray("old totals\n"));
+        QCOMPARE(readFile(p.above() + QStringLiteral("/BookList")), QByteArray("  Home\n"));
+        QCOMPARE(readFile(outside), QByteArray("new totals\n"));
+        QVERIFY(QFile::exists(p.record()));
+        struct stat st {};
+        QCOMPARE(::lstat(native.constData(), &st), 0); // still there, for the user to set aside
+    }
+
+    // A rename whose file is gone, and whose new name holds nothing, is not
+    // counted as done: the action cannot be finished.
+    void aMissingFileIsNotCountedAsMoved()
+    {
+        Place p;
+        const QString obstacle = p.book(QStringLiteral("obstacle"));
+        leaveRenameStanding(p, obstacle);
+        clearObstacle(obstacle);
+        QVERIFY(QFile::remove(p.book(QStringLiteral("  HomeTransData"))));
+        const TextFile::PendingChanges left = TextFile::finishPendingChanges(p.books());
+        QVERIFY(left.stuck);
+        QVERIFY2(left.problem.startsWith(p.book(QStringLiteral("  HomeTransData"))), qPrintable(left.problem));
+        QCOMPARE(readFile(p.above() + QStringLiteral("/BookList")), QByteArray("  Home\n"));
+        QVERIFY(!QFile::exists(p.book(QStringLiteral("  OfficeTransData"))));
+    }
+
+    // A record past any size the program writes is refused unread (this
+    // one, sparse, would take a long time and much memory to read).
+    void anOversizedRecordIsRefusedUnread()
+    {
+        Place p;
+        TestEnv::writeFile(p.record(), "Coinwheel changes 3\n");
+        QVERIFY(QFile::resize(p.record(), qint64(3) << 30));
+        const TextFile::PendingChanges left = TextFile::finishPendingChanges(p.books());
+        QVERIFY(left.stuck && left.unreadable);
+        QVERIFY2(left.problem.contains(QLatin1String("larger than any record")), qPrintable(left.problem));
+        QCOMPARE(QFileInfo(p.record()).size(), qint64(3) << 30);
+    }
+
+    // Setting aside removes nothing: the record and its new versions move
+    // into a folder of their own in the data folder, with copies of the
+    // ledgers' files it names, which stay where they are and open as they
+    // stand; a record of the first form from a data folder since moved
+    // elsewhere takes the new version lying here (which the start's sweep
+    // leaves, as the record needs it) and touches nothing where it names.
+    void settingAsideRemovesNothing_data()
+    {
+        QTest::addColumn<bool>("firstForm");
+        QTest::newRow("a booking standing") << false;
+        QTest::newRow("the first form, from a moved folder") << true;
+    }
+    void settingAsideRemovesNothing()
+    {
+        QFETCH(bool, firstForm);
+        Place p;
+        const QString oldPlace = p.dir.path() + QStringLiteral("/Old/Books");
+        QDir().mkpath(oldPlace);
+        TestEnv::writeFile(oldPlace + QStringLiteral("/  HomeAccountData"), "old place\n");
+        if (firstForm) {
+            const QString temp = QStringLiteral(".  HomeAccountData.coinwheel-save-AbC123");
+            TestEnv::writeFile(p.book(temp), "new totals\n");
+            TestEnv::writeFile(p.record(), "Coinwheel changes 1\nreplace "
+                                   + TextFile::nativePath(oldPlace + QLatin1Char('/') + temp).toHex() + ' '
+                                   + TextFile::nativePath(oldPlace + QStringLiteral("/  HomeAccountData")).toHex()
+                                   + "\nend\n");
+        } else {
+            leaveStanding(p, p.book(QStringLiteral("obstacle")));
+            clearObstacle(p.book(QStringLiteral("obstacle")));
+            QFile::remove(newVersionOf(p, QStringLiteral("AccountData"))); // it cannot be finished
+        }
+        const TextFile::PendingChanges left = TextFile::finishPendingChanges(p.books());
+        QVERIFY(left.stuck);
+        QCOMPARE(TextFile::removeLeftovers(p.books(), left), 0);
+        QCOMPARE(TextFile::removeLeftovers(p.above(), left), 0);
+        const Files before = filesOf(p);
+        const QStringList moved = p.newFiles() + entries(p.above()).filter(QStringLiteral(".coinwheel-save-"));
+        QVERIFY(!moved.isEmpty());
+
+        const TextFile::SetAside aside =
+            TextFile::setAsidePendingChanges(p.books(), QDateTime(QDate(2026, 12, 13), QTime(14, 2)));
+        QVERIFY2(aside.done, qPrintable(aside.problem));
+        QCOMPARE(aside.folder, p.book(QStringLiteral("Unfinished change 2026-12-13 14.02")));
+        QVERIFY(TextFile::finishPendingChanges(p.books()).finished());
+        // Every file that was there is there, or in the folder set aside.
+        const Files after = filesOf(p);
+        Files asideFiles;
+        for (const QString& f : entries(aside.folder))
+            asideFiles.insert(f, readFile(aside.folder + QLatin1Char('/') + f));
+        QCOMPARE(asideFiles.value(QStringLiteral("coinwheel-changes")), before.value(p.record()));
+        for (auto i = before.cbegin(); i != before.cend(); ++i) {
+            if (after.contains(i.key())) {
+                QCOMPARE(after.value(i.key()), i.value());
+                continue;
+            }
+            const QString name = QFileInfo(i.key()).fileName();
+            QVERIFY2(i.key() == p.record() || moved.contains(name), qPrintable(i.key()));
+            QVERIFY2(asideFiles.values().contains(i.value()), qPrintable(i.key()));
+        }
+        QVERIFY(p.newFiles().isEmpty());
+        if (!firstForm) {
+            // The ledger files it names, copied as they stand.
+            QCOMPARE(asideFiles.value(QStringLiteral("  HomeTransData")), QByteArray("new rows\n"));
+            QCOMPARE(asideFiles.value(QStringLiteral("BookList")), QByteArray("  Home\n"));
+        }
+        QCOMPARE(readFile(oldPlace + QStringLiteral("/  HomeAccountData")), QByteArray("old place\n"));
+        // Every ledger saves again.
+        TextFile::Changes changes(p.books(), false);
+        QVERIFY(changes.replace(p.book(QStringLiteral("  HomeTransData")), QByteArray("rows\n")));
+        QVERIFY(changes.replace(p.book(QStringLiteral("  HomeAccountData")), QByteArray("totals\n")));
+        QVERIFY2(changes.commit(), qPrintable(changes.problem()));
+    }
+
+    // A file the action replaces may be a link into another folder (BookList
+    // kept elsewhere): its new version waits beside the file the link leads
+    // to, where the action and its finishing both look for it; the link
+    // stays a link.
+    void aLinkedFileIsReplacedWhereItLeads_data()
+    {
+        QTest::addColumn<bool>("finishedLater");
+        QTest::newRow("by the action") << false;
+        QTest::newRow("by the finishing") << true;
+    }
+    void aLinkedFileIsReplacedWhereItLeads()
+    {
+        QFETCH(bool, finishedLater);
+        Place p;
+        const QString elsewhere = p.dir.path() + QStringLiteral("/elsewhere");
+        TestEnv::writeFile(elsewhere + QStringLiteral("/BookList"), "  Home\n");
+        const QString bookList = p.above() + QStringLiteral("/BookList");
+        QFile::remove(bookList);
+        QVERIFY(QFile::link(elsewhere + QStringLiteral("/BookList"), bookList));
+        const QString obstacle = p.book(QStringLiteral("obstacle"));
+        if (finishedLater)
+            makeObstacle(obstacle);
+        TextFile::Changes changes(p.books(), false);
+        if (finishedLater)
+            changes.remove(obstacle);
+        QVERIFY(changes.replace(p.book(QStringLiteral("  HomeTransData")), QByteArray("new rows\n")));
+        QVERIFY(changes.replace(bookList, QByteArray("  Home\n  Shop\n")));
+        QCOMPARE(changes.commit(), !finishedLater);
+        if (finishedLater) {
+            clearObstacle(obstacle);
+            QVERIFY(TextFile::finishPendingChanges(p.books()).finished());
+        }
+        QVERIFY(QFileInfo(bookList).isSymLink());
+        QCOMPARE(readFile(elsewhere + QStringLiteral("/BookList")), QByteArray("  Home\n  Shop\n"));
+        QCOMPARE(readFile(p.book(QStringLiteral("  HomeTransData"))), QByteArray("new rows\n"));
+        QCOMPARE(entries(elsewhere), QStringList{"BookList"});
+    }
+
+    // A rename onto a name that already opens the same file (a file system
+    // that ignores letter case: here, two links to one file) is no rename
+    // over another file: the action goes through.
+    void theSameFileUnderAnotherNameIsNoOtherFile()
+    {
+        Place p;
+        const QString from = p.book(QStringLiteral("  HomeNotes"));
+        const QString to = p.book(QStringLiteral("  homeNotes"));
+        QCOMPARE(::link(TextFile::nativePath(from).constData(), TextFile::nativePath(to).constData()), 0);
+        TextFile::Changes changes(p.books(), false);
+        changes.rename(from, to);
+        QVERIFY(changes.replace(p.above() + QStringLiteral("/BookList"), QByteArray("  home\n")));
+        QVERIFY2(changes.commit(), qPrintable(changes.problem()));
+        QCOMPARE(readFile(to), QByteArray("notes\n"));
+        QCOMPARE(readFile(p.above() + QStringLiteral("/BookList")), QByteArray("  home\n"));
     }
 };
 

@@ -116,12 +116,13 @@ void ScriptedDialogs::message(const QString& text, QWidget*)
         onMessage(text);
 }
 
-QString ScriptedDialogs::ask(const QString& text, const QString&, const QStringList& buttons, QWidget*, int)
+QString ScriptedDialogs::ask(const QString& text, const QString&, const QStringList& buttons, QWidget*,
+                             int defaultButton)
 {
     shown.append(text);
     if (!askAnswers.isEmpty())
         return askAnswers.dequeue();
-    return buttons.value(0);
+    return buttons.value(defaultButton); // Return pressed
 }
 
 void ScriptedDialogs::beep()
