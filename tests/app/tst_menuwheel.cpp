@@ -22,12 +22,16 @@ private Q_SLOTS:
                 // Towards an item there is: down from any but the last.
                 const int before = menu->currentIndex();
                 const int angle = before < menu->count() - 1 ? -120 : 120;
+                const bool focused = menu->hasFocus();
                 if (!turnWheelOver(menu, angle))
                     faults << QStringLiteral("%1: the menu at \"%2\" lies under another control")
                                   .arg(name, menu->currentText());
                 else if (menu->currentIndex() != before)
                     faults << QStringLiteral("%1: the wheel turned \"%2\" to \"%3\"")
                                   .arg(name, menu->itemText(before), menu->currentText());
+                else if (!focused && menu->hasFocus())
+                    faults << QStringLiteral("%1: the wheel gave the menu at \"%2\" the focus")
+                                  .arg(name, menu->currentText());
             }
         });
         for (const QString& f : std::as_const(faults))
