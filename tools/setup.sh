@@ -16,7 +16,7 @@ development=(
   libbenchmark-dev
   poppler-utils tzdata
   clang libclang-rt-14-dev
-  xvfb openbox x11-utils
+  xvfb openbox fluxbox icewm x11-utils x11-xserver-utils xdotool
 )
 case "${1:-}" in
   --run) packages=("${program[@]}") ;;
