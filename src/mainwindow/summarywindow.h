@@ -100,8 +100,6 @@ public:
     // Height of the content area, and setting it (the window follows).
     int contentHeight() const;
     void setContentHeight(int h);
-    // Gives the bottom of the main screen's free area, in window coordinates (tests may replace it).
-    std::function<int()> mainScreenHeight;
 
     bool ledgerSelected() const { return LedgerList->listIndex() >= 0; }
 
@@ -273,6 +271,9 @@ private:
     // The notes shown could not be read: the field stays empty and is
     // never saved over the file.
     bool m_notesUnreadable = false;
+    // How far the window grew when the notes pane opened: it shrinks as
+    // far when the pane closes.
+    int m_notesGrowth = 150;
     Qt::SortOrder m_dateSort = Qt::DescendingOrder; // so the first press sorts ascending
     QHash<int, Qt::SortOrder> m_headingSort;
     int m_openBookings = 0;         // OneSave scopes open

@@ -163,7 +163,7 @@ QRect XDisplay::workArea() const
     return QRect(QPoint(0, 0), m_size);
 }
 
-bool XDisplay::frameAround(const QString& id, QRect* frame, bool* dialog) const
+bool XDisplay::frameAround(const QString& id, Window* window) const
 {
     QByteArray info, props;
     if (!client(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}, &info) || !info.contains("IsViewable"))
@@ -178,9 +178,10 @@ bool XDisplay::frameAround(const QString& id, QRect* frame, bool* dialog) const
                 {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_WINDOW_TYPE"), QStringLiteral("_NET_FRAME_EXTENTS")},
                 &props))
         return false;
-    *dialog = props.contains("_NET_WM_WINDOW_TYPE_DIALOG");
+    window->dialog = props.contains("_NET_WM_WINDOW_TYPE_DIALOG");
+    window->content = content;
     if (m_wm == WindowManager::None) {
-        *frame = content;
+        window->frame = content;
         return true;
     }
     const QRegularExpressionMatch m =
@@ -188,7 +189,7 @@ bool XDisplay::frameAround(const QString& id, QRect* frame, bool* dialog) const
             .match(QString::fromUtf8(props));
     if (!m.hasMatch())
         return false; // not framed yet
-    *frame = content.marginsAdded(
+    window->frame = content.marginsAdded(
         QMargins(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt()));
     return true;
 }
@@ -203,7 +204,7 @@ QList<XDisplay::Window> XDisplay::windowsOf(const QString& windowClass) const
     if (!client(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")}, &tree))
         return found;
     const QRegularExpression line(QStringLiteral(R"re(^( *)(0x[0-9a-f]+) (?:"(.*)"|\(has no name\)): \(".*" "%1"\))re")
-                                      .arg(QRegularExpression::escape(windowClass)));
+                                      .arg(windowClass.isEmpty() ? QStringLiteral("[^\"]*") : QRegularExpression::escape(windowClass)));
     int stacking = 0;
     for (const QString& l : QString::fromUtf8(tree).split(QLatin1Char('\n'))) {
         if (l.startsWith(QLatin1String("     0x")))
@@ -215,7 +216,7 @@ QList<XDisplay::Window> XDisplay::windowsOf(const QString& windowClass) const
         w.id = m.captured(2);
         w.title = m.captured(3);
         w.stacking = stacking;
-        if (frameAround(w.id, &w.frame, &w.dialog))
+        if (frameAround(w.id, &w))
             found.prepend(w);
     }
     return found;
@@ -223,7 +224,7 @@ QList<XDisplay::Window> XDisplay::windowsOf(const QString& windowClass) const
 
 QRect XDisplay::frameOf(const QString& title) const
 {
-    for (const Window& w : windowsOf(QStringLiteral("Coinwheel"))) {
+    for (const Window& w : windowsOf(QString())) {
         if (w.title == title && !w.dialog)
             return w.frame;
     }

@@ -51,10 +51,11 @@ public:
         QString title;
         bool dialog = false;
         QRect frame;   // the whole frame, title bar included, device pixels
+        QRect content; // the window's own area within it
         int stacking = -1; // higher is above
     };
     // The mapped top-level windows of the program of this window class (its
-    // executable's name), bottom to top.
+    // executable's name; empty for any), bottom to top.
     QList<Window> windowsOf(const QString& windowClass) const;
 
     // The whole frame, title bar included, of the mapped top-level window
@@ -76,7 +77,7 @@ private:
     bool client(const QString& program, const QStringList& arguments, QByteArray* output = nullptr) const;
     // The frame around a mapped client window (none under no window
     // manager); false when the window is not mapped.
-    bool frameAround(const QString& id, QRect* frame, bool* dialog) const;
+    bool frameAround(const QString& id, Window* window) const;
 
     QSize m_size;
     WindowManager m_wm;

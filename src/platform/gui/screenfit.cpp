@@ -261,6 +261,21 @@ void restore(QWidget* window, qint64 left, qint64 top, qint64 width, qint64 heig
     });
 }
 
+QRect screenAreaOf(const QWidget* window)
+{
+    const QList<QRect> areas = areasNow();
+    if (areas.isEmpty())
+        return QRect();
+    return screenFor(spanOf(window->geometry().marginsAdded(frameOf(window))), areas);
+}
+
+void keepOn(QWidget* window, const QRect& area)
+{
+    const QRect g = window->geometry();
+    window->setGeometry(fitted(g.left(), g.top(), g.width(), g.height(), g, minimumOf(window), frameOf(window),
+                               area.isValid() ? QList<QRect>{area} : areasNow()));
+}
+
 void place(QWidget* window, Start start)
 {
     // Whether the window has a place of its own is decided once: the fit

@@ -68,6 +68,19 @@ enum class Start {
 // window manager's frame is known.
 void place(QWidget* window, Start start = Start::Default);
 
+// The available area of the screen `window` lies on most, frame
+// included, else of the nearest one; invalid when there is no screen.
+QRect screenAreaOf(const QWidget* window);
+
+// Brings `window`, shown and changed in size by the program, wholly onto
+// `area` (a screen's available area, as screenAreaOf() gave it before the
+// change; an invalid one for the screen it lies on most now) by the same
+// fit as at opening, with the frame as now known: moved as little as
+// needed, made smaller only where it does not fit, down to its minimum
+// size, and where even that does not fit, its title bar and left edge on
+// the area.
+void keepOn(QWidget* window, const QRect& area = QRect());
+
 // Runs place() when `window` is first shown: for windows whose bounds are
 // not remembered. Attach it when the window is built.
 void placeOnFirstShow(QWidget* window, Start start = Start::Default);
