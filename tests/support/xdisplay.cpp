@@ -121,25 +121,36 @@ bool XDisplay::client(const QString& program, const QStringList& arguments, QByt
 
 bool XDisplay::setMonitors(const QList<QRect>& monitors)
 {
+    for (int i = 0; i < monitors.size(); ++i) {
+        if (!setMonitor(i, monitors[i]))
+            return false;
+    }
+    return true;
+}
+
+bool XDisplay::setMonitor(int index, const QRect& m)
+{
     // The first monitor takes the screen's one output; the others have
     // none. Sizes in millimetres at 96 dots per inch.
-    for (int i = 0; i < monitors.size(); ++i) {
-        const QRect& m = monitors[i];
-        const QString name = QStringLiteral("M%1").arg(i);
-        const QString geometry = QStringLiteral("%1/%2x%3/%4+%5+%6")
-                                     .arg(m.width())
-                                     .arg(qRound(m.width() * 25.4 / 96))
-                                     .arg(m.height())
-                                     .arg(qRound(m.height() * 25.4 / 96))
-                                     .arg(m.x())
-                                     .arg(m.y());
-        if (!client(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), name, geometry,
-                                               i == 0 ? QStringLiteral("screen") : QStringLiteral("none")})) {
-            m_error = QStringLiteral("xrandr could not set monitor %1").arg(geometry);
-            return false;
-        }
-        m_monitors << name;
+    const QString name = QStringLiteral("M%1").arg(index);
+    const QString geometry = QStringLiteral("%1/%2x%3/%4+%5+%6")
+                                 .arg(m.width())
+                                 .arg(qRound(m.width() * 25.4 / 96))
+                                 .arg(m.height())
+                                 .arg(qRound(m.height() * 25.4 / 96))
+                                 .arg(m.x())
+                                 .arg(m.y());
+    // A monitor is given new bounds by setting it anew, as the screen's
+    // resolution changes.
+    if (m_monitors.contains(name) && !client(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), name}))
+        return false;
+    if (!client(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), name, geometry,
+                                           index == 0 ? QStringLiteral("screen") : QStringLiteral("none")})) {
+        m_error = QStringLiteral("xrandr could not set monitor %1").arg(geometry);
+        return false;
     }
+    if (!m_monitors.contains(name))
+        m_monitors << name;
     return true;
 }
 

@@ -40,6 +40,8 @@ public:
     bool setMonitors(const QList<QRect>& monitors);
     // Removes monitor `index` (of those set) while programs run.
     bool removeMonitor(int index);
+    // Gives monitor `index` (of those set) new bounds while programs run.
+    bool setMonitor(int index, const QRect& bounds);
 
     // The area windows are kept to on the screen: the window manager's work
     // area, else the whole screen.

@@ -1,10 +1,12 @@
 #include "platform/gui/screenfit.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -218,6 +220,67 @@ QRect centreOf(const QWidget* window, Start start, bool ownPlace)
     return main ? main->availableGeometry() : QRect();
 }
 
+// Whether the whole frame of `window` lies on one of the screens' areas.
+bool whollyOnAScreen(const QWidget* window)
+{
+    const QRect outer = window->geometry().marginsAdded(frameOf(window));
+    const QList<QRect> areas = areasNow();
+    return areas.isEmpty()
+        || std::any_of(areas.cbegin(), areas.cend(), [&](const QRect& a) { return a.contains(outer); });
+}
+
+// When a screen goes or its area shrinks, every open window not wholly on
+// a screen any more is brought back by the fit it had at opening. The
+// changes come in bursts (a screen's geometry, then its available area,
+// then the window manager's work area): the windows are looked at once the
+// burst is over.
+class ScreenWatch : public QObject {
+public:
+    static void ensure()
+    {
+        static ScreenWatch* watch = nullptr;
+        if (!watch && qApp)
+            watch = new ScreenWatch(qApp);
+    }
+
+private:
+    explicit ScreenWatch(QObject* parent)
+        : QObject(parent)
+    {
+        m_settle.setSingleShot(true);
+        m_settle.setInterval(200);
+        connect(&m_settle, &QTimer::timeout, this, &ScreenWatch::bringBack);
+        for (QScreen* s : QGuiApplication::screens())
+            watch(s);
+        connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* s) {
+            watch(s);
+            m_settle.start();
+        });
+        connect(qApp, &QGuiApplication::screenRemoved, this, [this] { m_settle.start(); });
+        connect(qApp, &QGuiApplication::primaryScreenChanged, this, [this] { m_settle.start(); });
+    }
+
+    void watch(QScreen* s)
+    {
+        connect(s, &QScreen::geometryChanged, this, [this] { m_settle.start(); });
+        connect(s, &QScreen::availableGeometryChanged, this, [this] { m_settle.start(); });
+    }
+
+    void bringBack()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            const Qt::WindowType type = w->windowType();
+            if (!w->isVisible() || w->isMinimized() || w->isMaximized() || w->isFullScreen()
+                || (type != Qt::Window && type != Qt::Dialog && type != Qt::Sheet && type != Qt::Tool))
+                continue;
+            if (!whollyOnAScreen(w))
+                keepOn(w);
+        }
+    }
+
+    QTimer m_settle;
+};
+
 } // namespace
 
 QRect fitted(qint64 left, qint64 top, qint64 width, qint64 height, const QRect& current, const QSize& minimum,
@@ -254,6 +317,7 @@ QMargins framing(const QMargins& told, qreal scale)
 
 void restore(QWidget* window, qint64 left, qint64 top, qint64 width, qint64 height)
 {
+    ScreenWatch::ensure();
     const QMargins frame = fitToScreens(window, left, top, width, height);
     FrameWatch::arm(window, frame, [](QWidget* w) {
         const QRect g = w->geometry();
@@ -278,6 +342,7 @@ void keepOn(QWidget* window, const QRect& area)
 
 void place(QWidget* window, Start start)
 {
+    ScreenWatch::ensure();
     // Whether the window has a place of its own is decided once: the fit
     // moves it.
     const bool ownPlace = window->testAttribute(Qt::WA_Moved);

@@ -17,6 +17,9 @@
 // frame becomes known after the window is mapped; later moves are the
 // user's and are left alone.
 //
+// When a screen goes away or its area shrinks, every open window that no
+// longer lies wholly on a screen is brought back by the same fit.
+//
 // The frame is counted in logical pixels that cover it whole: at a
 // fractional scale the window system's frame is rounded up, never down.
 #include <QList>
