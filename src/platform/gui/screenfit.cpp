@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QScreen>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -64,14 +65,47 @@ const QRect& screenFor(const Span& outer, const QList<QRect>& areas)
     return areas[best];
 }
 
+// A screen's available area in whole logical pixels that lie wholly on
+// its device pixels. At a fractional scale the framework hands the area on
+// with its position (from the screen's own top left) and its size each
+// rounded to the nearest logical pixel, so at 150 % the 1366 pixels of a
+// screen come as 911 logical ones, half a device pixel more than there
+// are: a window fitted to them ends a pixel past the edge. The area is
+// taken as the least one that rounds so.
+QRect wholePixels(const QRect& area, const QPoint& origin, qreal scale)
+{
+    if (scale <= 1.0 || scale == std::floor(scale))
+        return area;
+    const auto inner = [scale](int position, int size, int* lo, int* hi) {
+        // The device pixels: the position and the size each at least (or,
+        // for the start, at most) what rounds to the logical ones.
+        const qint64 latestStart = qint64(std::floor((position + 0.5) * scale - 1e-9));
+        const qint64 earliestStart = qint64(std::ceil((position - 0.5) * scale + 1e-9));
+        const qint64 leastSize = qint64(std::ceil((size - 0.5) * scale + 1e-9));
+        *lo = int(std::ceil(latestStart / scale - 1e-9));
+        *hi = int(std::floor((earliestStart + leastSize) / scale + 1e-9));
+    };
+    int left, right, top, bottom;
+    inner(area.left() - origin.x(), area.width(), &left, &right);
+    inner(area.top() - origin.y(), area.height(), &top, &bottom);
+    if (right <= left || bottom <= top)
+        return area;
+    return QRect(origin.x() + left, origin.y() + top, right - left, bottom - top);
+}
+
+QRect areaOf(const QScreen* s)
+{
+    return wholePixels(s->availableGeometry(), s->geometry().topLeft(), s->devicePixelRatio());
+}
+
 QList<QRect> areasNow()
 {
     QList<QRect> areas;
     if (const QScreen* primary = QGuiApplication::primaryScreen())
-        areas.append(primary->availableGeometry());
+        areas.append(areaOf(primary));
     for (const QScreen* s : QGuiApplication::screens()) {
         if (s != QGuiApplication::primaryScreen())
-            areas.append(s->availableGeometry());
+            areas.append(areaOf(s));
     }
     return areas;
 }
@@ -108,20 +142,59 @@ QMargins frameOf(const QWidget* window)
     return framing(m, window->devicePixelRatio());
 }
 
-// The least size the window takes, its layout's demands included.
+const char* const kShortened = "cwShortenedTo";
+
+// The least size the window takes, its layout's demands included, unless
+// the screen made it shorter (below).
 QSize minimumOf(const QWidget* window)
 {
     QSize m = window->minimumSize();
     if (const QLayout* l = window->layout())
         m = m.expandedTo(l->totalMinimumSize());
+    if (const QVariant shortened = window->property(kShortened); shortened.isValid())
+        m.setHeight(std::min(m.height(), shortened.toInt()));
     return m.expandedTo(QSize(1, 1));
+}
+
+// Where not even the window's least height fits the area it goes on, frame
+// included, window managers do not leave its title bar on the screen: some
+// keep the bottom edge on the screen and push the title bar off the top. The
+// window is then let go below its least height, as tall as the area
+// allows, its title bar on the area; what does not fit is cut off at its
+// bottom.
+void shortenFor(QWidget* window, const QRect& area, const QMargins& frame)
+{
+    const int room = area.height() - frame.top() - frame.bottom();
+    if (room <= 0 || minimumOf(window).height() <= room)
+        return;
+    window->setProperty(kShortened, room);
+    window->setMinimumHeight(room);
+}
+
+// Fits content-area bounds to `areas` with `frame` around them, the window
+// shortened first where the area it goes on is too short for it.
+QRect fitWindow(QWidget* window, qint64 left, qint64 top, qint64 width, qint64 height, const QMargins& frame,
+                const QList<QRect>& areas)
+{
+    if (!areas.isEmpty()) {
+        const QRect current = window->geometry();
+        const qint64 w = width > 0 ? width : current.width();
+        const qint64 h = height > 0 ? height : current.height();
+        shortenFor(window,
+                   screenFor({left - frame.left(), top - frame.top(), left + w + frame.right(), top + h + frame.bottom()},
+                             areas),
+                   frame);
+    }
+    return fitted(left, top, width, height, window->geometry(), minimumOf(window), frame, areas);
 }
 
 // Under a window manager the frame is known only once the window is mapped.
 // Until then this watches the window; when a frame appears that differs
-// from the one the window was fitted with, the window is fitted again, once,
-// and the watch ends. It ends too when the window is hidden, so a later
-// move by the user is never undone.
+// from the one the window was fitted with, the window is fitted again. Some
+// window managers tell the frame in steps (a border added after the title
+// bar): for a moment after the fit each further change of the frame fits
+// the window again, and then the watch ends. It ends too when the window is
+// hidden, so a later move by the user is never undone.
 class FrameWatch : public QObject {
 public:
     FrameWatch(QWidget* window, const QMargins& fittedWith, std::function<void(QWidget*)> refit)
@@ -133,6 +206,9 @@ public:
         window->installEventFilter(this);
         if (QWindow* w = window->windowHandle())
             w->installEventFilter(this); // its exposure: mapped, perhaps without a move
+        m_settle.setSingleShot(true);
+        m_settle.setInterval(1500);
+        connect(&m_settle, &QTimer::timeout, this, [this] { stop(); });
     }
 
     // One watch per window: a new fit takes the place of an earlier watch.
@@ -161,7 +237,8 @@ protected:
         case QEvent::WindowActivate:
         case QEvent::Paint:
             if (!m_stopped && frameOf(m_window) != m_frame) {
-                stop();
+                m_frame = frameOf(m_window);
+                m_settle.start();
                 m_refit(m_window);
             }
             break;
@@ -186,6 +263,7 @@ private:
     QWidget* m_window;
     QMargins m_frame;
     std::function<void(QWidget*)> m_refit;
+    QTimer m_settle;
     bool m_stopped = false;
 };
 
@@ -200,7 +278,7 @@ QMargins fitToScreens(QWidget* window, qint64 left, qint64 top, qint64 width, qi
         left = over.left() + (over.width() - width - frame.left() - frame.right()) / 2 + frame.left();
         top = over.top() + (over.height() - height - frame.top() - frame.bottom()) / 2 + frame.top();
     }
-    window->setGeometry(fitted(left, top, width, height, window->geometry(), minimumOf(window), frame, areasNow()));
+    window->setGeometry(fitWindow(window, left, top, width, height, frame, areasNow()));
     return frame;
 }
 
@@ -336,8 +414,8 @@ QRect screenAreaOf(const QWidget* window)
 void keepOn(QWidget* window, const QRect& area)
 {
     const QRect g = window->geometry();
-    window->setGeometry(fitted(g.left(), g.top(), g.width(), g.height(), g, minimumOf(window), frameOf(window),
-                               area.isValid() ? QList<QRect>{area} : areasNow()));
+    window->setGeometry(fitWindow(window, g.left(), g.top(), g.width(), g.height(), frameOf(window),
+                                  area.isValid() ? QList<QRect>{area} : areasNow()));
 }
 
 void place(QWidget* window, Start start)

@@ -13,8 +13,21 @@
 // A window that opens with nothing remembered goes through the same fit
 // from where it is placed.
 //
-// Either way the window is fitted again, once, when a window manager's
-// frame becomes known after the window is mapped; later moves are the
+// Where a screen is too short even for a window's minimum height, frame
+// included, window managers do not keep its title bar on the screen (some
+// push it off the top to keep the bottom edge on): the window is then let
+// go below its minimum height, as tall as the screen's available area
+// allows, its title bar on the area and what does not fit cut off at its
+// bottom.
+//
+// The screens' areas are taken in whole logical pixels that lie on the
+// screen's device pixels: at a fractional scale the framework rounds them
+// to the nearest logical pixel, which may be half a device pixel more than
+// there is.
+//
+// Either way the window is fitted again when a window manager's frame
+// becomes known after the window is mapped, and again for a moment after
+// whenever the window manager changes the frame; later moves are the
 // user's and are left alone.
 //
 // When a screen goes away or its area shrinks, every open window that no
