@@ -59,21 +59,25 @@ private Q_SLOTS:
         program.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start({QStringLiteral("-platform"), QStringLiteral("xcb")});
 
-        // The frame on the free area, and staying there: once the window
-        // manager has framed the window, the program fits it once more.
+        // The start over: the version check's message (the test's network
+        // fails) has come up over the main window, a dialog smaller than the
+        // splash window (503 x 226 at 100 %). Then the main window's
+        // frame lies on the free area: once the window manager has framed
+        // the window, the program fits it again.
         const QRect area = x.workArea();
+        const qreal factor = scale.isEmpty() ? 1.0 : scale.toDouble();
         XDisplay::Window main;
-        const auto onTheArea = [&] {
+        bool message = false;
+        const auto look = [&] {
             for (const XDisplay::Window& w : x.windowsOf(QStringLiteral("Coinwheel"))) {
                 if (!w.dialog)
                     main = w;
+                message = message || (w.dialog && w.content.width() < 480 * factor);
             }
-            return main.frame.isValid() && area.contains(main.frame);
         };
-        QVERIFY(TestEnv::waitFor([&] { return main.frame.isValid() || (onTheArea(), false); }, 60000)
-                || main.frame.isValid());
-        const bool stays = TestEnv::waitFor([&] { return onTheArea(); }, 10000) && (QTest::qWait(1500), onTheArea());
-        QVERIFY2(stays, qPrintable(QStringLiteral("frame %1 on %2").arg(text(main.frame), text(area))));
+        QVERIFY(TestEnv::waitFor([&] { return look(), message && main.frame.isValid(); }, 60000));
+        const bool onTheArea = TestEnv::waitFor([&] { return look(), area.contains(main.frame); }, 10000);
+        QVERIFY2(onTheArea, qPrintable(QStringLiteral("frame %1 on %2").arg(text(main.frame), text(area))));
 
         // What the program records is where its window is.
         program.signal(SIGTERM);

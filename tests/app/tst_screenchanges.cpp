@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -74,17 +75,22 @@ private Q_SLOTS:
         program.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start({QStringLiteral("-platform"), QStringLiteral("xcb")});
 
-        // First where it was remembered, on the monitor that changes.
+        // First where it was remembered, on the monitor that changes, the
+        // start over: the version check's message (the test's network
+        // fails) has come up over the main window, a dialog smaller than the
+        // splash window (503 x 226).
         const QRect before = monitors[changed];
         QRect frame;
         QVERIFY2(TestEnv::waitFor(
                      [&] {
+                         const QList<XDisplay::Window> windows = x.windowsOf(QStringLiteral("Coinwheel"));
                          frame = x.frameOf(QStringLiteral("Coinwheel"));
-                         return frame.isValid() && before.contains(frame);
+                         return frame.isValid() && before.contains(frame)
+                             && std::any_of(windows.cbegin(), windows.cend(),
+                                            [](const auto& w) { return w.dialog && w.content.width() < 480; });
                      },
                      60000),
                  qPrintable(QStringLiteral("frame %1 on %2").arg(text(frame), text(before))));
-        QTest::qWait(500); // the splash gone and the program idle: no sign to wait for
         QVERIFY(becomes.isValid() ? x.setMonitor(changed, becomes) : x.removeMonitor(changed));
         const bool back = TestEnv::waitFor(
             [&] {

@@ -21,6 +21,8 @@
 
 #include <cstdio>
 
+#include <poll.h>
+
 namespace {
 constexpr int kScreenHeight = 940;
 
@@ -63,20 +65,29 @@ int notesOnX(int argc, char** argv)
     const qreal scale = w->devicePixelRatio();
     const QSize least = w->minimumSize().expandedTo(w->layout()->totalMinimumSize());
     say(QStringLiteral("least %1 %2").arg(qRound(least.width() * scale)).arg(qRound(least.height() * scale)));
-    // The window manager's frame comes, and with it the fit at opening.
-    QTest::qWait(500);
     say(QStringLiteral("ready"));
+    // The parent's word is awaited with the event loop running: the window
+    // manager's frame comes meanwhile, and with it the fit at opening.
     QFile in;
     in.open(stdin, QIODevice::ReadOnly);
+    const auto word = [&in] {
+        TestEnv::waitFor(
+            [] {
+                pollfd p{0, POLLIN, 0};
+                return ::poll(&p, 1, 0) > 0;
+            },
+            120000);
+        return in.readLine().trimmed();
+    };
     for (const char* step : {"open", "close"}) {
-        if (in.readLine().trimmed() != step)
+        if (word() != step)
             return 1;
         w->Toolbar11_Action("Notes");
         if (w->notesOpen != (qstrcmp(step, "open") == 0))
             return 1;
         say(QString::fromLatin1(step) + QStringLiteral("ed"));
     }
-    in.readLine();
+    word();
     return 0;
 }
 
@@ -196,7 +207,9 @@ private slots:
         QVERIFY2(x.start(), qPrintable(x.error()));
         if (!monitors.isEmpty())
             QVERIFY2(x.setMonitors(monitors), qPrintable(x.error()));
-        const QRect area = monitors.isEmpty() ? x.workArea() : monitors[on].intersected(x.workArea());
+        // The window manager's work area, as it has it at the time (it
+        // follows the monitors).
+        const auto area = [&] { return monitors.isEmpty() ? x.workArea() : monitors[on].intersected(x.workArea()); };
 
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -234,7 +247,7 @@ private slots:
                             continue;
                         const QSize leastFrame = QSize(least[1].toInt(), least[2].toInt())
                             + (win.frame.size() - win.content.size());
-                        fault = offTheArea(win.frame, leastFrame, area, scale.isEmpty() ? 0 : 2);
+                        fault = offTheArea(win.frame, leastFrame, area(), scale.isEmpty() ? 0 : 2);
                         return fault.isEmpty();
                     }
                     fault = QStringLiteral("no main window");

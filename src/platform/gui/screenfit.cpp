@@ -209,6 +209,16 @@ public:
         m_settle.setSingleShot(true);
         m_settle.setInterval(1500);
         connect(&m_settle, &QTimer::timeout, this, [this] { stop(); });
+        // A frame the window manager tells without moving or exposing the
+        // window again comes with no event: it is looked for now and then
+        // while the window is new.
+        m_poll.setInterval(100);
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            if (++m_polls >= kPolls)
+                m_poll.stop();
+            check();
+        });
+        m_poll.start();
     }
 
     // One watch per window: a new fit takes the place of an earlier watch.
@@ -236,11 +246,7 @@ protected:
         case QEvent::Expose:
         case QEvent::WindowActivate:
         case QEvent::Paint:
-            if (!m_stopped && frameOf(m_window) != m_frame) {
-                m_frame = frameOf(m_window);
-                m_settle.start();
-                m_refit(m_window);
-            }
+            check();
             break;
         default:
             break;
@@ -249,11 +255,21 @@ protected:
     }
 
 private:
+    void check()
+    {
+        if (!m_stopped && frameOf(m_window) != m_frame) {
+            m_frame = frameOf(m_window);
+            m_settle.start();
+            m_refit(m_window);
+        }
+    }
+
     void stop()
     {
         if (m_stopped)
             return;
         m_stopped = true;
+        m_poll.stop();
         m_window->removeEventFilter(this);
         if (QWindow* w = m_window->windowHandle())
             w->removeEventFilter(this);
@@ -264,6 +280,9 @@ private:
     QMargins m_frame;
     std::function<void(QWidget*)> m_refit;
     QTimer m_settle;
+    QTimer m_poll;
+    static constexpr int kPolls = 100; // ten seconds
+    int m_polls = 0;
     bool m_stopped = false;
 };
 
