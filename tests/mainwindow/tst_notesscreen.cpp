@@ -20,6 +20,7 @@
 #include <QScreen>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <poll.h>
 
@@ -85,7 +86,14 @@ int notesOnX(int argc, char** argv)
         w->Toolbar11_Action("Notes");
         if (w->notesOpen != (qstrcmp(step, "open") == 0))
             return 1;
-        say(QString::fromLatin1(step) + QStringLiteral("ed"));
+        // Where the window is to be, in device pixels.
+        const QRect g = w->geometry();
+        say(QStringLiteral("%1ed %2 %3 %4 %5")
+                .arg(QLatin1String(step))
+                .arg(qRound(g.x() * scale))
+                .arg(qRound(g.y() * scale))
+                .arg(qRound(g.width() * scale))
+                .arg(qRound(g.height() * scale)));
     }
     word();
     return 0;
@@ -236,25 +244,34 @@ private slots:
         QStringList faults;
         for (const char* step : {"open", "close"}) {
             child.write(QByteArray(step) + '\n');
-            QVERIFY(heard(step));
-            // The frame as the window manager has it once it has followed;
-            // the least frame is the least size with that frame around it.
-            QString fault;
-            const bool onIt = TestEnv::waitFor(
+            QVERIFY(TestEnv::waitFor([&] { return child.canReadLine(); }, 60000));
+            const QList<QByteArray> said = child.readLine().trimmed().split(' ');
+            QCOMPARE(said.size(), 5);
+            QVERIFY(said[0].startsWith(step));
+            const QRect put(said[1].toInt(), said[2].toInt(), said[3].toInt(), said[4].toInt());
+            // The frame once the window manager has followed the program
+            // (a device pixel or two off at a scale); the least frame is the
+            // least size with that frame around it.
+            const auto near = [](const QRect& a, const QRect& b) {
+                return std::abs(a.x() - b.x()) <= 2 && std::abs(a.y() - b.y()) <= 2
+                    && std::abs(a.width() - b.width()) <= 2 && std::abs(a.height() - b.height()) <= 2;
+            };
+            XDisplay::Window main;
+            const bool followed = TestEnv::waitFor(
                 [&] {
                     for (const XDisplay::Window& win : x.windowsOf(QString())) {
-                        if (win.dialog || win.title != QLatin1String("Coinwheel"))
-                            continue;
-                        const QSize leastFrame = QSize(least[1].toInt(), least[2].toInt())
-                            + (win.frame.size() - win.content.size());
-                        fault = offTheArea(win.frame, leastFrame, area(), scale.isEmpty() ? 0 : 2);
-                        return fault.isEmpty();
+                        if (!win.dialog && win.title == QLatin1String("Coinwheel"))
+                            main = win;
                     }
-                    fault = QStringLiteral("no main window");
-                    return false;
+                    return near(main.content, put);
                 },
-                5000);
-            if (!onIt)
+                10000);
+            QVERIFY2(followed, qPrintable(QStringLiteral("after %1 the window is at %2, put at %3")
+                                              .arg(QLatin1String(step), text(main.content), text(put))));
+            const QSize leastFrame =
+                QSize(least[1].toInt(), least[2].toInt()) + (main.frame.size() - main.content.size());
+            if (const QString fault = offTheArea(main.frame, leastFrame, area(), scale.isEmpty() ? 0 : 2);
+                !fault.isEmpty())
                 faults << QStringLiteral("after %1: %2").arg(QLatin1String(step), fault);
         }
         child.write("end\n");

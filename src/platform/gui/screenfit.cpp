@@ -13,7 +13,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+
+#ifdef COINWHEEL_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
 
 namespace ScreenFit {
 
@@ -127,6 +133,40 @@ int coveringSide(int side, qreal scale)
     return int(std::ceil((qreal(widest) + (fractional ? 1 : 0)) / scale - 1e-9));
 }
 
+#ifdef COINWHEEL_XCB
+// The frame the window manager tells on the window itself
+// (_NET_FRAME_EXTENTS), in device pixels, read from the X server: the
+// toolkit keeps the first frame it read, and some window managers (fluxbox)
+// tell the frame in steps. False where the program does not run on X or the
+// window manager tells none.
+bool toldOnX(const QWindow* w, QMargins* frame)
+{
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return false;
+    static const xcb_atom_t extents = [c] {
+        static const char name[] = "_NET_FRAME_EXTENTS";
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+        const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+        return atom;
+    }();
+    if (extents == XCB_ATOM_NONE)
+        return false;
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, xcb_window_t(w->winId()), extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    const bool told = r && r->type == XCB_ATOM_CARDINAL && r->format == 32 && xcb_get_property_value_length(r) == 16;
+    if (told) {
+        const auto* v = static_cast<const quint32*>(xcb_get_property_value(r));
+        // "left, right, top, bottom"
+        *frame = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+    }
+    std::free(r);
+    return told;
+}
+#endif
+
 // The frame as the window system tells it, covered whole in logical
 // pixels; none before the window has one.
 QMargins frameOf(const QWidget* window)
@@ -134,6 +174,13 @@ QMargins frameOf(const QWidget* window)
     QMargins m;
     if (const QWindow* w = window->windowHandle(); w && w->handle()) {
         m = w->frameMargins();
+#ifdef COINWHEEL_XCB
+        // In logical pixels as the toolkit hands a frame on.
+        const qreal scale = window->devicePixelRatio();
+        if (QMargins told; toldOnX(w, &told))
+            m = QMargins(qRound(told.left() / scale), qRound(told.top() / scale), qRound(told.right() / scale),
+                         qRound(told.bottom() / scale));
+#endif
     } else {
         const QRect outer = window->frameGeometry(), inner = window->geometry();
         m = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
