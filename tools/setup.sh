@@ -9,14 +9,14 @@
 set -euo pipefail
 program=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl1-mesa-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl1-mesa-dev libxcb1-dev
   fonts-dejavu-core
 )
 development=(
   libbenchmark-dev
   poppler-utils tzdata
   clang libclang-rt-14-dev
-  xvfb openbox fluxbox icewm x11-utils x11-xserver-utils
+  xvfb openbox fluxbox icewm x11-utils x11-xserver-utils xdotool
 )
 case "${1:-}" in
   --run) packages=("${program[@]}") ;;

@@ -5,9 +5,14 @@
 #include "platform/gui/screenfit.h"
 #include "widgets/pictures.h"
 
+#include "platform/gui/dialogs.h"
+
 #include <QCloseEvent>
-#include <QMessageBox>
 #include <QPointer>
+#include <QWindow>
+
+#include <functional>
+#include <utility>
 
 namespace {
 QPointer<SplashWindow>& slot()
@@ -36,6 +41,39 @@ QLabel* label(QWidget* parent, const QString& text, QRect bounds, int size, Qt::
     // On the window's background: the palette's text colour, black on a
     // light desktop and readable under a dark one.
     return l;
+}
+// Runs `then` once `window` is on the screen (exposed), from the event
+// loop: a box shown over a window the window manager has not yet mapped
+// may be stacked below it.
+void whenOnTheScreen(QWidget* window, std::function<void()> then)
+{
+    class Exposure : public QObject {
+    public:
+        Exposure(QWindow* w, std::function<void()> then)
+            : QObject(w)
+            , m_then(std::move(then))
+        {
+            w->installEventFilter(this);
+        }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed() && m_then) {
+                QMetaObject::invokeMethod(parent(), std::exchange(m_then, {}), Qt::QueuedConnection);
+                deleteLater();
+            }
+            return QObject::eventFilter(watched, event);
+        }
+
+    private:
+        std::function<void()> m_then;
+    };
+    QWindow* handle = window->windowHandle();
+    if (!handle || handle->isExposed())
+        QMetaObject::invokeMethod(window, std::move(then), Qt::QueuedConnection);
+    else
+        new Exposure(handle, std::move(then));
 }
 } // namespace
 
@@ -102,17 +140,30 @@ void SplashWindow::Timer1_Action()
 {
     SummaryWindow* main = SummaryWindow::instance();
     main->show();
-    // A message still waiting on the splash (the version check's) moves to
-    // the main window instead of going away unread with the splash.
-    for (QMessageBox* box : findChildren<QMessageBox*>(Qt::FindDirectChildrenOnly)) {
-        box->setParent(main, box->windowFlags());
-        box->show();
-        // Above the main window, which was made after it and would stack over it.
-        box->raise();
-        box->activateWindow();
-    }
+    // The messages held meanwhile open over the main window, each made with
+    // it as its parent: a window already shown and then handed to another
+    // parent is unmapped and mapped again, which some window managers lose
+    // track of, leaving a modal box nobody can see or answer.
+    const QStringList held = std::exchange(m_held, {});
+    if (!held.isEmpty())
+        whenOnTheScreen(main, [held] {
+            for (const QString& text : held) {
+                if (!SummaryWindow::exists())
+                    return;
+                MsgBox(text, SummaryWindow::instance());
+            }
+            // The keys go back to the main window, also where no window
+            // manager hands the focus on when the box goes.
+            if (SummaryWindow::exists() && SummaryWindow::instance()->isVisible())
+                SummaryWindow::instance()->activateWindow();
+        });
     m_closing = true;
     close();
+}
+
+void SplashWindow::holdMessage(const QString& text)
+{
+    m_held.append(text);
 }
 
 void SplashWindow::reject()

@@ -2,7 +2,8 @@
 // The splash window: the product's icon, name and tagline at start-up. It
 // starts the version check when it opens and, 3000 ms after it was made,
 // shows the main window and closes itself. It has no close button and
-// takes no input.
+// takes no input. A message that comes while it is up waits for the main
+// window and is shown over it, never over the splash.
 #include <QDialog>
 #include <QLabel>
 #include <QTimer>
@@ -29,6 +30,10 @@ public:
 
     void reject() override; // Escape does not close the splash
 
+    // Shows `text` over the main window once the splash has handed over to
+    // it and the main window is on the screen.
+    void holdMessage(const QString& text);
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -37,4 +42,5 @@ private:
     SplashWindow();
     bool m_opened = false;
     bool m_closing = false;
+    QStringList m_held;
 };

@@ -1,6 +1,8 @@
 #include "app/versioncheck.h"
 
 #include "app/app.h"
+#include "app/splashwindow.h"
+#include "mainwindow/summarywindow.h"
 #include "platform/folders.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/screenfit.h"
@@ -164,7 +166,12 @@ void VersionCheckSocket::Event_DownloadComplete(QFile& file)
 
 void VersionCheckSocket::Event_Error(int)
 {
-    MsgBox(QStringLiteral("Could not connect to server for version check."));
+    const QString text = QStringLiteral("Could not connect to server for version check.");
+    // While the splash is up the message waits for the main window.
+    if (SplashWindow::exists())
+        SplashWindow::instance()->holdMessage(text);
+    else
+        MsgBox(text, SummaryWindow::exists() ? SummaryWindow::instance() : nullptr);
 }
 
 // --- the offer -----------------------------------------------------------------

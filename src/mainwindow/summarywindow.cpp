@@ -41,15 +41,6 @@ bool SummaryWindow::exists()
 SummaryWindow::SummaryWindow()
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    mainScreenHeight = [] {
-        // Down to the bottom of the screen's free area: a panel along the
-        // bottom edge is not room for the window.
-        const QScreen* s = QGuiApplication::primaryScreen();
-        if (!s)
-            return std::numeric_limits<int>::max() / 2; // no screen to keep to
-        const QRect avail = s->availableGeometry();
-        return avail.top() + avail.height();
-    };
     Layout();
     CreateControls();
     Labels::letClicksThrough(this);

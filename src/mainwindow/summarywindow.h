@@ -99,8 +99,6 @@ public:
     // Height of the content area, and setting it (the window follows).
     int contentHeight() const;
     void setContentHeight(int h);
-    // Gives the bottom of the main screen's free area, in window coordinates (tests may replace it).
-    std::function<int()> mainScreenHeight;
 
     bool ledgerSelected() const { return LedgerList->listIndex() >= 0; }
 
@@ -319,6 +317,9 @@ private:
     // The notes typed could not be saved: they stay in the field, which
     // is not read anew, and the ledger is not left, until a save succeeds.
     bool m_notesUnsaved = false;
+    // How far the window grew when the notes pane opened: it shrinks as
+    // far when the pane closes.
+    int m_notesGrowth = 150;
     Qt::SortOrder m_dateSort = Qt::DescendingOrder; // so the first press sorts ascending
     QHash<int, Qt::SortOrder> m_headingSort;
     int m_openBookings = 0;         // OneSave scopes open

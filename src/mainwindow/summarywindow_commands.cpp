@@ -1,6 +1,7 @@
 // The toolbar's commands, the notes pane, the File menu and the window's
 // own events (activation, menu enabling).
 #include "mainwindow/summarywindow.h"
+#include "platform/gui/screenfit.h"
 
 #include "app/globals.h"
 #include "app/menubar1.h"
@@ -96,8 +97,12 @@ void SummaryWindow::Toolbar11_DropDownMenuAction(const QString& entry)
 
 void SummaryWindow::toggleNotes()
 {
+    // The window stays on the screen it is on: the one it lies on most
+    // before it grows.
+    const QRect area = ScreenFit::screenAreaOf(this);
     if (!notesOpen) {
-        setContentHeight(contentHeight() + 150);
+        const int before = contentHeight();
+        setContentHeight(before + 150);
         LockLayout::setGeometry(Canvas11, Canvas11->geometry().adjusted(0, 0, 0, -133));
         notesOpen = true;
         const int top = Canvas11->y() + Canvas11->height() + 20;
@@ -105,25 +110,24 @@ void SummaryWindow::toggleNotes()
         StaticText12->move(StaticText12->x(), top - 20);
         Canvas12->move(Canvas12->x(), top - 20);
         notesfld->setVisible(true);
+        // Wholly on the screen, frame, menu bar and toolbar included: moved
+        // up first, then, where the screen is too short, shorter. The notes
+        // field keeps its place above the bottom edge; the room it needs
+        // then comes from the transactions list.
+        ScreenFit::keepOn(this, area);
+        m_notesGrowth = std::max(0, contentHeight() - before);
         getNotes();
     } else {
         closeNotesPane();
-    }
-    // A window that would reach below the screen is moved up and shortened.
-    // The rule is the whole window's, frame, menu bar and toolbar included,
-    // so that all of it stays on the screen.
-    const int screen = mainScreenHeight();
-    const QRect frame = frameGeometry();
-    if (screen < frame.top() + frame.height() + 110) {
-        const int around = frame.height() - contentHeight();
-        move(frame.left(), 100);
-        setContentHeight(screen - 110 - around);
+        ScreenFit::keepOn(this, area);
     }
 }
 
 void SummaryWindow::closeNotesPane()
 {
-    setContentHeight(contentHeight() - 150);
+    // Back to the height before the pane opened, as far as it grew then.
+    setContentHeight(contentHeight() - m_notesGrowth);
+    m_notesGrowth = 150;
     notesOpen = false;
     LockLayout::setGeometry(Canvas11, Canvas11->geometry().adjusted(0, 0, 0, 133));
     if (contentHeight() < kMinHeight)

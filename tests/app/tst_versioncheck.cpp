@@ -250,9 +250,10 @@ private Q_SLOTS:
     }
 
     // Offline, the failure arrives while the splash is up. The production
-    // message box stays on show, over the main window, after the splash
-    // hands over and closes, until the user answers it.
-    void theFailureMessageOutlivesTheSplash()
+    // message box waits for the main window: it is not shown over the
+    // splash, and once the splash hands over it opens over the main window,
+    // its parent from the start, and stays until the user answers it.
+    void theFailureMessageWaitsForTheMainWindow()
     {
         QVERIFY(TestEnv::waitFor([] { return !VersionCheck::socket(); })); // the check of the run before has ended
         Dialogs::install(nullptr);
@@ -265,27 +266,27 @@ private Q_SLOTS:
         // The box waits in its own loop: a timer looks at it from inside.
         enum { Waiting, HandedOver, Answered } stage = Waiting;
         int ticksAfterHandOver = 0;
-        QWidget* firstParent = nullptr;
-        bool shownAfter = false, overMain = false, modal = false;
+        bool checkEnded = false, shownOverSplash = false, overMain = false, modal = false;
+        QList<QWidget*> parents; // every parent the box was seen with
         QTimer probe;
         connect(&probe, &QTimer::timeout, this, [&] {
             QMessageBox* box = visibleMessageBox(kFailure);
+            if (box && !parents.contains(box->parentWidget()))
+                parents.append(box->parentWidget());
             if (stage == Waiting) {
-                if (box && SplashWindow::exists() && !firstParent) {
-                    firstParent = box->parentWidget();
+                shownOverSplash = shownOverSplash || (box && SplashWindow::exists());
+                if (!checkEnded && SplashWindow::exists() && !VersionCheck::socket()) {
+                    checkEnded = true;
                     SplashWindow::instance()->Timer1->start(50); // its time is up
                 }
                 if (!SplashWindow::exists())
                     stage = HandedOver;
                 return;
             }
-            if (stage == HandedOver && ++ticksAfterHandOver == 25) { // half a second later
-                shownAfter = box != nullptr;
-                if (box) {
-                    overMain = box->parentWidget() == SummaryWindow::instance();
-                    modal = box->isModal();
-                    box->button(QMessageBox::Ok)->click();
-                }
+            if (stage == HandedOver && ++ticksAfterHandOver >= 25 && box) { // half a second later
+                overMain = box->parentWidget() == SummaryWindow::instance();
+                modal = box->isModal();
+                box->button(QMessageBox::Ok)->click();
                 stage = Answered;
             }
         });
@@ -296,9 +297,10 @@ private Q_SLOTS:
         QVERIFY(TestEnv::waitFor([&] { return stage == Answered; }));
         Dialogs::install(&TestSeam::seam());
         VersionCheck::setTimeoutMs(15000);
-        QCOMPARE(firstParent, static_cast<QWidget*>(splash)); // it sat on the splash
-        QVERIFY(shownAfter);
+        QVERIFY(checkEnded);
+        QVERIFY(!shownOverSplash);
         QVERIFY(overMain);
+        QCOMPARE(parents, QList<QWidget*>{SummaryWindow::instance()});
         QVERIFY(modal);
         QVERIFY(SummaryWindow::instance()->isVisible());
         QTRY_VERIFY(!visibleMessageBox(kFailure));

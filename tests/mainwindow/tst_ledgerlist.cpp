@@ -172,7 +172,6 @@ private slots:
         makeLedger(QStringLiteral("  Home"), 2, QStringLiteral("my notes"));
         writeFile(LedgerFiles::bookListPath(ListboxManager::ProgramDataFolder), "  Home\n");
         SummaryWindow* w = SummaryWindow::instance();
-        w->mainScreenHeight = [] { return 4000; };
         w->LedgerList->setListIndex(0);
         const int h = w->contentHeight();
         w->Toolbar11_Action(QStringLiteral("Notes"));

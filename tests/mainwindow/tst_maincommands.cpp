@@ -55,7 +55,6 @@ private slots:
         makeHome();
         TestSeam::seam() = ScriptedDialogs();
         w = SummaryWindow::instance();
-        w->mainScreenHeight = [] { return 4000; };
     }
 
     void cleanup()
@@ -165,21 +164,13 @@ private slots:
         QVERIFY(w->notesfld->isHidden());
     }
 
-    void notesPaneKeepsTheMinimumAndTheScreen()
+    void notesPaneKeepsTheMinimum()
     {
         w->LedgerList->setListIndex(0);
         w->Toolbar11_Action("Notes");
         w->setContentHeight(560);
         w->Toolbar11_Action("Notes");
         QCOMPARE(w->contentHeight(), 500);
-
-        // The screen rule holds for the whole window, frame, menu bar and toolbar included.
-        w->mainScreenHeight = [] { return 1050; };
-        w->setContentHeight(712);
-        w->move(w->frameGeometry().left(), 400);
-        w->Toolbar11_Action("Notes");
-        QCOMPARE(w->frameGeometry().top(), 100);
-        QCOMPARE(w->frameGeometry().height(), 940);
     }
 
     void printMenuSetsWhatToPrint()

@@ -49,6 +49,16 @@ RealProgram::~RealProgram()
     }
 }
 
+void RealProgram::onDisplay(const QString& display, const QByteArray& scale)
+{
+    QProcessEnvironment env = process.processEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    if (!scale.isEmpty())
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
+    process.setProcessEnvironment(env);
+}
+
 void RealProgram::start(const QStringList& arguments)
 {
     process.start(m_executable, arguments);

@@ -22,6 +22,10 @@ public:
     // Another build of the program (a copy in another folder), or another
     // executable run in the program's place.
     void setExecutable(const QString& path) { m_executable = path; }
+    // Runs the program on the X server `display` (":N") instead of the
+    // offscreen platform, at `scale` (the framework's QT_SCALE_FACTOR;
+    // empty for none). Before start().
+    void onDisplay(const QString& display, const QByteArray& scale = {});
     void start(const QStringList& arguments = {});
     void signal(int sig);
     // Loads the failing disk (tests/faultshim/iofaultshim.cpp) into the

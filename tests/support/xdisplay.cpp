@@ -5,14 +5,36 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-bool XDisplay::installed()
+#include <algorithm>
+
+QString XDisplay::nameOf(WindowManager wm)
 {
-    return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
-        && !QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty();
+    switch (wm) {
+    case WindowManager::Openbox:
+        return QStringLiteral("openbox");
+    case WindowManager::Fluxbox:
+        return QStringLiteral("fluxbox");
+    case WindowManager::Icewm:
+        return QStringLiteral("icewm");
+    case WindowManager::None:
+        break;
+    }
+    return QStringLiteral("none");
 }
 
-XDisplay::XDisplay(const QSize& size)
+bool XDisplay::installed(WindowManager wm)
+{
+    QStringList needed = {QStringLiteral("Xvfb"), QStringLiteral("xprop"), QStringLiteral("xwininfo"),
+                          QStringLiteral("xrandr"), QStringLiteral("xdotool")};
+    if (wm != WindowManager::None)
+        needed << nameOf(wm);
+    return std::all_of(needed.cbegin(), needed.cend(),
+                       [](const QString& p) { return !QStandardPaths::findExecutable(p).isEmpty(); });
+}
+
+XDisplay::XDisplay(const QSize& size, WindowManager wm)
     : m_size(size)
+    , m_wm(wm)
 {
 }
 
@@ -52,11 +74,18 @@ bool XDisplay::start()
     }
     m_name = QLatin1Char(':') + QString::number(display);
 
+    if (m_wm == WindowManager::None)
+        return true;
+
+    // The window manager keeps its settings in a home of its own.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_name);
+    env.insert(QStringLiteral("HOME"), m_home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/.config"));
     m_manager.setProcessEnvironment(env);
     m_manager.setProcessChannelMode(QProcess::MergedChannels);
-    m_manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    m_manager.start(nameOf(m_wm),
+                    m_wm == WindowManager::Openbox ? QStringList{QStringLiteral("--sm-disable")} : QStringList());
     // A window manager that runs names itself on the root window.
     QByteArray check;
     if (!TestEnv::waitFor(
@@ -68,7 +97,8 @@ bool XDisplay::start()
             },
             60000)
         || m_manager.state() == QProcess::NotRunning) {
-        m_error = QStringLiteral("openbox did not start on %1: %2").arg(m_name, QString::fromLocal8Bit(m_manager.readAll()));
+        m_error = QStringLiteral("%1 did not start on %2: %3")
+                      .arg(nameOf(m_wm), m_name, QString::fromLocal8Bit(m_manager.readAll()));
         return false;
     }
     return true;
@@ -89,38 +119,138 @@ bool XDisplay::client(const QString& program, const QStringList& arguments, QByt
     return true;
 }
 
+bool XDisplay::setMonitors(const QList<QRect>& monitors)
+{
+    for (int i = 0; i < monitors.size(); ++i) {
+        if (!setMonitor(i, monitors[i]))
+            return false;
+    }
+    return true;
+}
+
+bool XDisplay::setMonitor(int index, const QRect& m)
+{
+    // The first monitor takes the screen's one output; the others have
+    // none. Sizes in millimetres at 96 dots per inch.
+    const QString name = QStringLiteral("M%1").arg(index);
+    const QString geometry = QStringLiteral("%1/%2x%3/%4+%5+%6")
+                                 .arg(m.width())
+                                 .arg(qRound(m.width() * 25.4 / 96))
+                                 .arg(m.height())
+                                 .arg(qRound(m.height() * 25.4 / 96))
+                                 .arg(m.x())
+                                 .arg(m.y());
+    // A monitor is given new bounds by setting it anew, as the screen's
+    // resolution changes.
+    if (m_monitors.contains(name) && !client(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), name}))
+        return false;
+    if (!client(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), name, geometry,
+                                           index == 0 ? QStringLiteral("screen") : QStringLiteral("none")})) {
+        m_error = QStringLiteral("xrandr could not set monitor %1").arg(geometry);
+        return false;
+    }
+    if (!m_monitors.contains(name))
+        m_monitors << name;
+    return true;
+}
+
+bool XDisplay::removeMonitor(int index)
+{
+    return index >= 0 && index < m_monitors.size()
+        && client(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), m_monitors[index]});
+}
+
+QRect XDisplay::workArea() const
+{
+    // "_NET_WORKAREA(CARDINAL) = 0, 0, 1024, 574, ..." (one per desktop)
+    QByteArray props;
+    if (m_wm != WindowManager::None
+        && client(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")}, &props)) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral(R"(= (\d+), (\d+), (\d+), (\d+))")).match(QString::fromUtf8(props));
+        if (m.hasMatch())
+            return QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    }
+    return QRect(QPoint(0, 0), m_size);
+}
+
+bool XDisplay::frameAround(const QString& id, Window* window) const
+{
+    QByteArray info, props;
+    if (!client(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}, &info) || !info.contains("IsViewable"))
+        return false;
+    const auto value = [&](const char* label) {
+        const QRegularExpression re(QRegularExpression::escape(QLatin1String(label)) + QStringLiteral(R"(:\s*(-?\d+))"));
+        return re.match(QString::fromUtf8(info)).captured(1).toInt();
+    };
+    const QRect content(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"));
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+    if (!client(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_WINDOW_TYPE"), QStringLiteral("_NET_FRAME_EXTENTS")},
+                &props))
+        return false;
+    window->dialog = props.contains("_NET_WM_WINDOW_TYPE_DIALOG");
+    window->content = content;
+    if (m_wm == WindowManager::None) {
+        window->frame = content;
+        return true;
+    }
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral(R"(_NET_FRAME_EXTENTS\(CARDINAL\) = (\d+), (\d+), (\d+), (\d+))"))
+            .match(QString::fromUtf8(props));
+    if (!m.hasMatch())
+        return false; // not framed yet
+    window->frame = content.marginsAdded(
+        QMargins(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt()));
+    return true;
+}
+
+QList<XDisplay::Window> XDisplay::windowsOf(const QString& windowClass) const
+{
+    // The window tree, each root child in stacking order (top first) on a
+    // line indented five blanks, what lies in it indented further:
+    // "     0x400015 "Title": ("name" "Class")  990x743+1+20  +188+20".
+    QByteArray tree;
+    QList<Window> found;
+    if (!client(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")}, &tree))
+        return found;
+    const QRegularExpression line(QStringLiteral(R"re(^( *)(0x[0-9a-f]+) (?:"(.*)"|\(has no name\)): \(".*" "%1"\))re")
+                                      .arg(windowClass.isEmpty() ? QStringLiteral("[^\"]*") : QRegularExpression::escape(windowClass)));
+    int stacking = 0;
+    for (const QString& l : QString::fromUtf8(tree).split(QLatin1Char('\n'))) {
+        if (l.startsWith(QLatin1String("     0x")))
+            --stacking;
+        const QRegularExpressionMatch m = line.match(l);
+        if (!m.hasMatch() || m.captured(1).size() < 5)
+            continue;
+        Window w;
+        w.id = m.captured(2);
+        w.title = m.captured(3);
+        w.stacking = stacking;
+        if (frameAround(w.id, &w))
+            found.prepend(w);
+    }
+    return found;
+}
+
 QRect XDisplay::frameOf(const QString& title) const
 {
-    // The program's windows with this title, found in the window tree:
-    // "0x400015 "Title": ("name" "Class")  990x743+1+20  +188+20".
-    QByteArray tree;
-    if (!client(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")}, &tree))
-        return QRect();
-    const QRegularExpression line(QStringLiteral(R"(^\s*(0x[0-9a-f]+) "%1": \(")").arg(QRegularExpression::escape(title)),
-                                  QRegularExpression::MultilineOption);
-    for (auto it = line.globalMatch(QString::fromUtf8(tree)); it.hasNext();) {
-        const QString id = it.next().captured(1);
-        QByteArray info, props;
-        if (!client(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}, &info) || !info.contains("IsViewable"))
-            continue;
-        const auto value = [&](const char* label) {
-            const QRegularExpression re(QRegularExpression::escape(QLatin1String(label)) + QStringLiteral(R"(:\s*(-?\d+))"));
-            return re.match(QString::fromUtf8(info)).captured(1).toInt();
-        };
-        const QRect content(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"));
-        // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
-        if (!client(QStringLiteral("xprop"),
-                    {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_WINDOW_TYPE"), QStringLiteral("_NET_FRAME_EXTENTS")},
-                    &props)
-            || props.contains("_NET_WM_WINDOW_TYPE_DIALOG"))
-            continue;
-        const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral(R"(_NET_FRAME_EXTENTS\(CARDINAL\) = (\d+), (\d+), (\d+), (\d+))"))
-                .match(QString::fromUtf8(props));
-        if (!m.hasMatch())
-            continue;
-        return content.marginsAdded(
-            QMargins(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt()));
+    for (const Window& w : windowsOf(QString())) {
+        if (w.title == title && !w.dialog)
+            return w.frame;
     }
     return QRect();
+}
+
+QString XDisplay::focus() const
+{
+    QByteArray out;
+    if (!client(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}, &out))
+        return QString();
+    return QStringLiteral("0x") + QString::number(out.trimmed().toULongLong(), 16);
+}
+
+bool XDisplay::key(const QString& keys) const
+{
+    return client(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
 }

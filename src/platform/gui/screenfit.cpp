@@ -1,17 +1,26 @@
 #include "platform/gui/screenfit.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+
+#ifdef COINWHEEL_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
 
 namespace ScreenFit {
 
@@ -63,14 +72,47 @@ const QRect& screenFor(const Span& outer, const QList<QRect>& areas)
     return areas[best];
 }
 
+// A screen's available area in whole logical pixels that lie wholly on
+// its device pixels. At a fractional scale the framework hands the area on
+// with its position (from the screen's own top left) and its size each
+// rounded to the nearest logical pixel, so at 150 % the 1366 pixels of a
+// screen come as 911 logical ones, half a device pixel more than there
+// are: a window fitted to them ends a pixel past the edge. The area is
+// taken as the least one that rounds so.
+QRect wholePixels(const QRect& area, const QPoint& origin, qreal scale)
+{
+    if (scale <= 1.0 || scale == std::floor(scale))
+        return area;
+    const auto inner = [scale](int position, int size, int* lo, int* hi) {
+        // The device pixels: the position and the size each at least (or,
+        // for the start, at most) what rounds to the logical ones.
+        const qint64 latestStart = qint64(std::floor((position + 0.5) * scale - 1e-9));
+        const qint64 earliestStart = qint64(std::ceil((position - 0.5) * scale + 1e-9));
+        const qint64 leastSize = qint64(std::ceil((size - 0.5) * scale + 1e-9));
+        *lo = int(std::ceil(latestStart / scale - 1e-9));
+        *hi = int(std::floor((earliestStart + leastSize) / scale + 1e-9));
+    };
+    int left, right, top, bottom;
+    inner(area.left() - origin.x(), area.width(), &left, &right);
+    inner(area.top() - origin.y(), area.height(), &top, &bottom);
+    if (right <= left || bottom <= top)
+        return area;
+    return QRect(origin.x() + left, origin.y() + top, right - left, bottom - top);
+}
+
+QRect areaOf(const QScreen* s)
+{
+    return wholePixels(s->availableGeometry(), s->geometry().topLeft(), s->devicePixelRatio());
+}
+
 QList<QRect> areasNow()
 {
     QList<QRect> areas;
     if (const QScreen* primary = QGuiApplication::primaryScreen())
-        areas.append(primary->availableGeometry());
+        areas.append(areaOf(primary));
     for (const QScreen* s : QGuiApplication::screens()) {
         if (s != QGuiApplication::primaryScreen())
-            areas.append(s->availableGeometry());
+            areas.append(areaOf(s));
     }
     return areas;
 }
@@ -92,6 +134,40 @@ int coveringSide(int side, qreal scale)
     return int(std::ceil((qreal(widest) + (fractional ? 1 : 0)) / scale - 1e-9));
 }
 
+#ifdef COINWHEEL_XCB
+// The frame the window manager tells on the window itself
+// (_NET_FRAME_EXTENTS), in device pixels, read from the X server: the
+// toolkit keeps the first frame it read, and some window managers (fluxbox)
+// tell the frame in steps. False where the program does not run on X or the
+// window manager tells none.
+bool toldOnX(const QWindow* w, QMargins* frame)
+{
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return false;
+    static const xcb_atom_t extents = [c] {
+        static const char name[] = "_NET_FRAME_EXTENTS";
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+        const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+        return atom;
+    }();
+    if (extents == XCB_ATOM_NONE)
+        return false;
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, xcb_window_t(w->winId()), extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    const bool told = r && r->type == XCB_ATOM_CARDINAL && r->format == 32 && xcb_get_property_value_length(r) == 16;
+    if (told) {
+        const auto* v = static_cast<const quint32*>(xcb_get_property_value(r));
+        // "left, right, top, bottom"
+        *frame = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+    }
+    std::free(r);
+    return told;
+}
+#endif
+
 // The frame as the window system tells it, covered whole in logical
 // pixels; none before the window has one.
 QMargins frameOf(const QWidget* window)
@@ -99,6 +175,13 @@ QMargins frameOf(const QWidget* window)
     QMargins m;
     if (const QWindow* w = window->windowHandle(); w && w->handle()) {
         m = w->frameMargins();
+#ifdef COINWHEEL_XCB
+        // In logical pixels as the toolkit hands a frame on.
+        const qreal scale = window->devicePixelRatio();
+        if (QMargins told; toldOnX(w, &told))
+            m = QMargins(qRound(told.left() / scale), qRound(told.top() / scale), qRound(told.right() / scale),
+                         qRound(told.bottom() / scale));
+#endif
     } else {
         const QRect outer = window->frameGeometry(), inner = window->geometry();
         m = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
@@ -107,20 +190,59 @@ QMargins frameOf(const QWidget* window)
     return framing(m, window->devicePixelRatio());
 }
 
-// The least size the window takes, its layout's demands included.
+const char* const kShortened = "cwShortenedTo";
+
+// The least size the window takes, its layout's demands included, unless
+// the screen made it shorter (below).
 QSize minimumOf(const QWidget* window)
 {
     QSize m = window->minimumSize();
     if (const QLayout* l = window->layout())
         m = m.expandedTo(l->totalMinimumSize());
+    if (const QVariant shortened = window->property(kShortened); shortened.isValid())
+        m.setHeight(std::min(m.height(), shortened.toInt()));
     return m.expandedTo(QSize(1, 1));
+}
+
+// Where not even the window's least height fits the area it goes on, frame
+// included, window managers do not leave its title bar on the screen: some
+// keep the bottom edge on the screen and push the title bar off the top. The
+// window is then let go below its least height, as tall as the area
+// allows, its title bar on the area; what does not fit is cut off at its
+// bottom.
+void shortenFor(QWidget* window, const QRect& area, const QMargins& frame)
+{
+    const int room = area.height() - frame.top() - frame.bottom();
+    if (room <= 0 || minimumOf(window).height() <= room)
+        return;
+    window->setProperty(kShortened, room);
+    window->setMinimumHeight(room);
+}
+
+// Fits content-area bounds to `areas` with `frame` around them, the window
+// shortened first where the area it goes on is too short for it.
+QRect fitWindow(QWidget* window, qint64 left, qint64 top, qint64 width, qint64 height, const QMargins& frame,
+                const QList<QRect>& areas)
+{
+    if (!areas.isEmpty()) {
+        const QRect current = window->geometry();
+        const qint64 w = width > 0 ? width : current.width();
+        const qint64 h = height > 0 ? height : current.height();
+        shortenFor(window,
+                   screenFor({left - frame.left(), top - frame.top(), left + w + frame.right(), top + h + frame.bottom()},
+                             areas),
+                   frame);
+    }
+    return fitted(left, top, width, height, window->geometry(), minimumOf(window), frame, areas);
 }
 
 // Under a window manager the frame is known only once the window is mapped.
 // Until then this watches the window; when a frame appears that differs
-// from the one the window was fitted with, the window is fitted again, once,
-// and the watch ends. It ends too when the window is hidden, so a later
-// move by the user is never undone.
+// from the one the window was fitted with, the window is fitted again. Some
+// window managers tell the frame in steps (a border added after the title
+// bar): for a moment after the fit each further change of the frame fits
+// the window again, and then the watch ends. It ends too when the window is
+// hidden, so a later move by the user is never undone.
 class FrameWatch : public QObject {
 public:
     FrameWatch(QWidget* window, const QMargins& fittedWith, std::function<void(QWidget*)> refit)
@@ -132,6 +254,19 @@ public:
         window->installEventFilter(this);
         if (QWindow* w = window->windowHandle())
             w->installEventFilter(this); // its exposure: mapped, perhaps without a move
+        m_settle.setSingleShot(true);
+        m_settle.setInterval(1500);
+        connect(&m_settle, &QTimer::timeout, this, [this] { stop(); });
+        // A frame the window manager tells without moving or exposing the
+        // window again comes with no event: it is looked for now and then
+        // while the window is new.
+        m_poll.setInterval(100);
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            if (++m_polls >= kPolls)
+                m_poll.stop();
+            check();
+        });
+        m_poll.start();
     }
 
     // One watch per window: a new fit takes the place of an earlier watch.
@@ -159,10 +294,7 @@ protected:
         case QEvent::Expose:
         case QEvent::WindowActivate:
         case QEvent::Paint:
-            if (!m_stopped && frameOf(m_window) != m_frame) {
-                stop();
-                m_refit(m_window);
-            }
+            check();
             break;
         default:
             break;
@@ -171,11 +303,21 @@ protected:
     }
 
 private:
+    void check()
+    {
+        if (!m_stopped && frameOf(m_window) != m_frame) {
+            m_frame = frameOf(m_window);
+            m_settle.start();
+            m_refit(m_window);
+        }
+    }
+
     void stop()
     {
         if (m_stopped)
             return;
         m_stopped = true;
+        m_poll.stop();
         m_window->removeEventFilter(this);
         if (QWindow* w = m_window->windowHandle())
             w->removeEventFilter(this);
@@ -185,6 +327,10 @@ private:
     QWidget* m_window;
     QMargins m_frame;
     std::function<void(QWidget*)> m_refit;
+    QTimer m_settle;
+    QTimer m_poll;
+    static constexpr int kPolls = 100; // ten seconds
+    int m_polls = 0;
     bool m_stopped = false;
 };
 
@@ -199,7 +345,7 @@ QMargins fitToScreens(QWidget* window, qint64 left, qint64 top, qint64 width, qi
         left = over.left() + (over.width() - width - frame.left() - frame.right()) / 2 + frame.left();
         top = over.top() + (over.height() - height - frame.top() - frame.bottom()) / 2 + frame.top();
     }
-    window->setGeometry(fitted(left, top, width, height, window->geometry(), minimumOf(window), frame, areas));
+    window->setGeometry(fitWindow(window, left, top, width, height, frame, areas));
     return frame;
 }
 
@@ -218,6 +364,67 @@ QRect centreOf(const QWidget* window, Start start, bool ownPlace)
         return parent->frameGeometry();
     return main ? main->availableGeometry() : QRect();
 }
+
+// Whether the whole frame of `window` lies on one of the screens' areas.
+bool whollyOnAScreen(const QWidget* window)
+{
+    const QRect outer = window->geometry().marginsAdded(frameOf(window));
+    const QList<QRect> areas = areasNow();
+    return areas.isEmpty()
+        || std::any_of(areas.cbegin(), areas.cend(), [&](const QRect& a) { return a.contains(outer); });
+}
+
+// When a screen goes or its area shrinks, every open window not wholly on
+// a screen any more is brought back by the fit it had at opening. The
+// changes come in bursts (a screen's geometry, then its available area,
+// then the window manager's work area): the windows are looked at once the
+// burst is over.
+class ScreenWatch : public QObject {
+public:
+    static void ensure()
+    {
+        static ScreenWatch* watch = nullptr;
+        if (!watch && qApp)
+            watch = new ScreenWatch(qApp);
+    }
+
+private:
+    explicit ScreenWatch(QObject* parent)
+        : QObject(parent)
+    {
+        m_settle.setSingleShot(true);
+        m_settle.setInterval(200);
+        connect(&m_settle, &QTimer::timeout, this, &ScreenWatch::bringBack);
+        for (QScreen* s : QGuiApplication::screens())
+            watch(s);
+        connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* s) {
+            watch(s);
+            m_settle.start();
+        });
+        connect(qApp, &QGuiApplication::screenRemoved, this, [this] { m_settle.start(); });
+        connect(qApp, &QGuiApplication::primaryScreenChanged, this, [this] { m_settle.start(); });
+    }
+
+    void watch(QScreen* s)
+    {
+        connect(s, &QScreen::geometryChanged, this, [this] { m_settle.start(); });
+        connect(s, &QScreen::availableGeometryChanged, this, [this] { m_settle.start(); });
+    }
+
+    void bringBack()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            const Qt::WindowType type = w->windowType();
+            if (!w->isVisible() || w->isMinimized() || w->isMaximized() || w->isFullScreen()
+                || (type != Qt::Window && type != Qt::Dialog && type != Qt::Sheet && type != Qt::Tool))
+                continue;
+            if (!whollyOnAScreen(w))
+                keepOn(w);
+        }
+    }
+
+    QTimer m_settle;
+};
 
 } // namespace
 
@@ -255,11 +462,27 @@ QMargins framing(const QMargins& told, qreal scale)
 
 void restore(QWidget* window, qint64 left, qint64 top, qint64 width, qint64 height)
 {
+    ScreenWatch::ensure();
     const QMargins frame = fitToScreens(window, left, top, width, height);
     FrameWatch::arm(window, frame, [](QWidget* w) {
         const QRect g = w->geometry();
         fitToScreens(w, g.left(), g.top(), g.width(), g.height());
     });
+}
+
+QRect screenAreaOf(const QWidget* window)
+{
+    const QList<QRect> areas = areasNow();
+    if (areas.isEmpty())
+        return QRect();
+    return screenFor(spanOf(window->geometry().marginsAdded(frameOf(window))), areas);
+}
+
+void keepOn(QWidget* window, const QRect& area)
+{
+    const QRect g = window->geometry();
+    window->setGeometry(fitWindow(window, g.left(), g.top(), g.width(), g.height(), frameOf(window),
+                                  area.isValid() ? QList<QRect>{area} : areasNow()));
 }
 
 namespace {
@@ -268,6 +491,7 @@ namespace {
 // has a place of its own) and wholly on the owner's screen.
 void placeWith(QWidget* window, Start start, const QPointer<QWidget>& owner)
 {
+    ScreenWatch::ensure();
     // Whether the window has a place of its own is decided once: the fit
     // moves it.
     const bool ownPlace = window->testAttribute(Qt::WA_Moved);
@@ -275,7 +499,7 @@ void placeWith(QWidget* window, Start start, const QPointer<QWidget>& owner)
         const QRect g = w->geometry();
         if (const QScreen* screen = owner && owner->isVisible() ? screenOf(owner) : nullptr)
             return fitToScreens(w, g.left(), g.top(), g.width(), g.height(),
-                                ownPlace ? QRect() : owner->frameGeometry(), {screen->availableGeometry()});
+                                ownPlace ? QRect() : owner->frameGeometry(), {areaOf(screen)});
         return fitToScreens(w, g.left(), g.top(), g.width(), g.height(), centreOf(w, start, ownPlace));
     };
     FrameWatch::arm(window, fit(window), fit);

@@ -13,9 +13,25 @@
 // A window that opens with nothing remembered goes through the same fit
 // from where it is placed.
 //
-// Either way the window is fitted again, once, when a window manager's
-// frame becomes known after the window is mapped; later moves are the
+// Where a screen is too short even for a window's minimum height, frame
+// included, window managers do not keep its title bar on the screen (some
+// push it off the top to keep the bottom edge on): the window is then let
+// go below its minimum height, as tall as the screen's available area
+// allows, its title bar on the area and what does not fit cut off at its
+// bottom.
+//
+// The screens' areas are taken in whole logical pixels that lie on the
+// screen's device pixels: at a fractional scale the framework rounds them
+// to the nearest logical pixel, which may be half a device pixel more than
+// there is.
+//
+// Either way the window is fitted again when a window manager's frame
+// becomes known after the window is mapped, and again for a moment after
+// whenever the window manager changes the frame; later moves are the
 // user's and are left alone.
+//
+// When a screen goes away or its area shrinks, every open window that no
+// longer lies wholly on a screen is brought back by the same fit.
 //
 // The frame is counted in logical pixels that cover it whole: at a
 // fractional scale the window system's frame is rounded up, never down.
@@ -69,6 +85,19 @@ enum class Start {
 // centred frame and all, and again when the fit is repeated once the
 // window manager's frame is known.
 void place(QWidget* window, Start start = Start::Default);
+
+// The available area of the screen `window` lies on most, frame
+// included, else of the nearest one; invalid when there is no screen.
+QRect screenAreaOf(const QWidget* window);
+
+// Brings `window`, shown and changed in size by the program, wholly onto
+// `area` (a screen's available area, as screenAreaOf() gave it before the
+// change; an invalid one for the screen it lies on most now) by the same
+// fit as at opening, with the frame as now known: moved as little as
+// needed, made smaller only where it does not fit, down to its minimum
+// size, and where even that does not fit, its title bar and left edge on
+// the area.
+void keepOn(QWidget* window, const QRect& area = QRect());
 
 // Runs place() when `window` is first shown: for windows whose bounds are
 // not remembered. Attach it when the window is built.

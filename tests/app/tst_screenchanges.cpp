@@ -1,0 +1,108 @@
+// A screen that goes away, or whose area shrinks, while the program runs
+// takes no window with it: the main window, no longer wholly on a screen,
+// comes back wholly on one by the fit it had at opening. The program itself
+// runs on an X server of the test's own whose one screen is cut into
+// monitors, the frame read from the X server.
+#include "realprogram.h"
+#include "testsupport.h"
+#include "xdisplay.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <csignal>
+
+namespace {
+using WM = XDisplay::WindowManager;
+
+QString text(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+} // namespace
+
+class TestScreenChanges : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void theMainWindowComesBackOntoAScreen_data()
+    {
+        QTest::addColumn<int>("wm");
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QList<QRect>>("monitors"); // before the change
+        QTest::addColumn<QByteArray>("remembered");
+        QTest::addColumn<int>("changed");   // the monitor that changes
+        QTest::addColumn<QRect>("becomes"); // its new bounds; none: it goes
+        QTest::addColumn<QRect>("area");    // where the window must be then
+        const QList<QRect> beside = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1366, 768)};
+        for (WM wm : {WM::Openbox, WM::None}) {
+            const QByteArray name = XDisplay::nameOf(wm).toLatin1();
+            QTest::newRow(QByteArray(name + ": the second monitor unplugged").constData())
+                << int(wm) << QSize(3286, 1080) << beside << QByteArray("Coinwheel;2100;100;990;600") << 1 << QRect()
+                << beside[0];
+            QTest::newRow(QByteArray(name + ": 1920 x 1080 lowered to 1366 x 768").constData())
+                << int(wm) << QSize(1920, 1080) << QList<QRect>{beside[0]} << QByteArray("Coinwheel;800;300;990;600")
+                << 0 << QRect(0, 0, 1366, 768) << QRect(0, 0, 1366, 768);
+        }
+    }
+    void theMainWindowComesBackOntoAScreen()
+    {
+        QFETCH(int, wm);
+        QFETCH(QSize, screen);
+        QFETCH(QList<QRect>, monitors);
+        QFETCH(QByteArray, remembered);
+        QFETCH(int, changed);
+        QFETCH(QRect, becomes);
+        QFETCH(QRect, area);
+        if (!XDisplay::installed(WM(wm)))
+            QSKIP("Xvfb, the X clients or the window manager are not installed");
+        if (qEnvironmentVariableIsEmpty("CW_EXECUTABLE"))
+            QSKIP("the program is not built");
+        XDisplay x(screen, WM(wm));
+        QVERIFY2(x.start(), qPrintable(x.error()));
+        QVERIFY2(x.setMonitors(monitors), qPrintable(x.error()));
+
+        QTemporaryDir home;
+        RealProgram program(RealProgram::under(home.path()));
+        const QString books = home.path() + QStringLiteral("/.local/share/Application Support/Coinwheel");
+        QVERIFY(QDir().mkpath(books + QStringLiteral("/Books")));
+        QVERIFY(QFile(books + QStringLiteral("/BookList")).open(QIODevice::WriteOnly));
+        QFile record(home.path() + QStringLiteral("/.config/AppName_WindowData"));
+        QVERIFY(record.open(QIODevice::WriteOnly) && record.write(remembered + '\n') > 0);
+        record.close();
+        program.onDisplay(x.name());
+        program.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start({QStringLiteral("-platform"), QStringLiteral("xcb")});
+
+        // First where it was remembered, on the monitor that changes, the
+        // start over: the version check's message (the test's network
+        // fails) has come up over the main window, a dialog smaller than the
+        // splash window (503 x 226).
+        const QRect before = monitors[changed];
+        QRect frame;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         const QList<XDisplay::Window> windows = x.windowsOf(QStringLiteral("Coinwheel"));
+                         frame = x.frameOf(QStringLiteral("Coinwheel"));
+                         return frame.isValid() && before.contains(frame)
+                             && std::any_of(windows.cbegin(), windows.cend(),
+                                            [](const auto& w) { return w.dialog && w.content.width() < 480; });
+                     },
+                     60000),
+                 qPrintable(QStringLiteral("frame %1 on %2").arg(text(frame), text(before))));
+        QVERIFY(becomes.isValid() ? x.setMonitor(changed, becomes) : x.removeMonitor(changed));
+        const bool back = TestEnv::waitFor(
+            [&] {
+                frame = x.frameOf(QStringLiteral("Coinwheel"));
+                return frame.isValid() && area.contains(frame);
+            },
+            15000);
+        QVERIFY2(back, qPrintable(QStringLiteral("frame %1 on %2").arg(text(frame), text(area))));
+        program.signal(SIGTERM);
+        QVERIFY(program.process.waitForFinished(60000));
+    }
+};
+
+CW_TEST_MAIN(TestScreenChanges)
+#include "tst_screenchanges.moc"
