@@ -62,7 +62,7 @@ void addTwoSpacePrefix(const QString& dataFolder)
             || TextFile::neededBy(left, TextFile::nativePath(path)))
             continue;
         const QString target = dataFolder + QStringLiteral("/  ") + name;
-        if (TextFile::exists(target))
+        if (TextFile::present(TextFile::nativePath(target)))
             continue; // never overwrite: both keep their names
         TextFile::renameFile(path, target);
     }

@@ -57,7 +57,7 @@ QString fileInTheWay(const QString& dataFolder, const QString& oldName, const QS
     const QStringList news = fileNames(newName);
     for (int i = 0; i < news.size(); ++i) {
         const QString target = LedgerFiles::filePath(dataFolder, news[i]);
-        if (TextFile::exists(target) && !sameFile(target, LedgerFiles::filePath(dataFolder, olds[i])))
+        if (TextFile::present(TextFile::nativePath(target)) && !sameFile(target, LedgerFiles::filePath(dataFolder, olds[i])))
             return target;
     }
     return QString();

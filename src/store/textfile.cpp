@@ -292,12 +292,6 @@ bool syncFolder(const QByteArray& folder)
     return ok;
 }
 
-bool present(const QByteArray& path)
-{
-    struct stat st {};
-    return ::lstat(path.constData(), &st) == 0;
-}
-
 Failure failureOf(const QString& path, int error, Failure::Kept kept)
 {
     Failure f;
@@ -458,10 +452,10 @@ bool isTemporaryName(QStringView name)
 }
 
 
-bool exists(const QString& path)
+bool present(const QByteArray& native)
 {
-    const QByteArray native = nativePath(path);
-    return !native.isEmpty() && Writer::present(native);
+    struct stat st {};
+    return !native.isEmpty() && ::lstat(native.constData(), &st) == 0;
 }
 
 bool removeFile(const QString& path)
@@ -527,12 +521,6 @@ void reportFailure(const Failure& failure)
 void setSyncFunction(SyncFunction sync)
 {
     syncCall() = sync ? sync : &::fsync;
-}
-
-bool syncFolder(const QString& folder)
-{
-    const QByteArray native = nativePath(folder);
-    return !native.isEmpty() && Writer::syncFolder(native);
 }
 
 } // namespace TextFile

@@ -243,10 +243,10 @@ private:
 
 // The system's text for an error number ("Input/output error").
 QString errorText(int error);
-// Syncs a folder (after renames or removals in it); false when it fails.
-bool syncFolder(const QString& folder);
 
-bool exists(const QString& path);
+// Whether anything stands at the file-system name `native` (a link itself
+// counts, wherever it leads).
+bool present(const QByteArray& native);
 bool removeFile(const QString& path);
 bool renameFile(const QString& from, const QString& to);
 // The file-system name of a path (platform/bytetext.h).

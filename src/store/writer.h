@@ -91,10 +91,9 @@ QByteArray resolveLink(const QByteArray& path);
 QByteArray folderOf(const QByteArray& path);
 // The last name of a path.
 QByteArray nameOf(const QByteArray& path);
-// Syncs a folder; false when it fails (errno says why).
+// Syncs a folder (after renames or removals in it); false when it fails
+// (errno says why).
 bool syncFolder(const QByteArray& folder);
-// Whether anything stands at the path (a link itself counts).
-bool present(const QByteArray& path);
 
 // The failure of a save of `path` for the system's error `error`.
 Failure failureOf(const QString& path, int error, Failure::Kept kept = Failure::OldKept);
