@@ -526,9 +526,7 @@ bool Changes::fail(const QString& shown, const QString& reason, Outcome outcome,
         Failure f = m_earlier;
         f.path = shown;
         f.reason = where == shown ? reason : QFileInfo(where).fileName() + QStringLiteral(": ") + reason;
-        f.kept = outcome == Outcome::Finishing     ? Failure::Finishing
-            : outcome == Outcome::Unconfirmed ? Failure::Unconfirmed
-                                              : Failure::OldKept;
+        f.kept = outcome;
         reportFailure(f);
     }
     return false;

@@ -292,7 +292,7 @@ bool syncFolder(const QByteArray& folder)
     return ok;
 }
 
-Failure failureOf(const QString& path, int error, Failure::Kept kept)
+Failure failureOf(const QString& path, int error, Outcome kept)
 {
     Failure f;
     f.path = path;
@@ -370,7 +370,7 @@ bool save(const QString& path, const ChunkSource& next, bool ownerOnly, Failure&
     // The new file is in place; without the folder's sync its name may not
     // survive a crash, so the save is not done.
     if (!syncFolder(folderOf(p.target))) {
-        failure = failureOf(path, errno, Failure::Unconfirmed);
+        failure = failureOf(path, errno, Outcome::Unconfirmed);
         return false;
     }
     return true;

@@ -45,17 +45,22 @@ bool writeAtomicUntold(const QString& path, const QByteArray& bytes);
 // copy is in place once true, though its folder's sync may have failed).
 bool copyFile(const QString& from, const QString& to);
 
+// Where the files stand once a save, or an action on several files, is
+// over: the one word for it, from the writer up to the windows.
+enum class Outcome {
+    Done,        // every step is taken and on the disk
+    Unchanged,   // nothing changed: every file holds its previous version
+    Finishing,   // an action on several files is under way: its record stands and its
+                 // new files are written, and the next save or start finishes it
+    Unconfirmed, // every step is taken, but the disk did not confirm the last of them
+};
+
 // A save that failed, as the user is told of it: which file, why, and
 // what the user will find.
 struct Failure {
     QString path;   // the file that could not be saved
     QString reason; // why: the system's text, or "<file>: <text>" where another file stopped it
-    enum Kept {
-        OldKept,    // nothing changed: the file holds its previous version
-        Finishing,  // an action on several files is under way: its record stands and its
-                    // new files are written, and the next save or start finishes it
-        Unconfirmed // the new version is in place, but the disk did not confirm it
-    } kept = OldKept;
+    Outcome kept = Outcome::Unchanged;
     // Set when an earlier action left under way, which could not be
     // finished, kept this one from beginning: what it was and why.
     QString earlierAction;
@@ -99,13 +104,7 @@ public:
     // `path` is removed at commit, when it exists.
     void remove(const QString& path);
 
-    // What a commit came to.
-    enum class Outcome {
-        Done,        // every step is taken and on the disk
-        Unchanged,   // nothing changed: every file is as it was
-        Finishing,   // under way: the record stands, and the next save or start finishes it
-        Unconfirmed, // every step is taken, but the disk did not confirm the last of them
-    };
+    using Outcome = TextFile::Outcome;
     // Carries the set out, first finishing an earlier action left under
     // way (while that cannot be finished, this one does not begin). False
     // when it could not: problem() says which file and why

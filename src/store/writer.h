@@ -96,6 +96,6 @@ QByteArray nameOf(const QByteArray& path);
 bool syncFolder(const QByteArray& folder);
 
 // The failure of a save of `path` for the system's error `error`.
-Failure failureOf(const QString& path, int error, Failure::Kept kept = Failure::OldKept);
+Failure failureOf(const QString& path, int error, Outcome kept = Outcome::Unchanged);
 
 } // namespace TextFile::Writer

@@ -85,19 +85,19 @@ private Q_SLOTS:
         touch("  HomesteadTransData");
         touch("  homeTransData");
         touch("  OnlyTransTransData");
-        QVERIFY(LedgerFiles::deleteLedger(m_data, "  Home", {}, false).done);
+        QVERIFY(LedgerFiles::deleteLedger(m_data, "  Home", {}, false).done());
         QVERIFY(!exists("  HomeAccountData"));
         QVERIFY(!exists("  HomeTransData"));
         QVERIFY(!exists("  HomeNotes"));
         QVERIFY(exists("  HomesteadTransData"));
         QVERIFY(exists("  homeTransData")); // names are used unchanged, case included
 
-        QVERIFY(LedgerFiles::deleteLedger(m_data, "  OnlyTrans", {}, false).done); // only a transaction file
+        QVERIFY(LedgerFiles::deleteLedger(m_data, "  OnlyTrans", {}, false).done()); // only a transaction file
         QVERIFY(!exists("  OnlyTransTransData"));
         const LedgerFiles::ListChange none = LedgerFiles::deleteLedger(m_data, "  NoFiles", {}, false);
-        QVERIFY(none.done && none.problem.isEmpty()); // nothing to remove, no failure
+        QVERIFY(none.outcome == TextFile::Outcome::Done && none.problem.isEmpty()); // nothing to remove, no failure
         touch("AccountData");
-        QVERIFY(LedgerFiles::deleteLedger(m_data, QString(), {}, false).done);
+        QVERIFY(LedgerFiles::deleteLedger(m_data, QString(), {}, false).done());
         QVERIFY(exists("AccountData")); // never the bare "AccountData" family
     }
 
@@ -147,7 +147,7 @@ private Q_SLOTS:
         ListModel rows(1);
         rows.addRowCells({QStringLiteral("x")});
         QVERIFY(ListboxManager::saveListBox(rows, LedgerFiles::transFile(name)));
-        QVERIFY(LedgerFiles::deleteLedger(m_data, name, {}, false).done);
+        QVERIFY(LedgerFiles::deleteLedger(m_data, name, {}, false).done());
         QVERIFY(!exists(LedgerFiles::accountFile(name)));
     }
 
@@ -186,8 +186,8 @@ private Q_SLOTS:
         }
         LedgerFiles::deleteLedger(m_data, name, {}, false);
         QVERIFY(!LedgerRename::filesFree(m_data, QStringLiteral("  Home"), name));
-        QVERIFY(!LedgerFiles::renameLedger(m_data, name, QStringLiteral("  Carried"), {}).done);
-        QVERIFY(!LedgerFiles::renameLedger(m_data, QStringLiteral("  Home"), name, {}).done);
+        QVERIFY(!LedgerFiles::renameLedger(m_data, name, QStringLiteral("  Carried"), {}).done());
+        QVERIFY(!LedgerFiles::renameLedger(m_data, QStringLiteral("  Home"), name, {}).done());
 
         for (const char* suffix : {"AccountData", "TransData", "Notes"}) {
             QFile f(outside + QLatin1String(suffix));
@@ -236,7 +236,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(m_data + QStringLiteral("/  DenNotes")));
         const LedgerFiles::ListChange change =
             LedgerFiles::renameLedger(m_data, QStringLiteral("  Den"), QStringLiteral("  Study"), {"  Study"});
-        QVERIFY(!change.done);
+        QVERIFY(!change.done());
         QVERIFY2(change.problem.startsWith(m_data + QStringLiteral("/  DenNotes: ")), qPrintable(change.problem));
         QVERIFY(exists(QStringLiteral("  DenAccountData")) && exists(QStringLiteral("  DenTransData")));
         QVERIFY(!exists(QStringLiteral("  StudyAccountData")) && !exists(QStringLiteral("  StudyNotes")));
