@@ -389,7 +389,7 @@ void SummaryWindow::LedgerList_CellLostFocus(int row, const QString& typed)
         names.append(LedgerList->cell(r, 0));
     QString problem = LedgerFiles::ledgerNameProblem(typed, names, old);
     const QString name = LedgerFiles::withPrefix(typed);
-    if (problem.isEmpty() && !LedgerRename::filesFree(ListboxManager::ProgramDataFolder, old, name))
+    if (problem.isEmpty() && !LedgerRename::fileInTheWay(ListboxManager::ProgramDataFolder, old, name).isEmpty())
         problem = QStringLiteral("A ledger of that name already exists. Please enter a different name.");
     if (!problem.isEmpty()) {
         // The ledger keeps its name; nothing is written.

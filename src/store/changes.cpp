@@ -29,14 +29,6 @@ QByteArray join(const QByteArray& folder, const QByteArray& name)
     return (folder == "/" ? QByteArray() : folder) + '/' + name;
 }
 
-bool sameNode(const QByteArray& a, const QByteArray& b)
-{
-    struct stat sa {};
-    struct stat sb {};
-    return ::stat(a.constData(), &sa) == 0 && ::stat(b.constData(), &sb) == 0 && sa.st_dev == sb.st_dev
-        && sa.st_ino == sb.st_ino;
-}
-
 // Whether a folder stands at the path (a link to one is a link).
 bool isFolder(const QByteArray& path)
 {
@@ -73,6 +65,23 @@ QByteArray tempOf(const Plan& s)
     return join(folderOf(resolveLink(s.path)), s.tempName);
 }
 
+// Whether a step may be taken as the files stand now, under the rules of
+// every step, the action's and its finishing's: no step acts on a folder
+// (`stop` then says it never will, as the record has it), and a renamed
+// file never replaces another.
+bool mayTake(const Plan& s, Stop& stop)
+{
+    if (isFolder(s.kind == Plan::Replace ? resolveLink(s.path) : s.path)) {
+        stop.refuse(s.path, QStringLiteral("it is a folder"));
+        return false;
+    }
+    if (s.kind == Plan::Rename && takenByAnother(s.path, s.to)) {
+        stop.set(s.to, EEXIST);
+        return false;
+    }
+    return true;
+}
+
 // Whether `path` holds what `print` says. A step of a record from the
 // first form knows no print: its file being there is all that is known.
 bool holds(const QByteArray& path, const Print& print)
@@ -97,10 +106,8 @@ bool carryOut(const Plan& s, QList<QByteArray>& folders, Stop& stop)
         const QByteArray target = resolveLink(s.path);
         const QByteArray temp = tempOf(s);
         folders.append(folderOf(target));
-        if (isFolder(target)) {
-            stop.refuse(s.path, QStringLiteral("it is a folder"));
+        if (!mayTake(s, stop))
             return false;
-        }
         if (present(temp)) {
             if (putInPlace(temp, target, s.print))
                 return true;
@@ -120,14 +127,8 @@ bool carryOut(const Plan& s, QList<QByteArray>& folders, Stop& stop)
         folders.append(folderOf(s.path));
         folders.append(folderOf(s.to));
         if (present(s.path)) {
-            if (isFolder(s.path)) {
-                stop.refuse(s.path, QStringLiteral("it is a folder"));
+            if (!mayTake(s, stop))
                 return false;
-            }
-            if (present(s.to) && !sameNode(s.path, s.to)) {
-                stop.set(s.to, EEXIST);
-                return false;
-            }
             if (::rename(s.path.constData(), s.to.constData()) == 0)
                 return true;
             stop.set(s.path, errno);
@@ -139,10 +140,8 @@ bool carryOut(const Plan& s, QList<QByteArray>& folders, Stop& stop)
         return false;
     case Plan::Remove:
         folders.append(folderOf(s.path));
-        if (isFolder(s.path)) {
-            stop.refuse(s.path, QStringLiteral("it is a folder"));
+        if (!mayTake(s, stop))
             return false;
-        }
         if (::unlink(s.path.constData()) == 0 || errno == ENOENT)
             return true;
         stop.set(s.path, errno);
@@ -574,11 +573,12 @@ bool Changes::commit()
         } else if (!present(p.path)) {
             continue;
         } else if (s.kind == Plan::Rename) {
-            if (isFolder(p.path))
-                return fail(s.shown, errorText(EISDIR), Outcome::Unchanged);
             p.to = Places::full(s.shownTo);
-            if (p.to.isEmpty() || (present(p.to) && !sameNode(p.path, p.to)))
-                return fail(s.shownTo, errorText(p.to.isEmpty() ? ENOENT : EEXIST), Outcome::Unchanged);
+            if (p.to.isEmpty())
+                return fail(s.shownTo, errorText(ENOENT), Outcome::Unchanged);
+            // Refused before anything is done, as its taking would be.
+            if (Stop stop; !mayTake(p, stop))
+                return fail(stop.path == p.to ? s.shownTo : s.shown, stop.reason, Outcome::Unchanged);
             // What it holds, so that its move can be known done; a file that
             // is not an ordinary one is known by its new name alone.
             int error = 0;

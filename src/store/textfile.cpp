@@ -458,6 +458,23 @@ bool present(const QByteArray& native)
     return !native.isEmpty() && ::lstat(native.constData(), &st) == 0;
 }
 
+bool sameFile(const QByteArray& a, const QByteArray& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    if (a == b)
+        return true;
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(a.constData(), &sa) == 0 && ::stat(b.constData(), &sb) == 0 && sa.st_dev == sb.st_dev
+        && sa.st_ino == sb.st_ino;
+}
+
+bool takenByAnother(const QByteArray& from, const QByteArray& to)
+{
+    return present(to) && !sameFile(from, to);
+}
+
 bool removeFile(const QString& path)
 {
     const QByteArray native = nativePath(path);

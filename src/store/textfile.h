@@ -246,6 +246,13 @@ QString errorText(int error);
 // Whether anything stands at the file-system name `native` (a link itself
 // counts, wherever it leads).
 bool present(const QByteArray& native);
+// Whether two file-system names lead to one file (links followed): the
+// same name, or one file under two (letter case, on a file system that
+// ignores it).
+bool sameFile(const QByteArray& a, const QByteArray& b);
+// Whether another file than `from` stands at `to`: a rename never
+// replaces one, whoever asks, the action or the window that offers it.
+bool takenByAnother(const QByteArray& from, const QByteArray& to);
 bool removeFile(const QString& path);
 bool renameFile(const QString& from, const QString& to);
 // The file-system name of a path (platform/bytetext.h).

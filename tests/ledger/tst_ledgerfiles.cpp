@@ -185,7 +185,7 @@ private Q_SLOTS:
             QCOMPARE(read.rowCount(), 0);
         }
         LedgerFiles::deleteLedger(m_data, name, {}, false);
-        QVERIFY(!LedgerRename::filesFree(m_data, QStringLiteral("  Home"), name));
+        QVERIFY(!LedgerRename::fileInTheWay(m_data, QStringLiteral("  Home"), name).isEmpty());
         QVERIFY(!LedgerFiles::renameLedger(m_data, name, QStringLiteral("  Carried"), {}).done());
         QVERIFY(!LedgerFiles::renameLedger(m_data, QStringLiteral("  Home"), name, {}).done());
 
