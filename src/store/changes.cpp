@@ -178,6 +178,23 @@ bool carryOutAll(const std::vector<Plan>& plans, size_t& reached, Stop& stop)
     return syncAll(folders, stop);
 }
 
+} // namespace
+
+Outcome Writer::takeAlone(const Plan& s, QByteArray& stoppedAt, QString& reason)
+{
+    QList<QByteArray> folders;
+    Stop stop;
+    Outcome out = Outcome::Done;
+    if (!carryOut(s, folders, stop))
+        out = Outcome::Unchanged;
+    else if (!syncAll(folders, stop))
+        out = Outcome::Unconfirmed;
+    stoppedAt = stop.path;
+    reason = stop.reason;
+    return out;
+}
+
+namespace {
 // --- The record ----------------------------------------------------------
 
 enum class Read { Absent, Unreadable, Damaged, Whole };
@@ -603,13 +620,13 @@ bool Changes::commit()
     if (plans.size() == 1) {
         // One step is a plain save, a rename or a removal: whole by itself,
         // with no record.
-        QList<QByteArray> folders;
-        if (!carryOut(plans[0], folders, stop))
-            return fail(shownOf(stop), stop.reason, Outcome::Unchanged);
+        const Outcome alone = takeAlone(plans[0], stop.path, stop.reason);
+        if (alone == Outcome::Unchanged)
+            return fail(shownOf(stop), stop.reason, alone);
         if (stepOf[0]->prepared.temp)
             stepOf[0]->prepared.temp->renamed = true;
-        if (!syncAll(folders, stop))
-            return fail(shownOf(stop), stop.reason, Outcome::Unconfirmed, decode(stop.path));
+        if (alone == Outcome::Unconfirmed)
+            return fail(shownOf(stop), stop.reason, alone, decode(stop.path));
         m_outcome = Outcome::Done;
         return true;
     }

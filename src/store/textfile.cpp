@@ -1,5 +1,6 @@
 #include "store/textfile.h"
 
+#include "store/changerecord.h"
 #include "store/writer.h"
 
 #include <algorithm>
@@ -292,15 +293,6 @@ bool syncFolder(const QByteArray& folder)
     return ok;
 }
 
-Failure failureOf(const QString& path, int error, Outcome kept)
-{
-    Failure f;
-    f.path = path;
-    f.reason = errorText(error ? error : EIO);
-    f.kept = kept;
-    return f;
-}
-
 bool prepare(const QString& path, const ChunkSource& next, bool ownerOnly, Prepared& out)
 {
     QByteArray target = nativePath(path);
@@ -357,23 +349,24 @@ bool save(const QString& path, const ChunkSource& next, bool ownerOnly, Failure&
 {
     Prepared p;
     if (!prepare(path, next, ownerOnly, p)) {
-        failure = failureOf(path, errno);
+        failure = {path, errorText(errno ? errno : EIO)};
         return false;
     }
-    if (!putInPlace(p.temp->path, p.target, p.print)) {
-        failure = failureOf(path, errno);
-        return false;
+    const Record::Step step{Record::Step::Replace, p.target, {}, nameOf(p.temp->path), p.print};
+    QByteArray stoppedAt;
+    QString reason;
+    const Outcome outcome = takeAlone(step, stoppedAt, reason);
+    if (outcome == Outcome::Done || outcome == Outcome::Unconfirmed) {
+        p.temp->renamed = true;
+        if (placed)
+            *placed = true;
     }
-    p.temp->renamed = true;
-    if (placed)
-        *placed = true;
-    // The new file is in place; without the folder's sync its name may not
-    // survive a crash, so the save is not done.
-    if (!syncFolder(folderOf(p.target))) {
-        failure = failureOf(path, errno, Outcome::Unconfirmed);
-        return false;
-    }
-    return true;
+    // Unconfirmed: the new file is in place, but without its folder's sync
+    // its name may not survive a crash, so the save is not done.
+    if (outcome == Outcome::Done)
+        return true;
+    failure = {path, reason, outcome};
+    return false;
 }
 
 ChunkSource whole(const QByteArray& bytes)
