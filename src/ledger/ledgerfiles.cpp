@@ -196,8 +196,8 @@ Unfinished finishUnfinished(const QString& dataFolder)
     if (dataFolder.isEmpty())
         return out;
     out.pending = TextFile::finishPendingChanges(dataFolder);
-    for (const QString& path : out.pending.files) {
-        const QString ledger = ledgerOfFile(QFileInfo(path).fileName());
+    for (const QByteArray& path : out.pending.needed) {
+        const QString ledger = ledgerOfFile(TextFile::decode(path.mid(path.lastIndexOf('/') + 1)));
         if (!ledger.isEmpty() && !out.ledgers.contains(ledger))
             out.ledgers.append(ledger);
     }

@@ -274,11 +274,6 @@ PendingChanges standing(const Record::Action& action, const Places& at, const QS
     out.problem = problem;
     out.action = action.about;
     out.record = decode(at.record());
-    for (const Plan& s : action.steps) {
-        out.files.append(decode(s.path));
-        if (s.kind == Plan::Rename)
-            out.files.append(decode(s.to));
-    }
     out.needed = neededBy(action, at);
     for (size_t i = from; i < action.steps.size(); ++i) {
         if (action.steps[i].kind == Plan::Replace)

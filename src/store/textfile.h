@@ -136,9 +136,9 @@ struct PendingChanges {
     QString action;          // what the action was, as the record says
     QString problem;         // "<path>: <reason>" of what stopped the finishing
     QString record;          // the record's path
-    QStringList files;       // every file the record names, by its full path
-    // Everything it may still need (native paths), where it names it and
-    // where the data folder now lies: nobody's leftovers.
+    // Everything it may still need (native paths), in the order it names
+    // them: each file it names, where it names it and where the data folder
+    // now lies, and its new versions. Nobody's leftovers.
     QList<QByteArray> needed;
     // The files it has still to replace, each with the file that holds its
     // new version (full paths).
