@@ -692,7 +692,7 @@ bool Changes::commit()
 int removeLeftovers(const QString& folder, const PendingChanges& left)
 {
     const QByteArray native = nativePath(folder);
-    if (native.isEmpty())
+    if (native.isEmpty() || !mayFinish())
         return 0;
     DIR* dir = ::opendir(native.constData());
     if (!dir)

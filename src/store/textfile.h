@@ -160,7 +160,7 @@ PendingChanges finishPendingChanges(const QString& recordFolder);
 PendingChanges readPendingChanges(const QString& recordFolder);
 // While another copy of the program may be under way on the same data
 // (its lock could not be had), nothing is finished, nor offered to be set
-// aside: false.
+// aside, nor swept as a leftover: false.
 void setMayFinishPendingChanges(bool may);
 // Whether a standing record may need the file at `path` (native): by the
 // place it names or by where the data folder now lies, the same file under
@@ -185,8 +185,9 @@ SetAside setAsidePendingChanges(const QString& recordFolder, const QDateTime& wh
 
 // Removes the temporary files of saves that were killed, from `folder`
 // only (not below it): files named as the writer names its temporary
-// files, and nothing else; never one that `left` needs. Returns how many
-// were removed.
+// files, and nothing else; never one that `left` needs, and none while
+// another copy may be under way (setMayFinishPendingChanges). Returns how
+// many were removed.
 int removeLeftovers(const QString& folder, const PendingChanges& left = {});
 // Whether a file name is one the writer gives its temporary files.
 bool isTemporaryName(QStringView name);
