@@ -112,8 +112,6 @@ public:
     bool commit();
     QString problem() const { return m_problem; }
     Outcome outcome() const { return m_outcome; }
-    // Whether the files changed, or are sure to once the action is finished.
-    bool begun() const { return m_outcome != Outcome::Unchanged; }
 
 private:
     struct Step;
