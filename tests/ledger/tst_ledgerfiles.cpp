@@ -226,6 +226,41 @@ private Q_SLOTS:
         QCOMPARE(bookList(), (QStringList{"  Home", "  Club"}));
     }
 
+    // An action under way keeps closed the ledgers whose files it names,
+    // and no other; once its record can no longer be read (damaged on the
+    // disk after it was written), it may name any, and keeps every one closed.
+    void anActionUnderWayConcernsTheLedgersItNames()
+    {
+        touch(QStringLiteral("  HomeTransData"));
+        const QString obstacle = m_data + QStringLiteral("/obstacle");
+        QVERIFY(QDir().mkpath(obstacle + QStringLiteral("/inside")));
+        {
+            TextFile::Changes changes(m_data, false);
+            QVERIFY(changes.replace(m_data + QStringLiteral("/  HomeTransData"), QByteArray("new rows\n")));
+            changes.remove(obstacle);
+            QVERIFY(!changes.commit());
+        }
+        const LedgerFiles::Unfinished left = LedgerFiles::finishUnfinished(m_data);
+        QVERIFY(left.concerns(QStringLiteral("  Home")) && left.concerns(QStringLiteral("  HOME")));
+        QVERIFY(!left.concerns(QStringLiteral("  Shop")));
+
+        QFile record(m_data + QLatin1Char('/') + TextFile::pendingChangesName());
+        QVERIFY(record.open(QIODevice::ReadWrite));
+        const QByteArray written = record.readAll();
+        QByteArray damaged = written;
+        damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x04);
+        QVERIFY(record.seek(0) && record.write(damaged) == damaged.size() && record.flush());
+        const LedgerFiles::Unfinished unread = LedgerFiles::finishUnfinished(m_data);
+        QVERIFY(unread.pending.unreadable);
+        QVERIFY(unread.concerns(QStringLiteral("  Shop")));
+
+        QVERIFY(record.seek(0) && record.write(written) == written.size());
+        record.close();
+        QVERIFY(QDir(obstacle).removeRecursively());
+        QVERIFY(LedgerFiles::finishUnfinished(m_data).pending.finished());
+        QVERIFY(QFile::remove(m_data + QStringLiteral("/  HomeTransData")));
+    }
+
     // A ledger whose notes is a folder is not renamed (no step moves a
     // folder): nothing changes, and the folder is named as the cause.
     void aRenameThatWouldMoveAFolderChangesNothing()
