@@ -42,7 +42,8 @@ QString App::saveFailureMessage(const TextFile::Failure& f, LedgerChange change)
         text = QStringLiteral("The file \"%1\" could not be saved (%2).").arg(file, f.reason);
     }
     switch (f.kept) {
-    case TextFile::Failure::OldKept:
+    case TextFile::Outcome::Done: // a failure is never that
+    case TextFile::Outcome::Unchanged:
         text += QStringLiteral(" Its previous version is unchanged.");
         // A ledger's change stays in its lists, which every later save of
         // the ledger writes whole: the ledger is not left until one has.
@@ -64,11 +65,11 @@ QString App::saveFailureMessage(const TextFile::Failure& f, LedgerChange change)
             }
         }
         break;
-    case TextFile::Failure::Finishing:
+    case TextFile::Outcome::Finishing:
         text += QStringLiteral(" The change is recorded, and Coinwheel finishes saving it at the next save or when it "
                                "next starts: do not make it again.");
         break;
-    case TextFile::Failure::Unconfirmed:
+    case TextFile::Outcome::Unconfirmed:
         text += QStringLiteral(" The new version is in place, but the disk did not confirm it.");
         break;
     }

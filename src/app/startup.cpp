@@ -49,7 +49,6 @@ int run(App& app)
     // before it reads or writes anything.
     const QString folder = Folders::dataFolderPath();
     const DesktopEvents::FolderLock lock = desktop.lockFolder(folder);
-    const bool locked = lock == DesktopEvents::FolderLock::Locked;
     switch (lock) {
     case DesktopEvents::FolderLock::Locked:
         break;
@@ -71,9 +70,9 @@ int run(App& app)
     }
     }
     // Before anything is read: an action that a killed copy left half done
-    // is finished, and the temporary files of its killed saves go.
-    if (locked)
-        tidyAfterCrash(folder);
+    // is finished, and the temporary files of its killed saves go (unless
+    // the lock could not be had: see above).
+    tidyAfterCrash(folder);
     QObject::connect(&desktop, &DesktopEvents::appleEvent, &app,
                      [&app](const QString& eventClass, const QString& eventID) {
                          app.Event_HandleAppleEvent(eventClass, eventID);

@@ -344,10 +344,10 @@ void doCheckboxes(ListModel& trans)
 }
 
 bool calcAndSave(ListModel& accounts, ListModel& trans, bool reconcile, const QString& ledgerName,
-                 Totals& totals, const LedgerFiles::NewListing& listing, LedgerFiles::Saved* saved)
+                 Totals& totals, const LedgerFiles::NewListing& listing, TextFile::Outcome* saved)
 {
     if (saved)
-        *saved = LedgerFiles::Saved::Done;
+        *saved = TextFile::Outcome::Done;
     if (accounts.rowCount() == 0 || ledgerName.isEmpty())
         return true;
     compute(accounts, trans, reconcile, totals);

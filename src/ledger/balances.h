@@ -50,6 +50,6 @@ void doCheckboxes(ListModel& trans);
 // is listed in BookList by the save (LedgerFiles::saveLedger).
 // `saved`, when given, gets where the lists stand (LedgerFiles::saveLedger).
 bool calcAndSave(ListModel& accounts, ListModel& trans, bool reconcile, const QString& ledgerName,
-                 Totals& totals, const LedgerFiles::NewListing& listing = {}, LedgerFiles::Saved* saved = nullptr);
+                 Totals& totals, const LedgerFiles::NewListing& listing = {}, TextFile::Outcome* saved = nullptr);
 
 } // namespace Balances

@@ -62,7 +62,7 @@ void addTwoSpacePrefix(const QString& dataFolder)
             || TextFile::neededBy(left, TextFile::nativePath(path)))
             continue;
         const QString target = dataFolder + QStringLiteral("/  ") + name;
-        if (TextFile::exists(target))
+        if (TextFile::present(TextFile::nativePath(target)))
             continue; // never overwrite: both keep their names
         TextFile::renameFile(path, target);
     }
@@ -90,16 +90,21 @@ ListChange finish(TextFile::Changes& changes)
 {
     if (changes.commit())
         return {};
-    return {changes.begun(), changes.outcome() == TextFile::Changes::Outcome::Finishing, changes.problem()};
+    return {changes.outcome(), changes.problem()};
+}
+
+ListChange unchanged(const QString& problem)
+{
+    return {TextFile::Outcome::Unchanged, problem};
 }
 } // namespace
 
 bool saveLedger(const QString& ledger, const ListModel& accounts, const ListModel& trans, SaveLists what,
-                const NewListing& listing, Saved* saved)
+                const NewListing& listing, TextFile::Outcome* saved)
 {
-    Saved ignored;
-    Saved& out = saved ? *saved : ignored;
-    out = Saved::Done;
+    TextFile::Outcome ignored;
+    TextFile::Outcome& out = saved ? *saved : ignored;
+    out = TextFile::Outcome::Done;
     if (ledger.isEmpty() || !nameUsable(ledger))
         return true; // no ledger open: nothing of one is written
     const bool listed = !listing.ledger.isEmpty() && listing.ledger == ledger;
@@ -116,7 +121,7 @@ bool saveLedger(const QString& ledger, const ListModel& accounts, const ListMode
         && (!listed || changes.replace(bookListPath(ListboxManager::ProgramDataFolder), bookListText(listing.names)));
     if (written && changes.commit())
         return true;
-    out = changes.begun() ? Saved::OnDisk : Saved::ListsOnly;
+    out = changes.outcome();
     return false;
 }
 
@@ -124,11 +129,11 @@ ListChange renameLedger(const QString& dataFolder, const QString& oldName, const
                         const QStringList& names, const ListModel* accounts, const ListModel* trans)
 {
     if (dataFolder.isEmpty() || !nameUsable(oldName) || !nameUsable(newName))
-        return {false, false, QString()};
+        return unchanged(QString());
     // A file of the new name is never replaced: it may hold another
     // ledger's work.
     if (const QString taken = LedgerRename::fileInTheWay(dataFolder, oldName, newName); !taken.isEmpty())
-        return {false, false, taken + QStringLiteral(": ") + TextFile::errorText(EEXIST)};
+        return unchanged(taken + QStringLiteral(": ") + TextFile::errorText(EEXIST));
     TextFile::Changes changes(dataFolder, false);
     changes.describe(QStringLiteral("renaming the ledger %1 to %2").arg(shownName(oldName), shownName(newName)));
     // A list with rows is written under the new name, and the old file goes
@@ -150,9 +155,9 @@ ListChange renameLedger(const QString& dataFolder, const QString& oldName, const
     if (!carry(accountFile(oldName), accountFile(newName), accounts)
         || !carry(transFile(oldName), transFile(newName), trans)
         || !carry(notesFile(oldName), notesFile(newName), nullptr))
-        return {false, false, changes.problem()};
+        return unchanged(changes.problem());
     if (!changes.replace(bookListPath(dataFolder), bookListText(names)))
-        return {false, false, changes.problem()};
+        return unchanged(changes.problem());
     return finish(changes);
 }
 
@@ -160,11 +165,11 @@ ListChange deleteLedger(const QString& dataFolder, const QString& ledger, const 
                         bool keepFiles)
 {
     if (dataFolder.isEmpty())
-        return {false, false, QString()};
+        return unchanged(QString());
     TextFile::Changes changes(dataFolder, false);
     changes.describe(QStringLiteral("deleting the ledger %1").arg(shownName(ledger)));
     if (!changes.replace(bookListPath(dataFolder), bookListText(names)))
-        return {false, false, changes.problem()};
+        return unchanged(changes.problem());
     if (!keepFiles && nameUsable(ledger)) {
         for (const QString& f : {accountFile(ledger), transFile(ledger), notesFile(ledger)})
             changes.remove(filePath(dataFolder, f));
@@ -191,8 +196,8 @@ Unfinished finishUnfinished(const QString& dataFolder)
     if (dataFolder.isEmpty())
         return out;
     out.pending = TextFile::finishPendingChanges(dataFolder);
-    for (const QString& path : out.pending.files) {
-        const QString ledger = ledgerOfFile(QFileInfo(path).fileName());
+    for (const QByteArray& path : out.pending.needed) {
+        const QString ledger = ledgerOfFile(TextFile::decode(path.mid(path.lastIndexOf('/') + 1)));
         if (!ledger.isEmpty() && !out.ledgers.contains(ledger))
             out.ledgers.append(ledger);
     }

@@ -56,27 +56,23 @@ struct NewListing {
     QString ledger;    // with its prefix; empty: none waits
     QStringList names; // BookList as it lists it
 };
-// Where the lists stand after a save.
-enum class Saved {
-    Done,      // in the files
-    OnDisk,    // the save failed part-way, but the change is on the disk or in the record of an
-               // action under way, which the next save or start finishes
-    ListsOnly, // the save failed before anything changed: the files hold their previous
-               // version, and the change stands in the lists alone
-};
 // `listing` is used when it is the ledger's own; the save then lists it.
-// `saved`, when given, gets where the lists stand.
+// `saved`, when given, gets where the files stand: after a failure the
+// change is on the disk, or in the record of an action under way, unless
+// it is Unchanged (the change then stands in the lists alone).
 bool saveLedger(const QString& ledger, const ListModel& accounts, const ListModel& trans,
-                SaveLists what = SaveLists::Both, const NewListing& listing = {}, Saved* saved = nullptr);
+                SaveLists what = SaveLists::Both, const NewListing& listing = {},
+                TextFile::Outcome* saved = nullptr);
 
 // Renames a ledger: its files (accounts, transactions, notes, those that
 // exist) get the new name and BookList becomes `names` (which hold the new
 // name), all or nothing. Never replaces a file of the new name, but the
 // old name's own across letter case: when one exists nothing is done.
 struct ListChange {
-    bool done = true;      // false: nothing changed; true: done, or finished later
-    bool finishing = false; // under way: the next save or start finishes it
-    QString problem;       // "<path>: <reason>" of a failure, told by nobody
+    TextFile::Outcome outcome = TextFile::Outcome::Done;
+    QString problem; // "<path>: <reason>" of a failure, told by nobody
+    // Done, or finished later: the files changed, or are sure to.
+    bool done() const { return outcome != TextFile::Outcome::Unchanged; }
 };
 // With the lists of the ledger (when it is the open one), those with rows
 // are written under the new name in the same step, in place of the files

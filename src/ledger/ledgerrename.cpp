@@ -21,15 +21,7 @@ QStringList fileNames(const QString& ledger)
 
 bool sameFile(const QString& a, const QString& b)
 {
-    if (a == b)
-        return true;
-    struct stat sa {};
-    struct stat sb {};
-    const QByteArray na = TextFile::nativePath(a);
-    const QByteArray nb = TextFile::nativePath(b);
-    if (na.isEmpty() || nb.isEmpty() || ::stat(na.constData(), &sa) != 0 || ::stat(nb.constData(), &sb) != 0)
-        return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return a == b || TextFile::sameFile(TextFile::nativePath(a), TextFile::nativePath(b));
 }
 
 bool sameLedgerFiles(const QString& dataFolder, const QString& a, const QString& b)
@@ -57,15 +49,11 @@ QString fileInTheWay(const QString& dataFolder, const QString& oldName, const QS
     const QStringList news = fileNames(newName);
     for (int i = 0; i < news.size(); ++i) {
         const QString target = LedgerFiles::filePath(dataFolder, news[i]);
-        if (TextFile::exists(target) && !sameFile(target, LedgerFiles::filePath(dataFolder, olds[i])))
+        const QString own = LedgerFiles::filePath(dataFolder, olds[i]);
+        if (TextFile::takenByAnother(TextFile::nativePath(own), TextFile::nativePath(target)))
             return target;
     }
     return QString();
-}
-
-bool filesFree(const QString& dataFolder, const QString& oldName, const QString& newName)
-{
-    return fileInTheWay(dataFolder, oldName, newName).isEmpty();
 }
 
 } // namespace LedgerRename

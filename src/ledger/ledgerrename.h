@@ -4,12 +4,10 @@
 
 namespace LedgerRename {
 
-// True when no file of the ledger `newName` exists in the data folder,
+// The first file of the ledger `newName` that stands in the data folder,
 // other than the files of `oldName` themselves (a change of letter case on
-// a file system that ignores case names the same files).
-bool filesFree(const QString& dataFolder, const QString& oldName, const QString& newName);
-// The first file of the ledger `newName` that stands in the way so, or
-// empty text when there is none.
+// a file system that ignores case names the same files), or empty text when
+// there is none: the files of the new name must be free.
 QString fileInTheWay(const QString& dataFolder, const QString& oldName, const QString& newName);
 
 // True when the two paths name one file (also across letter case).

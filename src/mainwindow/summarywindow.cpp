@@ -94,7 +94,7 @@ void SummaryWindow::calcAll(bool change)
         return;
     Balances::Totals totals{taxText->text(), balText->text()};
     if (m_openBookings == 0) {
-        LedgerFiles::Saved where = LedgerFiles::Saved::Done;
+        TextFile::Outcome where = TextFile::Outcome::Done;
         const bool ok = Balances::calcAndSave(*accountsBox->list(), *transBox->list(), !RadioButton1->isChecked(),
                                               theLedger, totals, m_unlisted, &where);
         saved(ok, where, change);
@@ -225,17 +225,17 @@ bool SummaryWindow::saveLists()
 
 bool SummaryWindow::saveLedgerFiles(LedgerFiles::SaveLists what, bool change)
 {
-    LedgerFiles::Saved where = LedgerFiles::Saved::Done;
+    TextFile::Outcome where = TextFile::Outcome::Done;
     const bool ok = LedgerFiles::saveLedger(theLedger, *accountsBox->list(), *transBox->list(), what, m_unlisted, &where);
     return saved(ok, where, change);
 }
 
-bool SummaryWindow::saved(bool ok, LedgerFiles::Saved where, bool change)
+bool SummaryWindow::saved(bool ok, TextFile::Outcome where, bool change)
 {
     // The open ledger's save listed it, when it was the one waiting.
     if (ok && !theLedger.isEmpty() && m_unlisted.ledger == theLedger)
         m_unlisted = {};
-    if (where != LedgerFiles::Saved::ListsOnly)
+    if (where != TextFile::Outcome::Unchanged)
         m_unsaved = false; // the files hold the lists, or will once the action is finished
     else if (change)
         m_unsaved = true;

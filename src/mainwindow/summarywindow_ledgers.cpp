@@ -315,7 +315,7 @@ bool SummaryWindow::leaveLedger(TextFile::Failure* failure)
     balText->setText(totals.balText);
     const bool change = m_unsaved || m_unlisted.ledger == theLedger;
     TextFile::HeldFailures held;
-    LedgerFiles::Saved where = LedgerFiles::Saved::Done;
+    TextFile::Outcome where = TextFile::Outcome::Done;
     const bool ok = LedgerFiles::saveLedger(theLedger, *accountsBox->list(), *transBox->list(),
                                             LedgerFiles::SaveLists::BothWithRows, m_unlisted, &where);
     saved(ok, where, change);
@@ -389,7 +389,7 @@ void SummaryWindow::LedgerList_CellLostFocus(int row, const QString& typed)
         names.append(LedgerList->cell(r, 0));
     QString problem = LedgerFiles::ledgerNameProblem(typed, names, old);
     const QString name = LedgerFiles::withPrefix(typed);
-    if (problem.isEmpty() && !LedgerRename::filesFree(ListboxManager::ProgramDataFolder, old, name))
+    if (problem.isEmpty() && !LedgerRename::fileInTheWay(ListboxManager::ProgramDataFolder, old, name).isEmpty())
         problem = QStringLiteral("A ledger of that name already exists. Please enter a different name.");
     if (!problem.isEmpty()) {
         // The ledger keeps its name; nothing is written.
@@ -411,7 +411,7 @@ void SummaryWindow::LedgerList_CellLostFocus(int row, const QString& typed)
     const LedgerFiles::ListChange renamed
         = LedgerFiles::renameLedger(ListboxManager::ProgramDataFolder, old, name, names,
                                     isOpen ? accountsBox->list() : nullptr, isOpen ? transBox->list() : nullptr);
-    if (!renamed.done) {
+    if (!renamed.done()) {
         MsgBox(notRenamedMessage(old, renamed.problem), this);
         return;
     }
@@ -420,7 +420,7 @@ void SummaryWindow::LedgerList_CellLostFocus(int row, const QString& typed)
     m_unlisted = {};
     if (isOpen)
         m_unsaved = false;
-    if (renamed.finishing) {
+    if (renamed.outcome == TextFile::Outcome::Finishing) {
         // Under way but not finished: the next save or start finishes it.
         // Until then the ledger is not open, nor opened: its files stand
         // between the two names.
@@ -477,14 +477,14 @@ void SummaryWindow::deletegroupbutton_Action()
     // BookList and the files change in one step: when it fails the ledger
     // stays listed, open and whole.
     const LedgerFiles::ListChange deleted = LedgerFiles::deleteLedger(ListboxManager::ProgramDataFolder, doomed, names, shared);
-    if (!deleted.done) {
+    if (!deleted.done()) {
         MsgBox(QStringLiteral("The ledger \"%1\" could not be deleted: %2. Nothing was changed.")
                    .arg(doomed.trimmed(), deleted.problem),
                this);
         return;
     }
     m_unlisted = {}; // BookList lists every ledger left, or will once the deletion is finished
-    if (deleted.finishing)
+    if (deleted.outcome == TextFile::Outcome::Finishing)
         MsgBox(QStringLiteral("The ledger \"%1\" is being deleted, but a step failed (%2). Coinwheel finishes the "
                               "deletion at the next save or when it next starts.")
                    .arg(doomed.trimmed(), deleted.problem),

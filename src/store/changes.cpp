@@ -29,14 +29,6 @@ QByteArray join(const QByteArray& folder, const QByteArray& name)
     return (folder == "/" ? QByteArray() : folder) + '/' + name;
 }
 
-bool sameNode(const QByteArray& a, const QByteArray& b)
-{
-    struct stat sa {};
-    struct stat sb {};
-    return ::stat(a.constData(), &sa) == 0 && ::stat(b.constData(), &sb) == 0 && sa.st_dev == sb.st_dev
-        && sa.st_ino == sb.st_ino;
-}
-
 // Whether a folder stands at the path (a link to one is a link).
 bool isFolder(const QByteArray& path)
 {
@@ -73,6 +65,23 @@ QByteArray tempOf(const Plan& s)
     return join(folderOf(resolveLink(s.path)), s.tempName);
 }
 
+// Whether a step may be taken as the files stand now, under the rules of
+// every step, the action's and its finishing's: no step acts on a folder
+// (`stop` then says it never will, as the record has it), and a renamed
+// file never replaces another.
+bool mayTake(const Plan& s, Stop& stop)
+{
+    if (isFolder(s.kind == Plan::Replace ? resolveLink(s.path) : s.path)) {
+        stop.refuse(s.path, QStringLiteral("it is a folder"));
+        return false;
+    }
+    if (s.kind == Plan::Rename && takenByAnother(s.path, s.to)) {
+        stop.set(s.to, EEXIST);
+        return false;
+    }
+    return true;
+}
+
 // Whether `path` holds what `print` says. A step of a record from the
 // first form knows no print: its file being there is all that is known.
 bool holds(const QByteArray& path, const Print& print)
@@ -97,10 +106,8 @@ bool carryOut(const Plan& s, QList<QByteArray>& folders, Stop& stop)
         const QByteArray target = resolveLink(s.path);
         const QByteArray temp = tempOf(s);
         folders.append(folderOf(target));
-        if (isFolder(target)) {
-            stop.refuse(s.path, QStringLiteral("it is a folder"));
+        if (!mayTake(s, stop))
             return false;
-        }
         if (present(temp)) {
             if (putInPlace(temp, target, s.print))
                 return true;
@@ -120,14 +127,8 @@ bool carryOut(const Plan& s, QList<QByteArray>& folders, Stop& stop)
         folders.append(folderOf(s.path));
         folders.append(folderOf(s.to));
         if (present(s.path)) {
-            if (isFolder(s.path)) {
-                stop.refuse(s.path, QStringLiteral("it is a folder"));
+            if (!mayTake(s, stop))
                 return false;
-            }
-            if (present(s.to) && !sameNode(s.path, s.to)) {
-                stop.set(s.to, EEXIST);
-                return false;
-            }
             if (::rename(s.path.constData(), s.to.constData()) == 0)
                 return true;
             stop.set(s.path, errno);
@@ -139,10 +140,8 @@ bool carryOut(const Plan& s, QList<QByteArray>& folders, Stop& stop)
         return false;
     case Plan::Remove:
         folders.append(folderOf(s.path));
-        if (isFolder(s.path)) {
-            stop.refuse(s.path, QStringLiteral("it is a folder"));
+        if (!mayTake(s, stop))
             return false;
-        }
         if (::unlink(s.path.constData()) == 0 || errno == ENOENT)
             return true;
         stop.set(s.path, errno);
@@ -179,6 +178,23 @@ bool carryOutAll(const std::vector<Plan>& plans, size_t& reached, Stop& stop)
     return syncAll(folders, stop);
 }
 
+} // namespace
+
+Outcome Writer::takeAlone(const Plan& s, QByteArray& stoppedAt, QString& reason)
+{
+    QList<QByteArray> folders;
+    Stop stop;
+    Outcome out = Outcome::Done;
+    if (!carryOut(s, folders, stop))
+        out = Outcome::Unchanged;
+    else if (!syncAll(folders, stop))
+        out = Outcome::Unconfirmed;
+    stoppedAt = stop.path;
+    reason = stop.reason;
+    return out;
+}
+
+namespace {
 // --- The record ----------------------------------------------------------
 
 enum class Read { Absent, Unreadable, Damaged, Whole };
@@ -258,11 +274,6 @@ PendingChanges standing(const Record::Action& action, const Places& at, const QS
     out.problem = problem;
     out.action = action.about;
     out.record = decode(at.record());
-    for (const Plan& s : action.steps) {
-        out.files.append(decode(s.path));
-        if (s.kind == Plan::Rename)
-            out.files.append(decode(s.to));
-    }
     out.needed = neededBy(action, at);
     for (size_t i = from; i < action.steps.size(); ++i) {
         if (action.steps[i].kind == Plan::Replace)
@@ -526,9 +537,7 @@ bool Changes::fail(const QString& shown, const QString& reason, Outcome outcome,
         Failure f = m_earlier;
         f.path = shown;
         f.reason = where == shown ? reason : QFileInfo(where).fileName() + QStringLiteral(": ") + reason;
-        f.kept = outcome == Outcome::Finishing     ? Failure::Finishing
-            : outcome == Outcome::Unconfirmed ? Failure::Unconfirmed
-                                              : Failure::OldKept;
+        f.kept = outcome;
         reportFailure(f);
     }
     return false;
@@ -576,11 +585,12 @@ bool Changes::commit()
         } else if (!present(p.path)) {
             continue;
         } else if (s.kind == Plan::Rename) {
-            if (isFolder(p.path))
-                return fail(s.shown, errorText(EISDIR), Outcome::Unchanged);
             p.to = Places::full(s.shownTo);
-            if (p.to.isEmpty() || (present(p.to) && !sameNode(p.path, p.to)))
-                return fail(s.shownTo, errorText(p.to.isEmpty() ? ENOENT : EEXIST), Outcome::Unchanged);
+            if (p.to.isEmpty())
+                return fail(s.shownTo, errorText(ENOENT), Outcome::Unchanged);
+            // Refused before anything is done, as its taking would be.
+            if (Stop stop; !mayTake(p, stop))
+                return fail(stop.path == p.to ? s.shownTo : s.shown, stop.reason, Outcome::Unchanged);
             // What it holds, so that its move can be known done; a file that
             // is not an ordinary one is known by its new name alone.
             int error = 0;
@@ -605,13 +615,13 @@ bool Changes::commit()
     if (plans.size() == 1) {
         // One step is a plain save, a rename or a removal: whole by itself,
         // with no record.
-        QList<QByteArray> folders;
-        if (!carryOut(plans[0], folders, stop))
-            return fail(shownOf(stop), stop.reason, Outcome::Unchanged);
+        const Outcome alone = takeAlone(plans[0], stop.path, stop.reason);
+        if (alone == Outcome::Unchanged)
+            return fail(shownOf(stop), stop.reason, alone);
         if (stepOf[0]->prepared.temp)
             stepOf[0]->prepared.temp->renamed = true;
-        if (!syncAll(folders, stop))
-            return fail(shownOf(stop), stop.reason, Outcome::Unconfirmed, decode(stop.path));
+        if (alone == Outcome::Unconfirmed)
+            return fail(shownOf(stop), stop.reason, alone, decode(stop.path));
         m_outcome = Outcome::Done;
         return true;
     }
@@ -682,7 +692,7 @@ bool Changes::commit()
 int removeLeftovers(const QString& folder, const PendingChanges& left)
 {
     const QByteArray native = nativePath(folder);
-    if (native.isEmpty())
+    if (native.isEmpty() || !mayFinish())
         return 0;
     DIR* dir = ::opendir(native.constData());
     if (!dir)

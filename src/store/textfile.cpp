@@ -1,5 +1,6 @@
 #include "store/textfile.h"
 
+#include "store/changerecord.h"
 #include "store/writer.h"
 
 #include <algorithm>
@@ -292,21 +293,6 @@ bool syncFolder(const QByteArray& folder)
     return ok;
 }
 
-bool present(const QByteArray& path)
-{
-    struct stat st {};
-    return ::lstat(path.constData(), &st) == 0;
-}
-
-Failure failureOf(const QString& path, int error, Failure::Kept kept)
-{
-    Failure f;
-    f.path = path;
-    f.reason = errorText(error ? error : EIO);
-    f.kept = kept;
-    return f;
-}
-
 bool prepare(const QString& path, const ChunkSource& next, bool ownerOnly, Prepared& out)
 {
     QByteArray target = nativePath(path);
@@ -363,23 +349,24 @@ bool save(const QString& path, const ChunkSource& next, bool ownerOnly, Failure&
 {
     Prepared p;
     if (!prepare(path, next, ownerOnly, p)) {
-        failure = failureOf(path, errno);
+        failure = {path, errorText(errno ? errno : EIO)};
         return false;
     }
-    if (!putInPlace(p.temp->path, p.target, p.print)) {
-        failure = failureOf(path, errno);
-        return false;
+    const Record::Step step{Record::Step::Replace, p.target, {}, nameOf(p.temp->path), p.print};
+    QByteArray stoppedAt;
+    QString reason;
+    const Outcome outcome = takeAlone(step, stoppedAt, reason);
+    if (outcome == Outcome::Done || outcome == Outcome::Unconfirmed) {
+        p.temp->renamed = true;
+        if (placed)
+            *placed = true;
     }
-    p.temp->renamed = true;
-    if (placed)
-        *placed = true;
-    // The new file is in place; without the folder's sync its name may not
-    // survive a crash, so the save is not done.
-    if (!syncFolder(folderOf(p.target))) {
-        failure = failureOf(path, errno, Failure::Unconfirmed);
-        return false;
-    }
-    return true;
+    // Unconfirmed: the new file is in place, but without its folder's sync
+    // its name may not survive a crash, so the save is not done.
+    if (outcome == Outcome::Done)
+        return true;
+    failure = {path, reason, outcome};
+    return false;
 }
 
 ChunkSource whole(const QByteArray& bytes)
@@ -458,10 +445,27 @@ bool isTemporaryName(QStringView name)
 }
 
 
-bool exists(const QString& path)
+bool present(const QByteArray& native)
 {
-    const QByteArray native = nativePath(path);
-    return !native.isEmpty() && Writer::present(native);
+    struct stat st {};
+    return !native.isEmpty() && ::lstat(native.constData(), &st) == 0;
+}
+
+bool sameFile(const QByteArray& a, const QByteArray& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    if (a == b)
+        return true;
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(a.constData(), &sa) == 0 && ::stat(b.constData(), &sb) == 0 && sa.st_dev == sb.st_dev
+        && sa.st_ino == sb.st_ino;
+}
+
+bool takenByAnother(const QByteArray& from, const QByteArray& to)
+{
+    return present(to) && !sameFile(from, to);
 }
 
 bool removeFile(const QString& path)
@@ -527,12 +531,6 @@ void reportFailure(const Failure& failure)
 void setSyncFunction(SyncFunction sync)
 {
     syncCall() = sync ? sync : &::fsync;
-}
-
-bool syncFolder(const QString& folder)
-{
-    const QByteArray native = nativePath(folder);
-    return !native.isEmpty() && Writer::syncFolder(native);
 }
 
 } // namespace TextFile

@@ -45,17 +45,22 @@ bool writeAtomicUntold(const QString& path, const QByteArray& bytes);
 // copy is in place once true, though its folder's sync may have failed).
 bool copyFile(const QString& from, const QString& to);
 
+// Where the files stand once a save, or an action on several files, is
+// over: the one word for it, from the writer up to the windows.
+enum class Outcome {
+    Done,        // every step is taken and on the disk
+    Unchanged,   // nothing changed: every file holds its previous version
+    Finishing,   // an action on several files is under way: its record stands and its
+                 // new files are written, and the next save or start finishes it
+    Unconfirmed, // every step is taken, but the disk did not confirm the last of them
+};
+
 // A save that failed, as the user is told of it: which file, why, and
 // what the user will find.
 struct Failure {
     QString path;   // the file that could not be saved
     QString reason; // why: the system's text, or "<file>: <text>" where another file stopped it
-    enum Kept {
-        OldKept,    // nothing changed: the file holds its previous version
-        Finishing,  // an action on several files is under way: its record stands and its
-                    // new files are written, and the next save or start finishes it
-        Unconfirmed // the new version is in place, but the disk did not confirm it
-    } kept = OldKept;
+    Outcome kept = Outcome::Unchanged;
     // Set when an earlier action left under way, which could not be
     // finished, kept this one from beginning: what it was and why.
     QString earlierAction;
@@ -99,13 +104,7 @@ public:
     // `path` is removed at commit, when it exists.
     void remove(const QString& path);
 
-    // What a commit came to.
-    enum class Outcome {
-        Done,        // every step is taken and on the disk
-        Unchanged,   // nothing changed: every file is as it was
-        Finishing,   // under way: the record stands, and the next save or start finishes it
-        Unconfirmed, // every step is taken, but the disk did not confirm the last of them
-    };
+    using Outcome = TextFile::Outcome;
     // Carries the set out, first finishing an earlier action left under
     // way (while that cannot be finished, this one does not begin). False
     // when it could not: problem() says which file and why
@@ -113,8 +112,6 @@ public:
     bool commit();
     QString problem() const { return m_problem; }
     Outcome outcome() const { return m_outcome; }
-    // Whether the files changed, or are sure to once the action is finished.
-    bool begun() const { return m_outcome != Outcome::Unchanged; }
 
 private:
     struct Step;
@@ -137,9 +134,9 @@ struct PendingChanges {
     QString action;          // what the action was, as the record says
     QString problem;         // "<path>: <reason>" of what stopped the finishing
     QString record;          // the record's path
-    QStringList files;       // every file the record names, by its full path
-    // Everything it may still need (native paths), where it names it and
-    // where the data folder now lies: nobody's leftovers.
+    // Everything it may still need (native paths), in the order it names
+    // them: each file it names, where it names it and where the data folder
+    // now lies, and its new versions. Nobody's leftovers.
     QList<QByteArray> needed;
     // The files it has still to replace, each with the file that holds its
     // new version (full paths).
@@ -161,7 +158,7 @@ PendingChanges finishPendingChanges(const QString& recordFolder);
 PendingChanges readPendingChanges(const QString& recordFolder);
 // While another copy of the program may be under way on the same data
 // (its lock could not be had), nothing is finished, nor offered to be set
-// aside: false.
+// aside, nor swept as a leftover: false.
 void setMayFinishPendingChanges(bool may);
 // Whether a standing record may need the file at `path` (native): by the
 // place it names or by where the data folder now lies, the same file under
@@ -186,8 +183,9 @@ SetAside setAsidePendingChanges(const QString& recordFolder, const QDateTime& wh
 
 // Removes the temporary files of saves that were killed, from `folder`
 // only (not below it): files named as the writer names its temporary
-// files, and nothing else; never one that `left` needs. Returns how many
-// were removed.
+// files, and nothing else; never one that `left` needs, and none while
+// another copy may be under way (setMayFinishPendingChanges). Returns how
+// many were removed.
 int removeLeftovers(const QString& folder, const PendingChanges& left = {});
 // Whether a file name is one the writer gives its temporary files.
 bool isTemporaryName(QStringView name);
@@ -243,10 +241,17 @@ private:
 
 // The system's text for an error number ("Input/output error").
 QString errorText(int error);
-// Syncs a folder (after renames or removals in it); false when it fails.
-bool syncFolder(const QString& folder);
 
-bool exists(const QString& path);
+// Whether anything stands at the file-system name `native` (a link itself
+// counts, wherever it leads).
+bool present(const QByteArray& native);
+// Whether two file-system names lead to one file (links followed): the
+// same name, or one file under two (letter case, on a file system that
+// ignores it).
+bool sameFile(const QByteArray& a, const QByteArray& b);
+// Whether another file than `from` stands at `to`: a rename never
+// replaces one, whoever asks, the action or the window that offers it.
+bool takenByAnother(const QByteArray& from, const QByteArray& to);
 bool removeFile(const QString& path);
 bool renameFile(const QString& from, const QString& to);
 // The file-system name of a path (platform/bytetext.h).

@@ -8,6 +8,10 @@
 #include <memory>
 #include <sys/types.h>
 
+namespace TextFile::Record {
+struct Step;
+}
+
 namespace TextFile::Writer {
 
 // What a file holds, told by its size and a hash of its bytes: enough to
@@ -78,6 +82,13 @@ struct Prepared {
 // why); nothing is then left behind.
 bool prepare(const QString& path, const ChunkSource& next, bool ownerOnly, Prepared& out);
 
+// Takes one step by itself, whole with no record (a save's replacement,
+// or an action's only step), by the rules and the code that take an
+// action's steps, and syncs its folders: Done, Unchanged (nothing changed)
+// or Unconfirmed (taken, but a folder's sync failed). `stoppedAt` and
+// `reason` then say what stopped it.
+Outcome takeAlone(const Record::Step& step, QByteArray& stoppedAt, QString& reason);
+
 // A whole save of one file. False when it failed; `failure` then says
 // which file and how, and `placed` whether the new version is in place
 // (its folder's sync failed).
@@ -91,12 +102,8 @@ QByteArray resolveLink(const QByteArray& path);
 QByteArray folderOf(const QByteArray& path);
 // The last name of a path.
 QByteArray nameOf(const QByteArray& path);
-// Syncs a folder; false when it fails (errno says why).
+// Syncs a folder (after renames or removals in it); false when it fails
+// (errno says why).
 bool syncFolder(const QByteArray& folder);
-// Whether anything stands at the path (a link itself counts).
-bool present(const QByteArray& path);
-
-// The failure of a save of `path` for the system's error `error`.
-Failure failureOf(const QString& path, int error, Failure::Kept kept = Failure::OldKept);
 
 } // namespace TextFile::Writer

@@ -85,19 +85,19 @@ private Q_SLOTS:
         touch("  HomesteadTransData");
         touch("  homeTransData");
         touch("  OnlyTransTransData");
-        QVERIFY(LedgerFiles::deleteLedger(m_data, "  Home", {}, false).done);
+        QVERIFY(LedgerFiles::deleteLedger(m_data, "  Home", {}, false).done());
         QVERIFY(!exists("  HomeAccountData"));
         QVERIFY(!exists("  HomeTransData"));
         QVERIFY(!exists("  HomeNotes"));
         QVERIFY(exists("  HomesteadTransData"));
         QVERIFY(exists("  homeTransData")); // names are used unchanged, case included
 
-        QVERIFY(LedgerFiles::deleteLedger(m_data, "  OnlyTrans", {}, false).done); // only a transaction file
+        QVERIFY(LedgerFiles::deleteLedger(m_data, "  OnlyTrans", {}, false).done()); // only a transaction file
         QVERIFY(!exists("  OnlyTransTransData"));
         const LedgerFiles::ListChange none = LedgerFiles::deleteLedger(m_data, "  NoFiles", {}, false);
-        QVERIFY(none.done && none.problem.isEmpty()); // nothing to remove, no failure
+        QVERIFY(none.outcome == TextFile::Outcome::Done && none.problem.isEmpty()); // nothing to remove, no failure
         touch("AccountData");
-        QVERIFY(LedgerFiles::deleteLedger(m_data, QString(), {}, false).done);
+        QVERIFY(LedgerFiles::deleteLedger(m_data, QString(), {}, false).done());
         QVERIFY(exists("AccountData")); // never the bare "AccountData" family
     }
 
@@ -147,7 +147,7 @@ private Q_SLOTS:
         ListModel rows(1);
         rows.addRowCells({QStringLiteral("x")});
         QVERIFY(ListboxManager::saveListBox(rows, LedgerFiles::transFile(name)));
-        QVERIFY(LedgerFiles::deleteLedger(m_data, name, {}, false).done);
+        QVERIFY(LedgerFiles::deleteLedger(m_data, name, {}, false).done());
         QVERIFY(!exists(LedgerFiles::accountFile(name)));
     }
 
@@ -185,9 +185,9 @@ private Q_SLOTS:
             QCOMPARE(read.rowCount(), 0);
         }
         LedgerFiles::deleteLedger(m_data, name, {}, false);
-        QVERIFY(!LedgerRename::filesFree(m_data, QStringLiteral("  Home"), name));
-        QVERIFY(!LedgerFiles::renameLedger(m_data, name, QStringLiteral("  Carried"), {}).done);
-        QVERIFY(!LedgerFiles::renameLedger(m_data, QStringLiteral("  Home"), name, {}).done);
+        QVERIFY(!LedgerRename::fileInTheWay(m_data, QStringLiteral("  Home"), name).isEmpty());
+        QVERIFY(!LedgerFiles::renameLedger(m_data, name, QStringLiteral("  Carried"), {}).done());
+        QVERIFY(!LedgerFiles::renameLedger(m_data, QStringLiteral("  Home"), name, {}).done());
 
         for (const char* suffix : {"AccountData", "TransData", "Notes"}) {
             QFile f(outside + QLatin1String(suffix));
@@ -226,6 +226,41 @@ private Q_SLOTS:
         QCOMPARE(bookList(), (QStringList{"  Home", "  Club"}));
     }
 
+    // An action under way keeps closed the ledgers whose files it names,
+    // and no other; once its record can no longer be read (damaged on the
+    // disk after it was written), it may name any, and keeps every one closed.
+    void anActionUnderWayConcernsTheLedgersItNames()
+    {
+        touch(QStringLiteral("  HomeTransData"));
+        const QString obstacle = m_data + QStringLiteral("/obstacle");
+        QVERIFY(QDir().mkpath(obstacle + QStringLiteral("/inside")));
+        {
+            TextFile::Changes changes(m_data, false);
+            QVERIFY(changes.replace(m_data + QStringLiteral("/  HomeTransData"), QByteArray("new rows\n")));
+            changes.remove(obstacle);
+            QVERIFY(!changes.commit());
+        }
+        const LedgerFiles::Unfinished left = LedgerFiles::finishUnfinished(m_data);
+        QVERIFY(left.concerns(QStringLiteral("  Home")) && left.concerns(QStringLiteral("  HOME")));
+        QVERIFY(!left.concerns(QStringLiteral("  Shop")));
+
+        QFile record(m_data + QLatin1Char('/') + TextFile::pendingChangesName());
+        QVERIFY(record.open(QIODevice::ReadWrite));
+        const QByteArray written = record.readAll();
+        QByteArray damaged = written;
+        damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x04);
+        QVERIFY(record.seek(0) && record.write(damaged) == damaged.size() && record.flush());
+        const LedgerFiles::Unfinished unread = LedgerFiles::finishUnfinished(m_data);
+        QVERIFY(unread.pending.unreadable);
+        QVERIFY(unread.concerns(QStringLiteral("  Shop")));
+
+        QVERIFY(record.seek(0) && record.write(written) == written.size());
+        record.close();
+        QVERIFY(QDir(obstacle).removeRecursively());
+        QVERIFY(LedgerFiles::finishUnfinished(m_data).pending.finished());
+        QVERIFY(QFile::remove(m_data + QStringLiteral("/  HomeTransData")));
+    }
+
     // A ledger whose notes is a folder is not renamed (no step moves a
     // folder): nothing changes, and the folder is named as the cause.
     void aRenameThatWouldMoveAFolderChangesNothing()
@@ -236,7 +271,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(m_data + QStringLiteral("/  DenNotes")));
         const LedgerFiles::ListChange change =
             LedgerFiles::renameLedger(m_data, QStringLiteral("  Den"), QStringLiteral("  Study"), {"  Study"});
-        QVERIFY(!change.done);
+        QVERIFY(!change.done());
         QVERIFY2(change.problem.startsWith(m_data + QStringLiteral("/  DenNotes: ")), qPrintable(change.problem));
         QVERIFY(exists(QStringLiteral("  DenAccountData")) && exists(QStringLiteral("  DenTransData")));
         QVERIFY(!exists(QStringLiteral("  StudyAccountData")) && !exists(QStringLiteral("  StudyNotes")));

@@ -6,7 +6,9 @@
 // renamed file never replaces another.
 //
 // An action is stopped part-way here by a step that cannot be taken: the
-// removal of a folder that holds a file (unlink refuses a folder).
+// removal of a folder that holds a file (unlink refuses a folder). A read
+// that fails part-way comes from this test's own read, which stands in
+// front of the C library's and passes every call through unless armed.
 #include "store/changerecord.h"
 #include "store/textfile.h"
 #include "testsupport.h"
@@ -17,8 +19,47 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// The file (by the end of its path) whose reads fail after the first.
+char g_failReadsOf[256];
+int g_readsOfIt = 0;
+
+bool readsFail(int fd)
+{
+    if (!g_failReadsOf[0] || fd < 0)
+        return false;
+    char link[64];
+    char path[4096];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = readlink(link, path, sizeof path - 1);
+    path[n > 0 ? n : 0] = 0;
+    const size_t len = strlen(path), tail = strlen(g_failReadsOf);
+    return len >= tail && memcmp(path + len - tail, g_failReadsOf, tail) == 0;
+}
+
+} // namespace
+
+extern "C" ssize_t read(int fd, void* buffer, size_t count)
+{
+    static auto call = reinterpret_cast<ssize_t (*)(int, void*, size_t)>(dlsym(RTLD_NEXT, "read"));
+    if (readsFail(fd)) {
+        // A few bytes come, then the disk fails.
+        if (g_readsOfIt++ == 0)
+            return call(fd, buffer, std::min<size_t>(count, 3));
+        errno = EIO;
+        return -1;
+    }
+    return call(fd, buffer, count);
+}
 
 namespace {
 
@@ -485,6 +526,55 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(p.record()));
         struct stat st {};
         QCOMPARE(::lstat(native.constData(), &st), 0); // still there, for the user to set aside
+    }
+
+    // A file whose print cannot be taken (a pipe, a read that fails part-way)
+    // is known by its new name alone: once moved, its step counts as done,
+    // and the finishing of an action that stopped after it goes on.
+    void aFileWhosePrintCannotBeTakenIsKnownByItsNewName_data()
+    {
+        QTest::addColumn<bool>("pipe");
+        QTest::newRow("a pipe") << true;
+        QTest::newRow("a read error part-way") << false;
+    }
+    void aFileWhosePrintCannotBeTakenIsKnownByItsNewName()
+    {
+        QFETCH(bool, pipe);
+        Place p;
+        const QString notes = p.book(QStringLiteral("  HomeNotes"));
+        if (pipe) {
+            QFile::remove(notes);
+            QCOMPARE(::mkfifo(TextFile::nativePath(notes).constData(), 0644), 0);
+        } else {
+            TestEnv::writeFile(notes, "notes that the disk fails to give whole\n");
+            qstrncpy(g_failReadsOf, "/  HomeNotes", sizeof g_failReadsOf);
+            g_readsOfIt = 0;
+        }
+        const QString obstacle = p.book(QStringLiteral("obstacle"));
+        makeObstacle(obstacle);
+        {
+            TextFile::Changes changes(p.books(), false);
+            changes.describe(QStringLiteral("renaming the ledger \"Home\" to \"Office\""));
+            for (const char* ending : {"AccountData", "TransData", "Notes"})
+                changes.rename(p.book(QStringLiteral("  Home") + QLatin1String(ending)),
+                               p.book(QStringLiteral("  Office") + QLatin1String(ending)));
+            changes.remove(obstacle);
+            QVERIFY(changes.replace(p.above() + QStringLiteral("/BookList"), QByteArray("  Office\n")));
+            const bool committed = changes.commit();
+            g_failReadsOf[0] = 0;
+            QVERIFY(!committed);
+            QCOMPARE(changes.outcome(), TextFile::Changes::Outcome::Finishing);
+        }
+        QVERIFY(!QFile::exists(notes));
+        QVERIFY(QFileInfo::exists(p.book(QStringLiteral("  OfficeNotes"))));
+
+        clearObstacle(obstacle);
+        const TextFile::PendingChanges left = TextFile::finishPendingChanges(p.books());
+        QVERIFY2(left.finished(), qPrintable(left.problem));
+        QCOMPARE(readFile(p.above() + QStringLiteral("/BookList")), QByteArray("  Office\n"));
+        if (!pipe)
+            QCOMPARE(readFile(p.book(QStringLiteral("  OfficeNotes"))), QByteArray("notes that the disk fails to give whole\n"));
+        QVERIFY(!QFile::exists(p.record()));
     }
 
     // A rename whose file is gone, and whose new name holds nothing, is not
