@@ -239,6 +239,10 @@ void App::bringtofront()
 
 void App::quitApplication(QuitBy by)
 {
+    // Nobody is there to answer whatever would be shown from now on (a
+    // message held for the main window, a failure met while saving).
+    if (by == QuitBy::Nobody)
+        Dialogs::nobodyAnswers();
     // A dialog waiting for its answer (a file, print or message dialog)
     // waits inside the code that opened it: it is cancelled first, and the
     // quit comes back once that code has gone on and the window it works

@@ -95,9 +95,15 @@ void SummaryWindow::calcAll(bool change)
     Balances::Totals totals{taxText->text(), balText->text()};
     if (m_openBookings == 0) {
         TextFile::Outcome where = TextFile::Outcome::Done;
-        const bool ok = Balances::calcAndSave(*accountsBox->list(), *transBox->list(), !RadioButton1->isChecked(),
-                                              theLedger, totals, m_unlisted, &where);
-        saved(ok, where, change);
+        QList<TextFile::Failure> failures;
+        bool ok = false;
+        {
+            TextFile::HeldFailures held;
+            ok = Balances::calcAndSave(*accountsBox->list(), *transBox->list(), !RadioButton1->isChecked(), theLedger,
+                                       totals, m_unlisted, &where);
+            failures = held.failures;
+        }
+        saved(ok, where, change, failures);
     } else if (accountsBox->rowCount() > 0 && !theLedger.isEmpty()) {
         // Saved, and given its display spaces, when the booking ends.
         Balances::compute(*accountsBox->list(), *transBox->list(), !RadioButton1->isChecked(), totals);
@@ -226,11 +232,17 @@ bool SummaryWindow::saveLists()
 bool SummaryWindow::saveLedgerFiles(LedgerFiles::SaveLists what, bool change)
 {
     TextFile::Outcome where = TextFile::Outcome::Done;
-    const bool ok = LedgerFiles::saveLedger(theLedger, *accountsBox->list(), *transBox->list(), what, m_unlisted, &where);
-    return saved(ok, where, change);
+    QList<TextFile::Failure> failures;
+    bool ok = false;
+    {
+        TextFile::HeldFailures held;
+        ok = LedgerFiles::saveLedger(theLedger, *accountsBox->list(), *transBox->list(), what, m_unlisted, &where);
+        failures = held.failures;
+    }
+    return saved(ok, where, change, failures);
 }
 
-bool SummaryWindow::saved(bool ok, TextFile::Outcome where, bool change)
+bool SummaryWindow::saved(bool ok, TextFile::Outcome where, bool change, const QList<TextFile::Failure>& failures)
 {
     // The open ledger's save listed it, when it was the one waiting.
     if (ok && !theLedger.isEmpty() && m_unlisted.ledger == theLedger)
@@ -239,6 +251,10 @@ bool SummaryWindow::saved(bool ok, TextFile::Outcome where, bool change)
         m_unsaved = false; // the files hold the lists, or will once the action is finished
     else if (change)
         m_unsaved = true;
+    // Only now is a failure told: whatever runs while its message waits
+    // (a quit, another ledger chosen) finds the ledger's state as it is.
+    for (const TextFile::Failure& f : failures)
+        TextFile::reportFailure(f);
     return ok;
 }
 

@@ -282,7 +282,9 @@ private:
     // stand; a ledger waiting to be listed is listed by it. A save that
     // writes only totals the next opening works out again (`change`
     // false) leaves the ledger no unsaved change when it fails.
-    bool saved(bool ok, TextFile::Outcome where, bool change = true);
+    // Records where the open ledger's lists stand after a save, then tells
+    // the save's failures (held while it ran).
+    bool saved(bool ok, TextFile::Outcome where, bool change, const QList<TextFile::Failure>& failures);
     // The close handling, once, before the window goes: the ledger left
     // and saved; when its change could not be saved, the user is asked
     // whether to quit (unless nobody can answer). False: the window stays.

@@ -318,7 +318,7 @@ bool SummaryWindow::leaveLedger(TextFile::Failure* failure)
     TextFile::Outcome where = TextFile::Outcome::Done;
     const bool ok = LedgerFiles::saveLedger(theLedger, *accountsBox->list(), *transBox->list(),
                                             LedgerFiles::SaveLists::BothWithRows, m_unlisted, &where);
-    saved(ok, where, change);
+    saved(ok, where, change, {}); // its failures are held above
     if (m_unsaved) {
         if (failure && !held.failures.isEmpty())
             *failure = held.failures.first();

@@ -15,7 +15,26 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <cstdio>
+
 namespace {
+
+bool& nobody()
+{
+    static bool n = false;
+    return n;
+}
+
+// Where nobody can answer, what would have been shown goes to standard
+// error; true when it went there.
+bool toStandardError(const QString& text)
+{
+    if (!nobody())
+        return false;
+    std::fprintf(stderr, "Coinwheel: %s\n", qPrintable(text));
+    std::fflush(stderr);
+    return true;
+}
 
 // The dialogs waiting for their answer, innermost last: each waits in a
 // loop of its own inside the code that opened it.
@@ -97,6 +116,8 @@ class QtDialogs final : public Dialogs {
 public:
     void message(const QString& text, QWidget* parent) override
     {
+        if (toStandardError(text))
+            return;
         // On the heap: the window it sits on may go while the box waits
         // (a timer closing it), and takes its children with it.
         QPointer<QMessageBox> box = overOwner(new QMessageBox(ownerFor(parent)));
@@ -113,6 +134,8 @@ public:
     QString ask(const QString& text, const QString& explanation, const QStringList& buttons, QWidget* parent,
                 int defaultButton) override
     {
+        if (toStandardError(text))
+            return buttons.value(defaultButton);
         QPointer<QMessageBox> box = overOwner(new QMessageBox(ownerFor(parent)));
         box->setTextFormat(Qt::PlainText);
         box->setIcon(QMessageBox::Warning);
@@ -143,6 +166,8 @@ public:
 
     QString openFile(const QString& title, const QString& filter, QWidget* parent) override
     {
+        if (nobody())
+            return QString();
         QPointer<QFileDialog> dlg = overOwner(new QFileDialog(ownerFor(parent), title, QString(), filter));
         dlg->setAcceptMode(QFileDialog::AcceptOpen);
         dlg->setFileMode(QFileDialog::ExistingFile);
@@ -151,6 +176,8 @@ public:
 
     QString saveFile(const QString& title, const QString& suggestedName, QWidget* parent) override
     {
+        if (nobody())
+            return QString();
         QPointer<QFileDialog> dlg = overOwner(new QFileDialog(ownerFor(parent), title, suggestedName));
         dlg->setAcceptMode(QFileDialog::AcceptSave);
         dlg->setFileMode(QFileDialog::AnyFile);
@@ -161,6 +188,8 @@ public:
 
     bool print(QPrinter& printer, QWidget* parent) override
     {
+        if (nobody())
+            return false;
         QPointer<QPrintDialog> dlg = overOwner(new QPrintDialog(&printer, ownerFor(parent)));
         const bool ok = runModal(dlg) == QDialog::Accepted;
         delete dlg;
@@ -169,6 +198,8 @@ public:
 
     bool pageSetup(QPageLayout& layout, QWidget* parent) override
     {
+        if (nobody())
+            return false;
         QPrinter printer;
         printer.setPageLayout(layout);
         QPointer<QPageSetupDialog> dlg = overOwner(new QPageSetupDialog(&printer, ownerFor(parent)));
@@ -233,6 +264,11 @@ Dialogs& Dialogs::get()
 void Dialogs::install(Dialogs* seam)
 {
     current() = seam;
+}
+
+void Dialogs::nobodyAnswers()
+{
+    nobody() = true;
 }
 
 bool Dialogs::confirmDelete(const QString& text, QWidget* parent)

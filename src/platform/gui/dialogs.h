@@ -50,6 +50,12 @@ public:
     // Installs a seam; the caller keeps ownership. nullptr restores production.
     static void install(Dialogs* seam);
 
+    // From now on nobody is there to answer (a quit by a signal or the
+    // session's end): the production seam shows nothing and waits for
+    // nothing; a message goes to standard error, a question gets its
+    // default answer, a file or print dialog is cancelled.
+    static void nobodyAnswers();
+
     // Convenience: the Delete/Cancel confirmation of destructive actions.
     static bool confirmDelete(const QString& text, QWidget* parent = nullptr);
 };
