@@ -282,35 +282,6 @@ QString xClient(const QString& display, const QStringList& arguments)
     return p.waitForFinished(30000) && p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
 }
 
-// The running window manager of `display`, as it names itself on the
-// root window: its name and its process.
-QString managerInfo(const QString& display)
-{
-    const QString check = xClient(display, {QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-    const QString id = QRegularExpression(QStringLiteral("window id # (0x[0-9a-f]+)")).match(check).captured(1);
-    return id.isEmpty() ? QString()
-                        : xClient(display, {QStringLiteral("xprop"), QStringLiteral("-id"), id, QStringLiteral("_NET_WM_NAME"),
-                                            QStringLiteral("_NET_WM_PID")});
-}
-
-// The window manager this process started on `display` (its child with
-// that display), by its process id; 0 when there is none.
-qint64 ownManager(const QString& display)
-{
-    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry)), environ(QStringLiteral("/proc/%1/environ").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly) || !environ.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (name) state ppid ..."
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> after = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (after.value(1) == self && environ.readAll().split('\0').contains("DISPLAY=" + display.toLocal8Bit()))
-            return entry.toLongLong();
-    }
-    return 0;
-}
-
 // The whole frame of the shown dialog with this title, title bar
 // included, as the X server of `display` has it, in device pixels; invalid
 // while there is none with a frame.
@@ -428,38 +399,26 @@ private Q_SLOTS:
     // window with its title bar on the screen, as the X server has it.
     void pageSetupUnderAWindowManagerKeepsItsTitleBarOnTheScreen_data()
     {
-        QTest::addColumn<QString>("manager"); // empty: the display's own
+        QTest::addColumn<XDisplay::WindowManager>("manager");
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QByteArray>("scale");
-        QTest::newRow("openbox, 1280 x 720 at 150 %") << QString() << QSize(1280, 720) << QByteArray("1.5");
-        QTest::newRow("fluxbox, 1280 x 720 at 150 %") << QStringLiteral("fluxbox") << QSize(1280, 720) << QByteArray("1.5");
-        QTest::newRow("icewm, 1024 x 600") << QStringLiteral("icewm") << QSize(1024, 600) << QByteArray();
+        using WM = XDisplay::WindowManager;
+        QTest::newRow("openbox, 1280 x 720 at 150 %") << WM::Openbox << QSize(1280, 720) << QByteArray("1.5");
+        QTest::newRow("fluxbox, 1280 x 720 at 150 %") << WM::Fluxbox << QSize(1280, 720) << QByteArray("1.5");
+        QTest::newRow("icewm, 1280 x 720 at 150 %") << WM::Icewm << QSize(1280, 720) << QByteArray("1.5");
+        QTest::newRow("icewm, 1024 x 600") << WM::Icewm << QSize(1024, 600) << QByteArray();
     }
     void pageSetupUnderAWindowManagerKeepsItsTitleBarOnTheScreen()
     {
-        QFETCH(QString, manager);
+        QFETCH(XDisplay::WindowManager, manager);
         QFETCH(QSize, screen);
         QFETCH(QByteArray, scale);
-        if (!XDisplay::installed() || (!manager.isEmpty() && QStandardPaths::findExecutable(manager).isEmpty()))
+        if (!XDisplay::installed(manager))
             QSKIP("Xvfb or the window manager is not installed");
-        XDisplay x(screen);
+        XDisplay x(screen, manager);
         QVERIFY2(x.start(), qPrintable(x.error()));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), x.name());
-        // Another window manager in the place of the display's own, which
-        // this test started.
-        QProcess other;
-        if (!manager.isEmpty()) {
-            const qint64 own = ownManager(x.name());
-            QVERIFY(own > 0);
-            ::kill(pid_t(own), SIGTERM);
-            QVERIFY(TestEnv::waitFor([&] { return managerInfo(x.name()).isEmpty(); }, 60000));
-            other.setProcessEnvironment(env);
-            other.setProcessChannelMode(QProcess::MergedChannels);
-            other.setStandardOutputFile(QProcess::nullDevice());
-            other.start(manager, {});
-            QVERIFY(TestEnv::waitFor([&] { return managerInfo(x.name()).contains(manager, Qt::CaseInsensitive); }, 60000));
-        }
         QProcess child;
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         if (!scale.isEmpty())
@@ -478,13 +437,6 @@ private Q_SLOTS:
             60000);
         child.kill();
         child.waitForFinished(30000);
-        if (other.state() != QProcess::NotRunning) {
-            other.terminate();
-            if (!other.waitForFinished(30000)) {
-                other.kill();
-                other.waitForFinished(30000);
-            }
-        }
         QVERIFY2(onTheScreen, qPrintable(QStringLiteral("frame %1").arg(put(frame))));
     }
 };
