@@ -17,11 +17,6 @@
 
 namespace {
 using WM = XDisplay::WindowManager;
-
-QString text(const QRect& r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
 } // namespace
 
 class TestFramesOnScreen : public QObject {
@@ -77,7 +72,7 @@ private Q_SLOTS:
         };
         QVERIFY(TestEnv::waitFor([&] { return look(), message && main.frame.isValid(); }, 60000));
         const bool onTheArea = TestEnv::waitFor([&] { return look(), area.contains(main.frame); }, 10000);
-        QVERIFY2(onTheArea, qPrintable(QStringLiteral("frame %1 on %2").arg(text(main.frame), text(area))));
+        QVERIFY2(onTheArea, qPrintable(QStringLiteral("frame %1 on %2").arg(TestEnv::rectText(main.frame), TestEnv::rectText(area))));
 
         // What the program records is where its window is.
         program.signal(SIGTERM);
@@ -89,7 +84,7 @@ private Q_SLOTS:
         const QList<windowSpecsClass> specs = smartWindowsGlobals::parse(record.readAll());
         QCOMPARE(specs.size(), 1);
         const QRect recorded(specs[0].theLeft, specs[0].theTop, specs[0].theWidth, specs[0].theHeight);
-        QCOMPARE(text(recorded), text(main.content));
+        QCOMPARE(TestEnv::rectText(recorded), TestEnv::rectText(main.content));
     }
 };
 

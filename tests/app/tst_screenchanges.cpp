@@ -16,11 +16,6 @@
 
 namespace {
 using WM = XDisplay::WindowManager;
-
-QString text(const QRect& r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
 } // namespace
 
 class TestScreenChanges : public QObject {
@@ -90,7 +85,7 @@ private Q_SLOTS:
                                             [](const auto& w) { return w.dialog && w.content.width() < 480; });
                      },
                      60000),
-                 qPrintable(QStringLiteral("frame %1 on %2").arg(text(frame), text(before))));
+                 qPrintable(QStringLiteral("frame %1 on %2").arg(TestEnv::rectText(frame), TestEnv::rectText(before))));
         QVERIFY(becomes.isValid() ? x.setMonitor(changed, becomes) : x.removeMonitor(changed));
         const bool back = TestEnv::waitFor(
             [&] {
@@ -98,7 +93,7 @@ private Q_SLOTS:
                 return frame.isValid() && area.contains(frame);
             },
             15000);
-        QVERIFY2(back, qPrintable(QStringLiteral("frame %1 on %2").arg(text(frame), text(area))));
+        QVERIFY2(back, qPrintable(QStringLiteral("frame %1 on %2").arg(TestEnv::rectText(frame), TestEnv::rectText(area))));
         program.signal(SIGTERM);
         QVERIFY(program.process.waitForFinished(60000));
     }

@@ -19,17 +19,12 @@ namespace {
 using WM = XDisplay::WindowManager;
 constexpr int kStarts = 10; // per window manager
 
-QString text(const QRect& r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
 QString describe(const QList<XDisplay::Window>& windows)
 {
     QStringList parts;
     for (const XDisplay::Window& w : windows)
         parts << QStringLiteral("%1%2 at %3 level %4")
-                     .arg(w.dialog ? QStringLiteral("dialog ") : QString(), w.id, text(w.frame))
+                     .arg(w.dialog ? QStringLiteral("dialog ") : QString(), w.id, TestEnv::rectText(w.frame))
                      .arg(w.stacking);
     return parts.isEmpty() ? QStringLiteral("no window") : parts.join(QStringLiteral("; "));
 }

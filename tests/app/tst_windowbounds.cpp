@@ -39,11 +39,6 @@ bool withinReach(const QRect& g, const QMargins& frame, const QRect& area)
         && outer.top() < area.bottom() - 10 && across >= std::min(40, outer.width());
 }
 
-QString text(const QRect& r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
 // What is wrong with a window's frame at `outer` on `area`, if anything:
 // along each side where the window's least frame size fits, the frame lies
 // wholly in the area; where it does not, the left edge and the title bar
@@ -59,10 +54,10 @@ QString offTheScreen(const QRect& outer, const QSize& leastOuter, const QRect& a
     if (across && down)
         return QString();
     return QStringLiteral("frame %1 (at least %2x%3) on %4")
-        .arg(text(outer))
+        .arg(TestEnv::rectText(outer))
         .arg(leastOuter.width())
         .arg(leastOuter.height())
-        .arg(text(area));
+        .arg(TestEnv::rectText(area));
 }
 
 // The child: every window opened in turn on the screen of the file given,
@@ -189,7 +184,7 @@ QString notBackOnTheScreen(const QRect& inner, const QMargins& frame, const QRec
         : near(outer.top(), area.top());
     if (across && down)
         return QString();
-    return QStringLiteral("frame %1, saved at %2, on %3").arg(text(outer), text(saved), text(area));
+    return QStringLiteral("frame %1, saved at %2, on %3").arg(TestEnv::rectText(outer), TestEnv::rectText(saved), TestEnv::rectText(area));
 }
 
 // Makes `home` the home of a run of the program: an empty ledger list, and
@@ -272,7 +267,7 @@ void runUnderAWindowManager(const QSize& screen, const QByteArray& scale, const 
             return frame.isValid() && area.contains(frame) && placed(frame, area);
         },
         60000);
-    QVERIFY2(onTheScreen, qPrintable(QStringLiteral("frame %1 on %2").arg(text(frame), text(area))));
+    QVERIFY2(onTheScreen, qPrintable(QStringLiteral("frame %1 on %2").arg(TestEnv::rectText(frame), TestEnv::rectText(area))));
     program.signal(SIGTERM);
     QVERIFY(program.process.waitForFinished(120000));
 }
@@ -527,7 +522,7 @@ private Q_SLOTS:
             const QPoint off = offCentre(w.outer, overParent ? w.parentOuter : w.area);
             if (std::abs(off.x()) > 1 || std::abs(off.y()) > 1)
                 faults << QStringLiteral("%1: frame %2, %3 half pixels off the centre of %4")
-                              .arg(w.name, text(w.outer))
+                              .arg(w.name, TestEnv::rectText(w.outer))
                               .arg(std::max(std::abs(off.x()), std::abs(off.y())))
                               .arg(overParent ? QStringLiteral("its window") : QStringLiteral("the screen"));
         }

@@ -220,3 +220,8 @@ QStringList textsPaintedOver(const RecordingSurface& surface)
     }
     return covered;
 }
+
+QString TestEnv::rectText(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <QRect>
 // Shared test support: a private HOME/XDG tree per test process and a
 // scripted dialog seam that answers and records everything shown.
 #include "platform/gui/dialogs.h"
@@ -26,6 +27,8 @@ bool writeFile(const QString& path, const QByteArray& bytes);
 // Runs the event loop until the condition holds or `ms` have passed;
 // gives the condition's last value.
 bool waitFor(const std::function<bool()>& condition, int ms = 30000);
+// "x,y wxh", for a test's messages.
+QString rectText(const QRect& r);
 // One screen of the offscreen platform, `size` at 96 dpi, with window
 // frames or without, as a file (in home()) for its "configfile" argument.
 QString screenConfig(const QSize& size, bool frames = false);
