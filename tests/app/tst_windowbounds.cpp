@@ -646,6 +646,20 @@ private Q_SLOTS:
                                    return frame.right() >= area.right() - slack && frame.top() <= area.top() + slack;
                                });
     }
+
+    // A window made shorter than its least height on a screen too short for
+    // it gets that height back on one with room for it.
+    void aShortenedWindowGetsItsLeastHeightBackWhereThereIsRoom()
+    {
+        QWidget w;
+        w.setMinimumSize(400, 700);
+        w.setGeometry(10, 40, 500, 760);
+        ScreenFit::keepOn(&w, QRect(0, 0, 800, 600));
+        QVERIFY2(w.geometry().bottom() < 600 && w.minimumHeight() < 700, qPrintable(TestEnv::rectText(w.geometry())));
+        ScreenFit::keepOn(&w, QRect(0, 0, 1920, 1080));
+        QCOMPARE(w.minimumHeight(), 700);
+        QVERIFY(w.height() >= 700);
+    }
 };
 
 CW_TEST_MAIN_WITH_CHILD(TestWindowBounds, "--every-window", 3, openEveryWindow)

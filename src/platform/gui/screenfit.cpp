@@ -191,6 +191,7 @@ QMargins frameOf(const QWidget* window)
 }
 
 const char* const kShortened = "cwShortenedTo";
+const char* const kOwnMinimum = "cwOwnMinimumHeight"; // before it was shortened
 
 // The least size the window takes, its layout's demands included, unless
 // the screen made it shorter (below).
@@ -210,11 +211,25 @@ QSize minimumOf(const QWidget* window)
 // window is then let go below its least height, as tall as the area
 // allows, its title bar on the area; what does not fit is cut off at its
 // bottom.
+// On a screen with room for it again, the window gets back its own least
+// height.
 void shortenFor(QWidget* window, const QRect& area, const QMargins& frame)
 {
     const int room = area.height() - frame.top() - frame.bottom();
-    if (room <= 0 || minimumOf(window).height() <= room)
+    if (room <= 0)
         return;
+    const QVariant own = window->property(kOwnMinimum);
+    const QLayout* layout = window->layout();
+    if (own.isValid() && std::max(own.toInt(), layout ? layout->totalMinimumSize().height() : 0) <= room) {
+        window->setMinimumHeight(own.toInt());
+        window->setProperty(kShortened, QVariant());
+        window->setProperty(kOwnMinimum, QVariant());
+        return;
+    }
+    if (minimumOf(window).height() <= room)
+        return;
+    if (!own.isValid())
+        window->setProperty(kOwnMinimum, window->minimumHeight());
     window->setProperty(kShortened, room);
     window->setMinimumHeight(room);
 }
