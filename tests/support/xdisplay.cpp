@@ -130,9 +130,10 @@ bool XDisplay::setMonitors(const QList<QRect>& monitors)
 
 bool XDisplay::setMonitor(int index, const QRect& m)
 {
+    if (index < 0 || index > m_monitors.size())
+        return false;
     // The first monitor takes the screen's one output; the others have
     // none. Sizes in millimetres at 96 dots per inch.
-    const QString name = QStringLiteral("M%1").arg(index);
     const QString geometry = QStringLiteral("%1/%2x%3/%4+%5+%6")
                                  .arg(m.width())
                                  .arg(qRound(m.width() * 25.4 / 96))
@@ -140,16 +141,23 @@ bool XDisplay::setMonitor(int index, const QRect& m)
                                  .arg(qRound(m.height() * 25.4 / 96))
                                  .arg(m.x())
                                  .arg(m.y());
-    // A monitor is given new bounds by setting it anew, as the screen's
-    // resolution changes.
-    if (m_monitors.contains(name) && !client(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), name}))
-        return false;
-    if (!client(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), name, geometry,
-                                           index == 0 ? QStringLiteral("screen") : QStringLiteral("none")})) {
+    // A monitor given new bounds is put in its place under a name of its
+    // own, in one request: as when a screen's resolution changes, there is
+    // no moment without it, and the program sees the monitor it had go and
+    // the new one come, however it takes the two together.
+    const QString name = QStringLiteral("M%1-%2").arg(index).arg(++m_monitorsMade);
+    QStringList arguments;
+    if (index < m_monitors.size())
+        arguments << QStringLiteral("--delmonitor") << m_monitors[index];
+    arguments << QStringLiteral("--setmonitor") << name << geometry
+              << (index == 0 ? QStringLiteral("screen") : QStringLiteral("none"));
+    if (!client(QStringLiteral("xrandr"), arguments)) {
         m_error = QStringLiteral("xrandr could not set monitor %1").arg(geometry);
         return false;
     }
-    if (!m_monitors.contains(name))
+    if (index < m_monitors.size())
+        m_monitors[index] = name;
+    else
         m_monitors << name;
     return true;
 }

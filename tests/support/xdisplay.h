@@ -89,4 +89,5 @@ private:
     QString m_name;
     QString m_error;
     QStringList m_monitors;
+    int m_monitorsMade = 0;
 };
