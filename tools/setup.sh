@@ -17,6 +17,9 @@ development=(
   poppler-utils tzdata
   clang libclang-rt-14-dev
   xvfb openbox fluxbox icewm x11-utils x11-xserver-utils xdotool
+  # The desktop font families the tests that measure text run under.
+  fonts-noto-core fonts-cantarell fonts-inter fonts-liberation2 fonts-croscore
+  fonts-open-sans fonts-roboto-unhinted fonts-freefont-ttf
 )
 case "${1:-}" in
   --run) packages=("${program[@]}") ;;
