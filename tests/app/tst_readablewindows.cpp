@@ -2,7 +2,9 @@
 // button text cut, and no amount or date cut in the lists, labels and
 // fields that show them.
 #include "app/aboutwindow.h"
+#include "app/app.h"
 #include "app/prefswindow.h"
+#include "app/splashwindow.h"
 #include "app/versioncheck.h"
 #include "charts/chartingwindow.h"
 #include "editors/accountwindow.h"
@@ -74,6 +76,13 @@ void closeWindow(QWidget* w)
     if (w)
         w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Lets a window shown or resized settle: its lists take their columns'
+// widths from their final size in a later turn of the event loop.
+void settle()
+{
+    QTest::qWait(100);
 }
 
 // The single instance of a window class when one is open.
@@ -218,6 +227,11 @@ private Q_SLOTS:
              }},
             {"charts window", [m] { m->showCharts(); return shown<chartingWindow>(); }},
             {"Preferences", [] { return PrefsWindow::instance(); }},
+            {"splash",
+             [] {
+                 App::setWebBase(QUrl(QStringLiteral("http://127.0.0.1:9")));
+                 return SplashWindow::instance();
+             }},
             {"About", [] { return aboutWindow::instance(); }},
             {"version offer",
              [] {
@@ -236,10 +250,12 @@ private Q_SLOTS:
                 continue;
             }
             w->show();
-            QCoreApplication::processEvents();
-            for (const QString& line : cutTexts(w))
+            settle();
+            for (const QString& line : cutTexts(w) + overlappingControls(w))
                 cut.append(QLatin1String(name) + QStringLiteral(": ") + line);
-            if (w != m)
+            if (auto* splash = qobject_cast<SplashWindow*>(w))
+                splash->Timer1_Action(); // it goes only when its time is up
+            else if (w != m)
                 closeWindow(w);
         }
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
@@ -250,7 +266,7 @@ private Q_SLOTS:
         setDesktopFont(12);
         SummaryWindow* m = openLedger();
         resizeContent(m, QSize(710, 500));
-        QCoreApplication::processEvents();
+        settle();
         QCOMPARE(m->accountsBox->cell(2, Acc::Balance), QStringLiteral("-123456.78 "));
         QCOMPARE(m->transBox->cell(0, Trans::Total), QStringLiteral("9250.00 "));
         QCOMPARE(m->transBox->cell(1, Trans::Total), QStringLiteral("-11250.00 "));
@@ -315,7 +331,7 @@ private Q_SLOTS:
         }
         QVERIFY(w);
         w->show();
-        QCoreApplication::processEvents();
+        settle();
         QStringList faults = cutTexts(w) + crowdedCaptions(w, edges);
         for (const QList<QWidget*>& choice : std::as_const(choices))
             faults += mixedSizes(choice);
@@ -357,7 +373,7 @@ private Q_SLOTS:
             design = w->size();
         }
         w->show();
-        QCoreApplication::processEvents();
+        settle();
         // Where each shown control stands, and the size of its type.
         const auto places = [w] {
             QHash<const QWidget*, std::pair<QRect, int>> at;
@@ -370,14 +386,14 @@ private Q_SLOTS:
         // Laid out once from the design at a size of its own, so that what
         // fitting the captions while the window was built left is gone.
         resize(design + QSize(1, 1));
-        QCoreApplication::processEvents();
+        settle();
         resize(design);
-        QCoreApplication::processEvents();
+        settle();
         const auto before = places();
         resize(small);
-        QCoreApplication::processEvents();
+        settle();
         resize(design);
-        QCoreApplication::processEvents();
+        settle();
         const auto after = places();
         QStringList moved;
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
@@ -416,7 +432,7 @@ private Q_SLOTS:
         m->showLedgerSummary();
         ledgerWindow* w = ledgerWindow::instance();
         w->show();
-        QCoreApplication::processEvents();
+        settle();
         const ListView* summary = w->ledgerbox;
         QCOMPARE(summary->font().pointSize(), 11);
         QStringList faults;
@@ -473,10 +489,10 @@ private Q_SLOTS:
         } else {
             resizeContent(m, QSize(710, 500));
         }
-        QCoreApplication::processEvents();
+        settle();
         QVERIFY(list->rowCount() > 100);
         QTRY_VERIFY(list->verticalScrollBar()->isVisible());
-        QCoreApplication::processEvents();
+        settle();
         QStringList cut = cutCells(list, {Trans::Date}) + cutTexts(w);
         if (list->columnWidth(Trans::Description) <= 0)
             cut.append(QStringLiteral("no room left for the description"));
@@ -492,7 +508,7 @@ private Q_SLOTS:
         m->showAccountTransactions();
         QVERIFY(indAccWindow::exists());
         indAccWindow* w = indAccWindow::instance();
-        QCoreApplication::processEvents();
+        settle();
         QCOMPARE(w->Label3->text(), QStringLiteral("-123456.78 "));
         const QStringList cut = cutTexts(w) + cutCells(w->ListBox1, {Trans::Total});
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
@@ -507,7 +523,7 @@ private Q_SLOTS:
         QVERIFY(transferWindow::exists());
         transferWindow* w = transferWindow::instance();
         QTRY_COMPARE(w->ListBox1->rowCount(), 3);
-        QCoreApplication::processEvents();
+        settle();
         QCOMPARE(w->ListBox1->cell(2, 1).trimmed(), QStringLiteral("-123456.78"));
         const QStringList cut = cutCells(w->ListBox1, {1}) + cutCells(w->ListBox2, {1});
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));

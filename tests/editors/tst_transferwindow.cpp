@@ -13,6 +13,7 @@
 #include "testsupport.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -33,6 +34,17 @@ QStringList fileLines(const QString& name)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A point in a field just past the end of its text, in whatever font the
+// field is set: a click there puts the cursor after the last character.
+QPoint pastTheText(QLineEdit* field)
+{
+    const int y = field->height() / 2;
+    int x = field->width() - 1;
+    while (x > 0 && field->cursorPositionAt(QPoint(x - 1, y)) == field->text().size())
+        --x;
+    return QPoint(std::min(x + 2, field->width() - 1), y);
 }
 } // namespace
 
@@ -297,7 +309,7 @@ private Q_SLOTS:
         select(w, 1, 3);
         QCOMPARE(w->EditField1->text(), QStringLiteral("0.00"));
         if (how == QLatin1String("click")) {
-            QTest::mouseClick(w->EditField1, Qt::LeftButton, {}, QPoint(w->EditField1->width() - 8, w->EditField1->height() / 2));
+            QTest::mouseClick(w->EditField1, Qt::LeftButton, {}, pastTheText(w->EditField1));
         } else {
             w->ListBox2->setFocus();
             QTest::keyClick(w->ListBox2, Qt::Key_Tab);
@@ -315,7 +327,8 @@ private Q_SLOTS:
         w->EditField1->setEnabled(true);
         w->EditField1->setFocus();
         w->EditField1->setText(QStringLiteral("0.00"));
-        QTest::mouseClick(w->EditField1, Qt::LeftButton, {}, QPoint(w->EditField1->width() - 8, w->EditField1->height() / 2));
+        w->EditField1->setCursorPosition(0);
+        QTest::mouseClick(w->EditField1, Qt::LeftButton, {}, pastTheText(w->EditField1));
         QVERIFY(!w->EditField1->hasSelectedText());
         QTest::keyClicks(w->EditField1, "5");
         QCOMPARE(w->EditField1->text(), QStringLiteral("0.005"));

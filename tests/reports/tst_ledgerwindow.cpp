@@ -11,6 +11,7 @@
 #include "store/listboxmanager.h"
 #include "store/windowspecs.h"
 #include "ledgerfixture.h"
+#include "shownwhole.h"
 #include "testsupport.h"
 
 #include "widgets/autobutton.h"
@@ -24,8 +25,9 @@ namespace {
 const QString kLedger = QStringLiteral("  Books");
 
 // Bank; Sales (revenue, negative balance); Rent (expense); `extra` more
-// sales in 2023 to fill pages.
-SummaryWindow* openLedger(int extra = 0)
+// sales in 2023 to fill pages; with `widestDate`, a sale on 12/28/2026,
+// a date of the widest form.
+SummaryWindow* openLedger(int extra = 0, bool widestDate = false)
 {
     SummaryWindow* m = mainWindowWithoutLedgers();
     ListModel a(7), t(12);
@@ -41,6 +43,8 @@ SummaryWindow* openLedger(int extra = 0)
     tr("Sales", "2024-12-31", "odd date", "5");
     for (int i = 0; i < extra; ++i)
         tr("Sales", QString("7/%1/2023").arg(i % 28 + 1), "sale " + QString::number(i), "1");
+    if (widestDate)
+        tr("Sales", "12/28/2026", "late sale", "7");
     loadLedger(m, kLedger, a, t);
     return m;
 }
@@ -201,14 +205,19 @@ private Q_SLOTS:
 
     void longestDateFitsItsColumnUncut()
     {
-        ledgerWindow* w = openSummary(openLedger());
+        // A date of the widest form, measured as the list draws it in the
+        // font in use.
+        ledgerWindow* w = openSummary(openLedger(0, true));
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        const QFontMetrics fm(w->ledgerbox->font());
-        // A date of the widest form, with the cell's margins on both sides.
-        QVERIFY2(fm.horizontalAdvance(QStringLiteral("12/28/2026")) + 8 <= w->ledgerbox->columnWidth(0),
-                 qPrintable(QString::number(fm.horizontalAdvance(QStringLiteral("12/28/2026")))));
+        QTest::qWait(50);
+        const ListView* list = w->ledgerbox;
+        int row = -1;
+        for (int r = 0; r < list->rowCount() && row < 0; ++r)
+            row = list->cell(r, LedgerSummary::Date).trimmed() == QLatin1String("12/28/2026") ? r : -1;
+        QVERIFY(row >= 0);
+        QVERIFY2(cellShownWhole(list, row, LedgerSummary::Date), qPrintable(QString::number(list->columnWidth(0))));
         // The design's 11 points, on screen as in print.
-        QCOMPARE(w->ledgerbox->font().pointSize(), 11);
+        QCOMPARE(list->font().pointSize(), 11);
     }
 
     void headingPressesNeverReachTheList()

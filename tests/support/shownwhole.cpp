@@ -3,15 +3,25 @@
 #include "platform/gui/listview.h"
 
 #include <QAbstractItemDelegate>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
+#include <QTextEdit>
 #include <QToolButton>
 
 namespace {
@@ -129,6 +139,53 @@ bool fieldText(const QAbstractSpinBox* s, QSize& need, QSize& room)
     return true;
 }
 
+// The text a combo box shows (a menu's current choice), which is drawn in
+// its edit field with a pixel kept on each side. An editable box scrolls
+// its text in a line edit and is not counted.
+bool comboText(const QComboBox* c, QSize& need, QSize& room)
+{
+    if (c->isEditable() || c->currentText().isEmpty())
+        return false;
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.currentText = c->currentText();
+    opt.frame = c->hasFrame();
+    const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+    need = QSize(c->fontMetrics().horizontalAdvance(c->currentText()), 0);
+    room = QSize(field.width() - 2, field.height());
+    return true;
+}
+
+// Each heading of a list shown whole, or shortened with "…" where the
+// list's headings are drawn so; one line for each that is cut.
+QStringList cutHeadings(const ListView* view)
+{
+    QStringList cut;
+    const QHeaderView* h = view->header();
+    if (!h->isVisible())
+        return cut;
+    const QFontMetrics fm = h->fontMetrics();
+    for (int c = 0; c < h->count(); ++c) {
+        const QString text = view->heading(c);
+        if (h->isSectionHidden(c) || h->sectionSize(c) <= 0 || text.isEmpty())
+            continue;
+        QStyleOptionHeader opt;
+        opt.initFrom(h);
+        opt.rect = QRect(h->sectionViewportPosition(c), 0, h->sectionSize(c), h->height());
+        opt.section = c;
+        opt.text = text;
+        opt.textAlignment = h->defaultAlignment();
+        const QRect label = h->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, h) & h->rect();
+        // Blanks at the end take room but show nothing.
+        QString drawn =
+            h->textElideMode() == Qt::ElideNone ? text : fm.elidedText(text, h->textElideMode(), label.width());
+        drawn.remove(QRegularExpression(QStringLiteral("\\s+$")));
+        if (fm.horizontalAdvance(drawn) > label.width())
+            cut.append(QStringLiteral("heading \"%1\" %2 px in %3").arg(text).arg(fm.horizontalAdvance(drawn)).arg(label.width()));
+    }
+    return cut;
+}
+
 QImage paintCell(const ListView* view, const QModelIndex& index, int width, int height)
 {
     QImage img(width, height, QImage::Format_ARGB32);
@@ -161,12 +218,20 @@ QStringList cutTexts(const QWidget* root)
             shows = buttonText(b, need, room);
         else if (const auto* s = qobject_cast<const QAbstractSpinBox*>(w))
             shows = fieldText(s, need, room);
+        else if (const auto* c = qobject_cast<const QComboBox*>(w))
+            shows = comboText(c, need, room);
+        else if (const auto* v = qobject_cast<const ListView*>(w)) {
+            for (const QString& line : cutHeadings(v))
+                cut.append(QStringLiteral("%1 %2").arg(QString::fromLatin1(w->metaObject()->className()), line));
+        }
         if (!shows)
             continue;
         const auto* label = qobject_cast<const QLabel*>(w);
         const auto* field = qobject_cast<const QAbstractSpinBox*>(w);
+        const auto* combo = qobject_cast<const QComboBox*>(w);
         const QString text = label ? label->text()
                              : field ? field->text()
+                             : combo ? combo->currentText()
                                      : static_cast<const QAbstractButton*>(w)->text();
         if (need.width() > room.width() || need.height() > room.height())
             cut.append(describe(w, text, need, room));
@@ -175,6 +240,68 @@ QStringList cutTexts(const QWidget* root)
                        + QString::fromLatin1(cover->metaObject()->className()));
     }
     return cut;
+}
+
+namespace {
+// A control a user clicks or types in; what lies inside one (a field's
+// line edit, a list's scroll bars, a calendar's buttons) is part of it.
+bool isControl(const QWidget* w)
+{
+    if (qobject_cast<const QScrollBar*>(w))
+        return false;
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w)
+           || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w)
+           || qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QAbstractSlider*>(w)
+           || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QCalendarWidget*>(w);
+}
+
+QString named(const QWidget* w, const QRect& at)
+{
+    QString text;
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+        text = b->text();
+    else if (const auto* l = qobject_cast<const QLabel*>(w))
+        text = l->text();
+    else if (const auto* c = qobject_cast<const QComboBox*>(w))
+        text = c->currentText();
+    else if (const auto* e = qobject_cast<const QLineEdit*>(w))
+        text = e->text();
+    return QStringLiteral("%1 \"%2\" %3,%4 %5x%6")
+        .arg(QString::fromLatin1(w->metaObject()->className()), text)
+        .arg(at.x())
+        .arg(at.y())
+        .arg(at.width())
+        .arg(at.height());
+}
+} // namespace
+
+QStringList overlappingControls(const QWidget* root)
+{
+    const QWidget* window = root->window();
+    QList<std::pair<const QWidget*, QRect>> controls;
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window || !w->isVisible() || !isControl(w))
+            continue;
+        bool inside = false;
+        for (const QWidget* p = w->parentWidget(); p && p != window && !inside; p = p->parentWidget())
+            inside = isControl(p);
+        if (!inside)
+            controls.append({w, QRect(w->mapTo(window, QPoint(0, 0)), w->size())});
+    }
+    QStringList overlaps;
+    for (qsizetype i = 0; i < controls.size(); ++i)
+        for (qsizetype j = i + 1; j < controls.size(); ++j)
+            if (controls[i].second.intersects(controls[j].second))
+                overlaps.append(named(controls[i].first, controls[i].second) + QStringLiteral(" overlaps ")
+                                + named(controls[j].first, controls[j].second));
+    for (const ShownCaption& caption : shownCaptions(root)) {
+        if (!qobject_cast<const QLabel*>(caption.control))
+            continue;
+        for (const auto& [control, at] : std::as_const(controls))
+            if (at.intersects(caption.area))
+                overlaps.append(named(caption.control, caption.area) + QStringLiteral(" meets ") + named(control, at));
+    }
+    return overlaps;
 }
 
 QList<ShownCaption> shownCaptions(const QWidget* root)

@@ -8,14 +8,22 @@ class QImage;
 class QWidget;
 class ListView;
 
-// Every shown label, push button, checkbox, radio button and date field
-// inside `root`'s window whose text is wider than the room its control
-// leaves for it, or
-// taller (a label's lines), or a label's text that a control stacked above
-// it covers in part; one line each: "QLabel "Amount:" 52x19 in 50x20".
+// Every shown label, push button, checkbox, radio button, date field,
+// menu (a combo box's choice) and list heading inside `root`'s window whose
+// text is wider than the room its control leaves for it, or taller (a
+// label's lines), or a label's text that a
+// control stacked above it covers in part; one line each:
+// "QLabel "Amount:" 52x19 in 50x20". A text shortened with "…" where the
+// control draws it so counts as whole.
 // A checkbox or radio button with no room for a single character beside its
 // indicator shows no caption by design and is not counted.
 QStringList cutTexts(const QWidget* root);
+
+// Controls of `root`'s window (buttons, fields, menus, lists, calendars:
+// what a user clicks or types in) that overlap one another, and labels
+// whose text lies under or over a control, whatever their stacking; one
+// line each: "QLineEdit "Memo" 174,160 180x20 over QCalendarWidget ...".
+QStringList overlappingControls(const QWidget* root);
 
 // Whether a list shows the whole text of a cell: the cell painted at its
 // column's width leaves as much ink as the same cell painted very wide.
