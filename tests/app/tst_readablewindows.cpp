@@ -261,6 +261,62 @@ private Q_SLOTS:
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
+    // A long account name and short ones that stand close in the charts'
+    // legend, each shown whole or shortened with "…": in the transaction
+    // editor's account menu, and in the charts' legend over the pie and
+    // beside the bars.
+    void longAndCloseNamesShowWholeOrShortened_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::newRow("9 pt") << 9;
+        QTest::newRow("12 pt") << 12;
+    }
+
+    void longAndCloseNamesShowWholeOrShortened()
+    {
+        QFETCH(int, points);
+        setDesktopFont(points);
+        const QString longName = QStringLiteral("Salary and Wages (primary job)");
+        SummaryWindow* m = mainWindowWithoutLedgers();
+        ListModel a(Acc::kColumns), t(Trans::kColumns);
+        a.addRowCells({"1", "Bank", "Base Account", "1000", "", "", ""});
+        a.addRowCells({"999", longName, "Revenue", "500", "", "", ""});
+        a.addRowCells({"999", "Wages", "Revenue", "300", "", "", ""});
+        a.addRowCells({"999", "Mortgage", "Expense", "200", "", "", ""});
+        a.addRowCells({"999", "Japan", "Expense", "100", "", "", ""});
+        addTransaction(t, "Mortgage", "12/31/2026", "payment", "", "-1250.00");
+        loadLedger(m, kLedger, a, t);
+        QStringList faults;
+        const auto check = [&faults](const QString& name, QWidget* w) {
+            w->show();
+            settle();
+            for (const QString& line : cutTexts(w) + overlappingControls(w))
+                faults.append(name + QStringLiteral(": ") + line);
+        };
+
+        m->showTransactionEditor();
+        auto* editor = TransactionWindow::exists() ? TransactionWindow::instance() : nullptr;
+        QVERIFY(editor);
+        editor->PopupMenu1->setCurrentIndex(editor->PopupMenu1->findText(longName));
+        QCOMPARE(editor->PopupMenu1->currentIndex() > 0, true);
+        check(QStringLiteral("transaction editor"), editor);
+        closeWindow(editor);
+
+        // The charts' own texts too, which they draw on their pictures.
+        QStringList drawn = cutOrCrowded(textsDrawnBy([m] { m->showCharts(); }));
+        auto* charts = chartingWindow::exists() ? chartingWindow::instance() : nullptr;
+        QVERIFY(charts);
+        check(QStringLiteral("pie"), charts);
+        for (const QString& line : std::as_const(drawn))
+            faults.append(QStringLiteral("pie: ") + line);
+        drawn = cutOrCrowded(textsDrawnBy([charts] { QTest::mouseClick(charts->RadioButton1(), Qt::LeftButton); }));
+        check(QStringLiteral("bars"), charts);
+        for (const QString& line : std::as_const(drawn))
+            faults.append(QStringLiteral("bars: ") + line);
+        closeWindow(charts);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
     void amountsAndCaptionsShowWholeAtTheMainWindowsMinimumSize()
     {
         setDesktopFont(12);

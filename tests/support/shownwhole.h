@@ -3,8 +3,10 @@
 #include <QList>
 #include <QRect>
 #include <QStringList>
+#include <functional>
 
 class QImage;
+class QPaintDevice;
 class QWidget;
 class ListView;
 
@@ -43,3 +45,18 @@ QList<ShownCaption> shownCaptions(const QWidget* root);
 
 // The width from the leftmost to the rightmost dark pixel of a picture.
 int inkWidth(const QImage& img);
+
+// A text the program drew on a picture with QPainter::drawText at a point
+// (as the charts draw theirs): its glyphs and the part of the picture it
+// could be drawn on (the picture, or its clip), in the picture's pixels.
+struct DrawnText {
+    QString text;
+    QRectF glyphs;
+    QRectF picture;
+    const QPaintDevice* device;
+};
+// The texts drawn so while `draw` runs, in order.
+QList<DrawnText> textsDrawnBy(const std::function<void()>& draw);
+// Those whose glyphs their picture cuts, or that run into another text on
+// the same picture; one line each.
+QStringList cutOrCrowded(const QList<DrawnText>& texts);
