@@ -14,7 +14,10 @@
 #include "testsupport.h"
 
 #include "widgets/autobutton.h"
+#include <QFontDatabase>
 #include <QHeaderView>
+#include <QPainter>
+#include <QScopeGuard>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -209,6 +212,77 @@ private Q_SLOTS:
                  qPrintable(QString::number(fm.horizontalAdvance(QStringLiteral("12/28/2026")))));
         // The design's 11 points, on screen as in print.
         QCOMPARE(w->ledgerbox->font().pointSize(), 11);
+    }
+
+    void headingsShowWholeOrShortenedInTheirColumns_data()
+    {
+        QTest::addColumn<QString>("family");
+        for (const char* family : {"DejaVu Sans", "Noto Sans"})
+            QTest::addRow("%s 12pt", family) << QString::fromLatin1(family);
+    }
+
+    // A heading with room in its column is drawn whole; one without is
+    // shortened: its ink ends inside the heading's margin, where a heading
+    // cut at the column's edge runs on to that edge.
+    void headingsShowWholeOrShortenedInTheirColumns()
+    {
+        QFETCH(QString, family);
+        if (!QFontDatabase::hasFamily(family))
+            QSKIP("the font family is not installed");
+        const QFont before = QApplication::font();
+        const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+        QFont desktop(family);
+        desktop.setPointSize(12);
+        QApplication::setFont(desktop);
+        // Amounts of billions: the amount columns take the room they need
+        // and the name and description columns give way.
+        SummaryWindow* m = mainWindowWithoutLedgers();
+        ListModel a(7), t(12);
+        a.addRowCells({"42", "Bank", "Base Account", "-1234567890.12", "", "", ""});
+        a.addRowCells({"999", "Sales", "Revenue", "-7654321098.00", "", "", ""});
+        addTransaction(t, "Sales", "12/28/2023", "big sale", "i-1", "-2345678901.23");
+        loadLedger(m, kLedger, a, t);
+        ledgerWindow* w = openSummary(m);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QHeaderView* header = w->ledgerbox->header();
+        const QImage shown = header->grab().toImage();
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        // The leftmost and rightmost columns of dark pixels in an area.
+        const auto ink = [](const QImage& img, const QRect& area) {
+            int left = area.right() + 1, right = area.left() - 1;
+            for (int x = area.left(); x <= area.right(); ++x) {
+                for (int y = area.top(); y <= area.bottom(); ++y) {
+                    if (qGray(img.pixel(x, y)) < 128) {
+                        left = std::min(left, x);
+                        right = x;
+                    }
+                }
+            }
+            return std::pair(left, right);
+        };
+        QStringList shortened;
+        for (int c = 0; c < header->count(); ++c) {
+            const QString heading = w->ledgerbox->heading(c);
+            const QRect section(header->sectionViewportPosition(c), 0, header->sectionSize(c), header->height());
+            const auto [left, right] = ink(shown, section);
+            QVERIFY2(right <= section.right() - margin,
+                     qPrintable(QStringLiteral("%1 runs to %2 in %3").arg(heading).arg(right).arg(TestEnv::rectText(section))));
+            const QFontMetrics fm(header->font());
+            if (fm.horizontalAdvance(heading) > section.width() - 2 * margin) {
+                shortened << heading;
+                continue;
+            }
+            QImage alone(fm.horizontalAdvance(heading) + 20, header->height(), QImage::Format_RGB32);
+            alone.fill(Qt::white);
+            QPainter p(&alone);
+            p.setFont(header->font());
+            p.setPen(Qt::black);
+            p.drawText(alone.rect().adjusted(10, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, heading);
+            p.end();
+            const auto [aloneLeft, aloneRight] = ink(alone, alone.rect());
+            QVERIFY2(std::abs((right - left) - (aloneRight - aloneLeft)) <= 1, qPrintable(heading + " is not whole"));
+        }
+        QVERIFY2(!shortened.isEmpty(), "every heading has room: the case shows nothing");
     }
 
     void headingPressesNeverReachTheList()
