@@ -122,7 +122,9 @@ private:
 };
 
 // The headings of every list: a heading wider than its column is shortened
-// with "…" to the room the style leaves for it, never cut mid-letter.
+// with "…" to the room the style leaves for it, never cut mid-letter. Only
+// what is painted is shortened: a column's size is measured on its whole
+// heading.
 class ListHeader : public QHeaderView {
 public:
     explicit ListHeader(QWidget* parent)
@@ -131,14 +133,25 @@ public:
     }
 
 protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        m_painted = rect;
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        m_painted = QRect();
+    }
     void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override
     {
         QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        if (m_painted.isNull())
+            return;
         QStyleOptionHeader section = *option;
-        section.rect = QRect(0, 0, sectionSize(logicalIndex), height());
+        section.rect = m_painted;
         const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &section, this).width();
         option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight, room);
     }
+
+private:
+    mutable QRect m_painted; // the section being painted
 };
 
 } // namespace
