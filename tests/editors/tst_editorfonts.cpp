@@ -14,16 +14,14 @@
 #include "platform/gui/popupmenu.h"
 #include "store/listboxmanager.h"
 #include "calendaruser.h"
+#include "drawntexts.h"
 #include "testsupport.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QFile>
 #include <QFontDatabase>
-#include <QImage>
-#include <QStyleOptionComboBox>
 #include <QTest>
-#include <cmath>
 
 namespace {
 const QString kLedger = QStringLiteral("  Shop");
@@ -80,27 +78,6 @@ QList<DayCell> lastColumn(const QCalendarWidget* calendar, const QAbstractItemVi
     return out;
 }
 
-// The pixels of a picture of a widget (at the screen's scale) that show
-// its area `r`.
-QRect pixelsOf(const QImage& img, const QRect& r)
-{
-    const qreal scale = img.devicePixelRatio();
-    return QRect(QPoint(int(std::floor(r.left() * scale)), int(std::floor(r.top() * scale))),
-                 QPoint(int(std::ceil((r.right() + 1) * scale)) - 1, int(std::ceil((r.bottom() + 1) * scale)) - 1));
-}
-
-// The rightmost column of `area` in `img` that holds a dark pixel, or
-// area.left() - 1 where none does.
-int inkRight(const QImage& img, const QRect& area)
-{
-    for (int x = area.right(); x >= area.left(); --x) {
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            if (qGray(img.pixel(x, y)) < 128)
-                return x;
-        }
-    }
-    return area.left() - 1;
-}
 } // namespace
 
 class TestEditorFonts : public QObject {
@@ -227,8 +204,6 @@ private Q_SLOTS:
             QTest::addRow("%s 12pt", family) << QString::fromLatin1(family) << 12;
     }
 
-    // The closed menu's name is the wide menu's name, or that name shortened
-    // with "…" inside the field: never the wide name cut at the field's edge.
     void longAccountNameIsShortenedInTheClosedMenu()
     {
         QFETCH(QString, family);
@@ -238,22 +213,17 @@ private Q_SLOTS:
         const DesktopFont font(family, points);
         TransactionWindow* w = openEditor(QDate(2024, 6, 3));
         PopupMenu* menu = w->PopupMenu1;
-        menu->setCurrentIndex(menu->findText(kLongName));
-        QCOMPARE(menu->currentText(), kLongName);
-
-        QStyleOptionComboBox opt;
-        opt.initFrom(menu);
-        const QRect inMenu = menu->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, menu);
-        const QImage shown = menu->grab().toImage();
-        const QSize size = menu->size();
-        menu->resize(2000, size.height());
-        const QImage whole = menu->grab().toImage();
-        menu->resize(size);
-        const QRect field = pixelsOf(shown, inMenu);
-        QVERIFY2(inkRight(whole, field.adjusted(0, 0, 1000, 0)) > field.right(), "the name fits: no test");
-
-        QVERIFY2(shown.copy(field) != whole.copy(field), "the name is cut at the field's edge");
-        QVERIFY2(inkRight(shown, field) < field.right(), "the name runs to the field's edge");
+        auto* drawn = new DrawnTexts(menu);
+        for (const QString& name : {kLongName, QStringLiteral("Rent")}) {
+            menu->setCurrentIndex(menu->findText(name));
+            QCOMPARE(menu->currentText(), name);
+            menu->grab();
+            const QList<DrawnTexts::Text> texts = drawn->take();
+            QCOMPARE(texts.size(), 1);
+            QVERIFY2(DrawnTexts::unlikeWholeOrShortened(texts[0], name).isEmpty(),
+                     qPrintable(DrawnTexts::unlikeWholeOrShortened(texts[0], name)));
+            QCOMPARE(texts[0].text == name, name != kLongName);
+        }
     }
 };
 

@@ -10,13 +10,13 @@
 #include "reports/ledgerwindow.h"
 #include "store/listboxmanager.h"
 #include "store/windowspecs.h"
+#include "drawntexts.h"
 #include "ledgerfixture.h"
 #include "testsupport.h"
 
 #include "widgets/autobutton.h"
 #include <QFontDatabase>
 #include <QHeaderView>
-#include <QPainter>
 #include <QScopeGuard>
 #include <QMenu>
 #include <QMenuBar>
@@ -222,8 +222,7 @@ private Q_SLOTS:
     }
 
     // A heading with room in its column is drawn whole; one without is
-    // shortened: its ink ends inside the heading's margin, where a heading
-    // cut at the column's edge runs on to that edge.
+    // shortened with "…", never cut at the column's edge.
     void headingsShowWholeOrShortenedInTheirColumns()
     {
         QFETCH(QString, family);
@@ -245,44 +244,18 @@ private Q_SLOTS:
         ledgerWindow* w = openSummary(m);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QHeaderView* header = w->ledgerbox->header();
-        const QImage shown = header->grab().toImage();
-        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-        // The leftmost and rightmost columns of dark pixels in an area.
-        const auto ink = [](const QImage& img, const QRect& area) {
-            int left = area.right() + 1, right = area.left() - 1;
-            for (int x = area.left(); x <= area.right(); ++x) {
-                for (int y = area.top(); y <= area.bottom(); ++y) {
-                    if (qGray(img.pixel(x, y)) < 128) {
-                        left = std::min(left, x);
-                        right = x;
-                    }
-                }
-            }
-            return std::pair(left, right);
-        };
-        QStringList shortened;
-        for (int c = 0; c < header->count(); ++c) {
+        auto* drawn = new DrawnTexts(header);
+        header->grab();
+        const QList<DrawnTexts::Text> texts = drawn->take();
+        QCOMPARE(texts.size(), LedgerSummary::kColumns);
+        int shortened = 0;
+        for (int c = 0; c < texts.size(); ++c) {
             const QString heading = w->ledgerbox->heading(c);
-            const QRect section(header->sectionViewportPosition(c), 0, header->sectionSize(c), header->height());
-            const auto [left, right] = ink(shown, section);
-            QVERIFY2(right <= section.right() - margin,
-                     qPrintable(QStringLiteral("%1 runs to %2 in %3").arg(heading).arg(right).arg(TestEnv::rectText(section))));
-            const QFontMetrics fm(header->font());
-            if (fm.horizontalAdvance(heading) > section.width() - 2 * margin) {
-                shortened << heading;
-                continue;
-            }
-            QImage alone(fm.horizontalAdvance(heading) + 20, header->height(), QImage::Format_RGB32);
-            alone.fill(Qt::white);
-            QPainter p(&alone);
-            p.setFont(header->font());
-            p.setPen(Qt::black);
-            p.drawText(alone.rect().adjusted(10, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, heading);
-            p.end();
-            const auto [aloneLeft, aloneRight] = ink(alone, alone.rect());
-            QVERIFY2(std::abs((right - left) - (aloneRight - aloneLeft)) <= 1, qPrintable(heading + " is not whole"));
+            QVERIFY2(DrawnTexts::unlikeWholeOrShortened(texts[c], heading).isEmpty(),
+                     qPrintable(DrawnTexts::unlikeWholeOrShortened(texts[c], heading)));
+            shortened += texts[c].text != heading;
         }
-        QVERIFY2(!shortened.isEmpty(), "every heading has room: the case shows nothing");
+        QVERIFY2(shortened > 0, "every heading has room: the case shows nothing");
     }
 
     void headingPressesNeverReachTheList()
