@@ -86,11 +86,10 @@ void TransactionWindow::CreateControls()
     PopupMenu1->addItem(QStringLiteral("Select account"));
     StaticText1 = label(this, QStringLiteral("Account Name:"), {26, 29, 100, 20});
     CalendarControl1 = new CalendarControl(this);
-    // The calendar grows to the left where its text would not fit, so that
-    // it keeps clear of the description field.
-    const QSize calMin = CalendarControl1->minimumSizeHint();
-    const int calWidth = std::max(135, calMin.width());
-    CalendarControl1->setGeometry(std::max(4, 163 - calWidth), 119, calWidth, std::max(143, calMin.height()));
+    // Where its text needs more than its slot, the calendar grows into the
+    // room left of the description, invoice and memo fields and below the
+    // amount, keeping 4 pixels from them and from the sheet's edges.
+    CalendarControl1->placeIn({28, 119, 135, 143}, QRect(QPoint(4, 108), QPoint(169, 300)));
     StaticText3 = label(this, QStringLiteral("Amount:"), {26, 61, 59, 20});
     EditField1 = field(this, {46, 82, 131, 22}, true);
     EditField5 = field(this, {203, 82, 91, 22}, true);

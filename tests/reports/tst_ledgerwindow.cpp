@@ -10,12 +10,15 @@
 #include "reports/ledgerwindow.h"
 #include "store/listboxmanager.h"
 #include "store/windowspecs.h"
+#include "styletexts.h"
 #include "ledgerfixture.h"
 #include "shownwhole.h"
 #include "testsupport.h"
 
 #include "widgets/autobutton.h"
+#include <QFontDatabase>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -218,6 +221,50 @@ private Q_SLOTS:
         QVERIFY2(cellShownWhole(list, row, LedgerSummary::Date), qPrintable(QString::number(list->columnWidth(0))));
         // The design's 11 points, on screen as in print.
         QCOMPARE(list->font().pointSize(), 11);
+    }
+
+    void headingsShowWholeOrShortenedInTheirColumns_data()
+    {
+        QTest::addColumn<QString>("family");
+        for (const char* family : {"DejaVu Sans", "Noto Sans"})
+            QTest::addRow("%s 12pt", family) << QString::fromLatin1(family);
+    }
+
+    // A heading with room in its column is drawn whole; one without is
+    // shortened with "…", never cut at the column's edge.
+    void headingsShowWholeOrShortenedInTheirColumns()
+    {
+        QFETCH(QString, family);
+        if (!QFontDatabase::hasFamily(family))
+            QSKIP("the font family is not installed");
+        const QFont before = QApplication::font();
+        const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+        QFont desktop(family);
+        desktop.setPointSize(12);
+        QApplication::setFont(desktop);
+        // Amounts of billions: the amount columns take the room they need
+        // and the name and description columns give way.
+        SummaryWindow* m = mainWindowWithoutLedgers();
+        ListModel a(7), t(12);
+        a.addRowCells({"42", "Bank", "Base Account", "-1234567890.12", "", "", ""});
+        a.addRowCells({"999", "Sales", "Revenue", "-7654321098.00", "", "", ""});
+        addTransaction(t, "Sales", "12/28/2023", "big sale", "i-1", "-2345678901.23");
+        loadLedger(m, kLedger, a, t);
+        ledgerWindow* w = openSummary(m);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QHeaderView* header = w->ledgerbox->header();
+        auto* drawn = new StyleTexts(header);
+        header->grab();
+        const QList<StyleTexts::Text> texts = drawn->take();
+        QCOMPARE(texts.size(), LedgerSummary::kColumns);
+        int shortened = 0;
+        for (int c = 0; c < texts.size(); ++c) {
+            const QString heading = w->ledgerbox->heading(c);
+            QVERIFY2(StyleTexts::unlikeWholeOrShortened(texts[c], heading).isEmpty(),
+                     qPrintable(StyleTexts::unlikeWholeOrShortened(texts[c], heading)));
+            shortened += texts[c].text != heading;
+        }
+        QVERIFY2(shortened > 0, "every heading has room: the case shows nothing");
     }
 
     void headingPressesNeverReachTheList()

@@ -5,10 +5,12 @@
 #include "platform/gui/calendarrules.h"
 #include "platform/gui/typeddate.h"
 
-#include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <QTableView>
+#include <algorithm>
 
 CalendarControl::CalendarControl(QWidget* parent)
     : QWidget(parent)
@@ -27,10 +29,19 @@ CalendarControl::CalendarControl(QWidget* parent)
     connect(m_calendar, &QCalendarWidget::selectionChanged, this,
             [this] { Q_EMIT dateChanged(m_calendar->selectedDate()); });
     setFocusProxy(m_calendar);
-    // Return and Enter in the days go on to the window, whose default button
-    // they press, as they do from any field; the calendar keeps no use of them.
-    if (auto* days = m_calendar->findChild<QAbstractItemView*>())
+    if (auto* days = m_calendar->findChild<QTableView*>()) {
+        // A column of days is as wide as its numbers and the day letters
+        // need, and a week as tall as its line: the toolkit would make each
+        // column as wide as the font's widest glyph, which in the fonts of
+        // many desktops (Noto Sans, Arimo, Inter) makes the calendar half as
+        // wide again as its days need.
+        days->horizontalHeader()->setMinimumSectionSize(1);
+        days->verticalHeader()->setMinimumSectionSize(1);
+        // Return and Enter in the days go on to the window, whose default
+        // button they press, as they do from any field; the calendar keeps
+        // no use of them.
         days->installEventFilter(this);
+    }
     // A date typed into the days, shown in the window's font, is read
     // before the filter above sees the key that ends it.
     m_typing = (new CalendarRules(m_calendar, font()))->typing();
@@ -64,6 +75,19 @@ void CalendarControl::setSelectedDate(const QDate& date)
 QSize CalendarControl::minimumSizeHint() const
 {
     return m_calendar->minimumSizeHint();
+}
+
+void CalendarControl::placeIn(const QRect& slot, const QRect& room)
+{
+    const QSize need = minimumSizeHint().boundedTo(room.size());
+    QRect r = slot;
+    if (need.width() > r.width())
+        r.setLeft(r.right() + 1 - need.width());
+    if (need.height() > r.height())
+        r.setHeight(need.height());
+    r.moveLeft(std::clamp(r.left(), room.left(), room.right() + 1 - r.width()));
+    r.moveTop(std::clamp(r.top(), room.top(), room.bottom() + 1 - r.height()));
+    setGeometry(r);
 }
 
 void CalendarControl::resizeEvent(QResizeEvent* e)

@@ -29,6 +29,10 @@ public:
     QCalendarWidget* calendar() const { return m_calendar; }
     QSize minimumSizeHint() const override;
 
+    // Places the calendar at `slot`, grown to the left and down where its
+    // text needs more room, but never beyond `room`.
+    void placeIn(const QRect& slot, const QRect& room);
+
 Q_SIGNALS:
     void dateChanged(const QDate& date);
 

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <array>
 #include <mutex>
@@ -120,12 +121,48 @@ private:
     mutable CellFields m_cells;
 };
 
+// The headings of every list: a heading wider than its column is shortened
+// with "…" to the room the style leaves for it, never cut mid-letter. Only
+// what is painted is shortened: a column's size is measured on its whole
+// heading.
+class ListHeader : public QHeaderView {
+public:
+    explicit ListHeader(QWidget* parent)
+        : QHeaderView(Qt::Horizontal, parent)
+    {
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        m_painted = rect;
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        m_painted = QRect();
+    }
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        if (m_painted.isNull())
+            return;
+        QStyleOptionHeader section = *option;
+        section.rect = m_painted;
+        const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &section, this).width();
+        option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight, room);
+    }
+
+private:
+    mutable QRect m_painted; // the section being painted
+};
+
 } // namespace
 
 ListView::ListView(int columns, QWidget* parent)
     : QTreeView(parent)
     , m_model(new ListModel(columns, this))
 {
+    auto* headings = new ListHeader(this);
+    headings->setDefaultAlignment(header()->defaultAlignment()); // the tree's own, left
+    setHeader(headings);
     setModel(m_model);
     setRootIsDecorated(false);
     setUniformRowHeights(true);
