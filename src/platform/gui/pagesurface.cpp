@@ -11,9 +11,9 @@
 #include <QHash>
 #include <QPainter>
 #include <QPrinter>
-#include <QTemporaryFile>
 #include <QRawFont>
 #include <QSet>
+#include <QTemporaryFile>
 #include <QTextLayout>
 #include <cmath>
 
