@@ -29,15 +29,18 @@ QLabel* label(QWidget* parent, const QString& text, QRect bounds, int size, Qt::
     auto* l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
     l->setAlignment(align | Qt::AlignVCenter);
-    l->setGeometry(bounds);
     QFont f = family.isEmpty() ? l->font() : QFont(family);
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(size);
-    l->setFont(f);
-    while (size > 6 && QFontMetrics(f).horizontalAdvance(text) > bounds.width()) {
+    while (size > 6 && QFontMetrics(f).horizontalAdvance(text) > bounds.width())
         f.setPixelSize(--size);
-        l->setFont(f);
-    }
+    l->setFont(f);
+    // At least as tall as its type's line, about the design's middle, so no
+    // tail or accent of a taller face is cut.
+    const int line = QFontMetrics(f).height();
+    if (line > bounds.height())
+        bounds = QRect(bounds.left(), bounds.top() - (line - bounds.height()) / 2, bounds.width(), line);
+    l->setGeometry(bounds);
     // On the window's background: the palette's text colour, black on a
     // light desktop and readable under a dark one.
     return l;

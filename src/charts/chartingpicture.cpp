@@ -298,9 +298,18 @@ void chartingPicture::createXAxisTags()
         const QString text = createEllipse(displayString(yTag.value(i)), toWhole(2 * slot));
         const int b = toWhole(slot * (2.0 * i - 1) + first);
         const double tw = measureWidth(text);
-        const int x = chartType == 1 ? toWhole(b + slot / 2 - tw / 2.5 + 10) : toWhole(b - tw / 3);
+        int x = chartType == 1 ? toWhole(b + slot / 2 - tw / 2.5 + 10) : toWhole(b - tw / 3);
+        int baseline = chartPicture.height() - 2;
+        // The label's ink stays inside the picture, clear of its sides: a
+        // long first label would start left of it, a last one run past it,
+        // and a face with deep tails lose them at the bottom edge.
+        const QRectF ink = QFontMetricsF(p.font()).tightBoundingRect(text);
+        constexpr int side = 2;
+        x = std::max(toWhole(std::ceil(side - ink.left())),
+                     std::min(x, toWhole(std::floor(chartPicture.width() - side - ink.right()))));
+        baseline = std::min(baseline, toWhole(std::floor(chartPicture.height() - ink.bottom())));
         useColor(p, entryColor(i));
-        p.drawText(QPoint(x, chartPicture.height() - 2), text);
+        p.drawText(QPoint(x, baseline), text);
     }
 }
 

@@ -103,22 +103,17 @@ void chartingWindow::CreateControls()
     m_radio3 = radio(QStringLiteral("Balances"), 72, 100);
     m_radio2->setChecked(true);
 
+    QFont legend = small;
+    // The design's 11 points taken as pixels, as in the chart itself.
+    legend.setPixelSize(11);
     for (int i = 0; i < kLegendRows; ++i) {
         auto* swatch = new LegendSwatch(this);
-        swatch->setGeometry(586, 107 + 15 * i, 17, 13);
         swatch->setVisible(false);
         m_colors[i] = swatch;
         auto* label = new QLabel(QStringLiteral("Untitled"), this);
         label->setTextFormat(Qt::PlainText);
-        label->setGeometry(612, 103 + 15 * i, 164, 20);
-        // Rows are 15 apart in 20-high labels that paint their whole box: the
-        // design's 11 points at 72 dpi, from the top, keep each name clear of
-        // the row below.
-        QFont legend = small;
-        legend.setPixelSize(11);
         label->setFont(legend);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setContentsMargins(0, 2, 0, 0); // level with its swatch
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         label->setWordWrap(false);
         // On the window's background: the palette's text colour (black on
         // a light desktop), readable under a dark one too.
@@ -126,6 +121,7 @@ void chartingWindow::CreateControls()
         label->setVisible(false);
         m_labels[i] = label;
     }
+    placeLegend();
 
     m_close = new QPushButton(QStringLiteral("Close"), this);
     m_close->setGeometry(647, 430, 94, 22);
@@ -161,6 +157,30 @@ void chartingWindow::CreateControls()
         if (s_instance == this)
             s_instance = nullptr;
     });
+}
+
+void chartingWindow::placeLegend()
+{
+    // Each name is as tall as its type's line and the rows stand at least
+    // that far apart, so no name's box covers the tails of the one above.
+    // Every swatch is centred on its name; the names run to the window's
+    // edge margin.
+    const int line = QFontMetrics(m_labels[0]->font()).height();
+    const int pitch = std::max(15, line);
+    const int right = width() - TextFit::kEdgeMargin;
+    for (int i = 0; i < kLegendRows; ++i) {
+        const int swatchTop = 107 + pitch * i;
+        m_colors[i]->setGeometry(586, swatchTop, 17, 13);
+        m_labels[i]->setGeometry(612, swatchTop + (13 - line) / 2, right - 612, line);
+    }
+}
+
+void chartingWindow::showLegendName(int row, const QString& name)
+{
+    QLabel* label = m_labels[row];
+    // A name too long for the legend is shortened at its end.
+    label->setText(label->fontMetrics().elidedText(displayString(name), Qt::ElideRight, label->contentsRect().width()));
+    label->setVisible(true);
 }
 
 LegendSwatch* chartingWindow::AccountColor(int i) const
@@ -305,8 +325,7 @@ void chartingWindow::createPieChart()
         if (r < kLegendRows) {
             m_colors[r]->setFillColor(color);
             m_colors[r]->setVisible(true);
-            m_labels[r]->setText(displayString(name));
-            m_labels[r]->setVisible(true);
+            showLegendName(r, name);
         }
     }
     if (charted == 0)

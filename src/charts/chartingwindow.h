@@ -83,6 +83,9 @@ private:
     explicit chartingWindow(QWidget* parent);
     ~chartingWindow() override;
     void CreateControls();
+    void placeLegend();
+    // Shows legend row `row` with an account's name, shortened to its box.
+    void showLegendName(int row, const QString& name);
 
     void createBarChart();
     void generateChart();

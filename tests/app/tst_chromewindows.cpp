@@ -1,12 +1,14 @@
 #include "app/aboutwindow.h"
 #include "app/prefswindow.h"
 #include "app/smartwindow.h"
+#include "app/splashwindow.h"
 #include "store/preferences.h"
 #include "store/windowspecs.h"
 #include "testsupport.h"
 
 #include <QFile>
 #include <QMainWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 namespace {
@@ -151,6 +153,47 @@ private Q_SLOTS:
         QVERIFY(w->Canvas1->width() >= icon.width() && w->Canvas1->height() >= icon.height());
         QVERIFY(w->rect().contains(w->Canvas1->geometry()));
         w->close();
+    }
+
+    // Every text of the splash fits its box under the faces desktops use,
+    // at their default size and at 12 points: the tagline's tails too.
+    void splashTextsFitTheirBoxes_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("points");
+        for (const char* family :
+             {"DejaVu Sans", "Noto Sans", "Cantarell", "Open Sans", "Inter", "Roboto", "Liberation Sans"}) {
+            QTest::addRow("%s", family) << QString::fromLatin1(family) << 0;
+            QTest::addRow("%s 12", family) << QString::fromLatin1(family) << 12;
+        }
+    }
+
+    void splashTextsFitTheirBoxes()
+    {
+        QFETCH(QString, family);
+        QFETCH(int, points);
+        const QFont desktop = QApplication::font();
+        QFont f(family);
+        f.setPointSizeF(points > 0 ? points : desktop.pointSizeF());
+        QApplication::setFont(f);
+        SplashWindow* splash = SplashWindow::instance();
+        const auto restore = qScopeGuard([&] {
+            delete splash;
+            QApplication::setFont(desktop);
+        });
+        splash->Timer1->stop();
+        for (const QLabel* label : {splash->StaticText1, splash->StaticText2, splash->StaticText3}) {
+            const QFontMetrics fm = label->fontMetrics();
+            const QRect room = label->contentsRect();
+            const QString where = QStringLiteral("\"%1\" in %2, its line %3 x %4")
+                                      .arg(label->text(), TestEnv::rectText(label->geometry()))
+                                      .arg(fm.horizontalAdvance(label->text()))
+                                      .arg(fm.height());
+            QVERIFY2(fm.height() <= room.height() && fm.horizontalAdvance(label->text()) <= room.width(),
+                     qPrintable(where));
+            QVERIFY2(splash->rect().contains(label->geometry()), qPrintable(where));
+        }
+        QCOMPARE(splash->StaticText3->text(), QStringLiteral("Making sense of finances"));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "testsupport.h"
 
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <QStyle>
 #include <QTest>
@@ -67,6 +68,23 @@ bool chartHas(const QImage& chart, const QColor& c)
             if ((chart.pixel(x, y) | 0xff000000) == c.rgb())
                 return true;
     return false;
+}
+
+// Where one picture differs from another of its size by more than the
+// faintest blending of a letter's edge.
+QRect differences(const QImage& img, const QImage& ground)
+{
+    QRect box;
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor a = img.pixelColor(x, y), b = ground.pixelColor(x, y);
+            const int apart = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                        std::abs(a.blue() - b.blue())});
+            if (apart > 40)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
 }
 
 QList<int> visibleLegendRows(chartingWindow* w)
@@ -179,13 +197,16 @@ private Q_SLOTS:
         // The second grid line lies at y 103 of the inner picture, which
         // sits at (5, 29), and its label stands on y 107. The band of the
         // label across the inner picture, the grid line's row blanked out,
-        // against the label drawn alone in the same type.
+        // against the label drawn alone in the same type on the same
+        // ground (the band's colour at each row's right end), so their
+        // edges blend alike whatever the face.
         QImage band = w->chart()->copy(5, 29 + 103 - 9, 543, 18);
         QFont f = QGuiApplication::font();
         f.setPixelSize(9);
         QImage whole(band.size(), QImage::Format_ARGB32);
-        whole.fill(Qt::white);
         QPainter p(&whole);
+        for (int y = 0; y < band.height(); ++y)
+            p.fillRect(0, y, whole.width(), 1, band.pixelColor(band.width() - 1, y));
         p.setFont(f);
         p.setPen(Qt::black);
         p.drawText(QPoint(20, 9 + 4), QStringLiteral("$4800.75"));
@@ -220,22 +241,94 @@ private Q_SLOTS:
         }
     }
 
-    void legendNamesAreNotCutByTheRowBelow()
+    // The legend under the desktop families, at their default size and at
+    // 12 points: names whose tails or capitals reach past a tight line
+    // ("Wages", "Japan"), and one too long for the legend.
+    void accountNamesShowWholeOrShortenedInBothViews_data()
     {
-        ledger({{"Salary", "200.00", "0.00", "200.00 "}, {"Rent", "50.00", "0.00", "50.00 "}});
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("points");
+        for (const char* family :
+             {"DejaVu Sans", "Noto Sans", "Open Sans", "Roboto", "Inter", "Liberation Sans", "Cantarell"}) {
+            QTest::addRow("%s", family) << QString::fromLatin1(family) << 0;
+            QTest::addRow("%s 12", family) << QString::fromLatin1(family) << 12;
+        }
+    }
+
+    void accountNamesShowWholeOrShortenedInBothViews()
+    {
+        QFETCH(QString, family);
+        QFETCH(int, points);
+        const QFont desktop = QApplication::font();
+        QFont f(family);
+        f.setPointSizeF(points > 0 ? points : desktop.pointSizeF());
+        QApplication::setFont(f);
+        const auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
+
+        const QString longName = QStringLiteral("Salary and Wages (primary job, after tax and pension)");
+        QList<Account> accounts;
+        const QStringList names = {"Wages", "Mortgage", "Japan", longName, "Groceries"};
+        for (int r = 1; r < chartingWindow::kLegendRows; ++r)
+            accounts.append({names[(r - 1) % names.size()], QStringLiteral("%1.00").arg(r), "10.00", "10.00 "});
+        ledger(accounts);
         chartingWindow* w = openCharts();
-        QCOMPARE(visibleLegendRows(w), (QList<int>{1, 2}));
-        // The rows overlap by design and each label paints its whole box:
-        // the text of one row must end above the next row's box.
-        const QLabel* upper = w->AccountLabel(1);
-        const QLabel* lower = w->AccountLabel(2);
-        const QRect text = QStyle::alignedRect(Qt::LeftToRight, upper->alignment(),
-                                               QSize(upper->width(), QFontMetrics(upper->font()).height()),
-                                               upper->contentsRect());
-        QVERIFY2(upper->y() + text.bottom() < lower->y(),
-                 qPrintable(QStringLiteral("text ends at %1, next row starts at %2")
-                                .arg(upper->y() + text.bottom())
-                                .arg(lower->y())));
+        QCOMPARE(visibleLegendRows(w).size(), chartingWindow::kLegendRows - 1);
+        QVERIFY(QFontInfo(w->AccountLabel(1)->font()).family() == family);
+
+        const QRect closeButton = w->BevelButton1()->geometry();
+        for (int r = 1; r < chartingWindow::kLegendRows; ++r) {
+            const QLabel* label = w->AccountLabel(r);
+            const QFontMetrics fm = label->fontMetrics();
+            const QString where = QStringLiteral("row %1 \"%2\" at %3").arg(r).arg(label->text(), TestEnv::rectText(label->geometry()));
+            QVERIFY2(label->height() >= fm.height(), qPrintable(where + QStringLiteral(", its line is %1 high").arg(fm.height())));
+            QVERIFY2(fm.horizontalAdvance(label->text()) <= label->contentsRect().width(), qPrintable(where));
+            QVERIFY2(w->rect().contains(label->geometry()) && !label->geometry().intersects(closeButton), qPrintable(where));
+            const QRect swatch = w->AccountColor(r)->geometry();
+            QVERIFY2(swatch.top() >= label->y() - 1 && swatch.bottom() <= label->geometry().bottom() + 1, qPrintable(where));
+            if (r > 1)
+                QVERIFY2(!label->geometry().intersects(w->AccountLabel(r - 1)->geometry()), qPrintable(where));
+            const QString name = names[(r - 1) % names.size()];
+            if (name == longName) {
+                QVERIFY2(label->text().endsWith(QChar(0x2026)), qPrintable(where));
+                QVERIFY2(name.startsWith(label->text().chopped(1)), qPrintable(where));
+                QVERIFY(label->text().size() > 10);
+            } else {
+                QCOMPARE(label->text(), name);
+            }
+        }
+        QTest::mouseClick(w->RadioButton1(), Qt::LeftButton);
+        QVERIFY(visibleLegendRows(w).isEmpty());
+
+        // The bar view names its one account under the bar, shortened to
+        // the chart and whole inside it: its capitals, tails and first
+        // letter all stand in the inner picture, at (5, 29). The name is
+        // where the chart differs from the chart of a nameless account.
+        const QString unit = QStringLiteral("Wages (jpy)");
+        auto barChartOf = [&](const QString& name) {
+            closeCharts();
+            ledger({{name, "0.00", "10.00", "10.00 "}});
+            chartingWindow* bars = openCharts();
+            QTest::mouseClick(bars->RadioButton1(), Qt::LeftButton);
+            return QImage(*bars->chart());
+        };
+        const QImage named = barChartOf(QStringList(8, unit).join(QLatin1Char(' ')));
+        const QRect shown = differences(named, barChartOf(QString()));
+        QImage alone(200, 40, QImage::Format_ARGB32), ground(alone.size(), QImage::Format_ARGB32);
+        alone.fill(Qt::white);
+        ground.fill(Qt::white);
+        QPainter p(&alone);
+        QFont tagFont = QGuiApplication::font();
+        tagFont.setPixelSize(9);
+        p.setFont(tagFont);
+        p.setPen(barColor(1));
+        p.drawText(QPoint(20, 20), unit);
+        p.end();
+        const int wholeHeight = differences(alone, ground).height();
+        const QRect inner(5, 29, named.width() - 10, named.height() - 34);
+        const QString where = TestEnv::rectText(shown) + QStringLiteral(" in ") + TestEnv::rectText(inner);
+        QVERIFY2(shown.left() > inner.left() && shown.right() < inner.right() && shown.bottom() <= inner.bottom(),
+                 qPrintable(where));
+        QVERIFY2(shown.height() == wholeHeight, qPrintable(where + QStringLiteral(", whole %1 high").arg(wholeHeight)));
     }
 
     void emptyPieShowsItsMessageUntilABarChart()

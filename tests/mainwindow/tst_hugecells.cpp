@@ -227,7 +227,10 @@ private Q_SLOTS:
         chartingWindow* w = chartingWindow::instance();
         w->Canvas1()->grab();
         QVERIFY(w->AccountLabel(2)->isVisible());
-        QCOMPARE(w->AccountLabel(2)->text(), displayString(longName()));
+        // The legend shows the name's beginning, shortened to its row.
+        const QString shown = w->AccountLabel(2)->text();
+        QVERIFY(shown.endsWith(QChar(0x2026)) && shown.size() > 1);
+        QVERIFY(longName().startsWith(shown.chopped(1)));
         QTest::mouseClick(w->RadioButton1(), Qt::LeftButton);
         w->Canvas1()->grab();
         QCOMPARE(w->chart()->entryCount(), 2);

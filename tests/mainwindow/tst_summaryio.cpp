@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <cerrno>
 
@@ -197,6 +198,40 @@ private Q_SLOTS:
             at = found + word.size();
         }
         QCOMPARE(text.count(QLatin1Char('\f')), 1); // one page, no blank one after it
+    }
+
+    // The text of the printed page reads as the page shows it, signs
+    // included, whatever face the report's type comes out in (some faces
+    // set a hyphen before figures as a glyph of its own).
+    void printedFiguresKeepTheirSigns_data()
+    {
+        QTest::addColumn<QString>("family");
+        for (const char* family : {"DejaVu Sans", "Noto Sans", "Cantarell", "Liberation Sans", "Arimo", "Open Sans",
+                                   "Roboto", "FreeSans", "Inter"})
+            QTest::newRow(family) << QString::fromLatin1(family);
+    }
+
+    void printedFiguresKeepTheirSigns()
+    {
+        QFETCH(QString, family);
+        const QFont desktop = QApplication::font();
+        // The report asks for its own face by name; here it comes out in the family under test.
+        QFont::removeSubstitutions(QStringLiteral("Geneva"));
+        QFont::insertSubstitution(QStringLiteral("Geneva"), family);
+        QApplication::setFont(QFont(family, desktop.pointSize()));
+        const auto restore = qScopeGuard([&] {
+            QFont::removeSubstitutions(QStringLiteral("Geneva"));
+            QApplication::setFont(desktop);
+        });
+        const QString pdf = out + "/signs.pdf";
+        TestSeam::seam().printToPdf = pdf;
+        w->printRequest = "all";
+        w->printAll();
+        QVERIFY(readFile(pdf).contains(QString(family).remove(QLatin1Char(' ')).toLatin1()));
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.count(QStringLiteral("12.50")) >= 2, qPrintable(text));
+        QVERIFY2(text.count(QStringLiteral("-12.50")) == text.count(QStringLiteral("12.50")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Smith, Jones")), qPrintable(text));
     }
 
     void printUsesThePageSetupAndCancelPrintsNothing()

@@ -7,13 +7,62 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
 #include <QPrinter>
+#include <QRawFont>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QTextLayout>
 #include <cmath>
 
 namespace {
+// The glyphs of a face that a printed file can name a character for: the
+// file's text layer maps each glyph back through the face's character map
+// over the basic plane, so a glyph reached only by substitution (some
+// faces set a hyphen before figures as a raised minus, or a bracket at
+// figure height) draws on the page but leaves no text behind.
+const QSet<quint32>& glyphsWithText(const QRawFont& face)
+{
+    static QHash<QString, QSet<quint32>> faces;
+    const QString key = QStringLiteral("%1\n%2\n%3\n%4")
+                            .arg(face.familyName(), face.styleName())
+                            .arg(face.weight())
+                            .arg(int(face.style()));
+    auto known = faces.constFind(key);
+    if (known != faces.cend())
+        return *known;
+    QString characters;
+    characters.reserve(0x10000);
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        if (!QChar::isSurrogate(c))
+            characters.append(QChar(c));
+    }
+    QSet<quint32> named;
+    for (quint32 glyph : face.glyphIndexesForString(characters))
+        named.insert(glyph);
+    return *faces.insert(key, named);
+}
+
+// Whether the shaped text sets some character in a glyph the printed
+// file's text cannot name.
+bool shapedIntoGlyphsWithoutText(const QString& text, const QFont& font, QPaintDevice* device)
+{
+    QTextLayout layout(text, font, device);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QSet<quint32>& named = glyphsWithText(run.rawFont());
+        for (quint32 glyph : run.glyphIndexes()) {
+            if (glyph != 0 && !named.contains(glyph))
+                return true;
+        }
+    }
+    return false;
+}
+
 // Whether `pdf` is a whole PDF file as the printer writes one: it ends with
 // the end-of-file mark after the cross-reference table, and every object the
 // table lists stands at its offset. A write that failed, lost or cut short
@@ -214,26 +263,41 @@ double PrinterSurface::textHeight() const
     return QFontMetricsF(m_painter->font(), &m_printer).height();
 }
 
+QFont PrinterSurface::fontFor(const QString& text) const
+{
+    QFont f = m_painter->font();
+    // Such a text is set from the character map alone, so the page's text
+    // reads as the page shows it (a minus stays a minus); every other text
+    // keeps its shaping.
+    if (shapedIntoGlyphsWithoutText(text, f, &m_printer))
+        f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() | QFont::PreferNoShaping));
+    return f;
+}
+
 double PrinterSurface::measureWidth(const QString& text) const
 {
-    return QFontMetricsF(m_painter->font(), &m_printer).horizontalAdvance(text);
+    return QFontMetricsF(fontFor(text), &m_printer).horizontalAdvance(text);
 }
 
 double PrinterSurface::measureHeight(const QString& text, double wrapWidth) const
 {
     if (wrapWidth <= 0)
         return textHeight();
-    QTextLayout layout(text, m_painter->font(), &m_printer);
+    QTextLayout layout(text, fontFor(text), &m_printer);
     return layoutWrapped(layout, wrapWidth);
 }
 
 void PrinterSurface::drawText(const QString& text, double x, double y, double wrapWidth)
 {
+    const QFont set = m_painter->font();
+    const QFont shown = fontFor(text);
     if (wrapWidth <= 0) {
+        m_painter->setFont(shown);
         m_painter->drawText(QPointF(x, y), text);
+        m_painter->setFont(set);
         return;
     }
-    QTextLayout layout(text, m_painter->font(), &m_printer);
+    QTextLayout layout(text, shown, &m_printer);
     layoutWrapped(layout, wrapWidth);
     // y is the baseline of the first line.
     const double ascent = layout.lineCount() > 0 ? layout.lineAt(0).ascent() : 0;

@@ -95,6 +95,8 @@ protected:
     void drawText(const QString& text, double x, double y, double wrapWidth) override;
 
 private:
+    // The painter's font as `text` is measured and drawn in.
+    QFont fontFor(const QString& text) const;
     void applyFont();
     void dropTemporary();
     void tellNotWritten() const;
