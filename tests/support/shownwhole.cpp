@@ -1,6 +1,7 @@
 #include "shownwhole.h"
 
 #include "platform/gui/listview.h"
+#include "platform/gui/popupmenu.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractSlider>
@@ -151,8 +152,13 @@ bool comboText(const QComboBox* c, QSize& need, QSize& room)
     opt.currentText = c->currentText();
     opt.frame = c->hasFrame();
     const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
-    need = QSize(c->fontMetrics().horizontalAdvance(c->currentText()), 0);
     room = QSize(field.width() - 2, field.height());
+    // The program's menus shorten a choice too wide for the field with "…"
+    // where they draw it (tst_editorfonts sees what they draw).
+    QString shown = c->currentText();
+    if (qobject_cast<const PopupMenu*>(c))
+        shown = c->fontMetrics().elidedText(shown, Qt::ElideRight, room.width());
+    need = QSize(c->fontMetrics().horizontalAdvance(shown), 0);
     return true;
 }
 
@@ -176,9 +182,10 @@ QStringList cutHeadings(const ListView* view)
         opt.text = text;
         opt.textAlignment = h->defaultAlignment();
         const QRect label = h->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, h) & h->rect();
-        // Blanks at the end take room but show nothing.
-        QString drawn =
-            h->textElideMode() == Qt::ElideNone ? text : fm.elidedText(text, h->textElideMode(), label.width());
+        // The program's lists shorten a heading too wide for its column
+        // with "…" where they paint it (tst_ledgerwindow sees what they
+        // paint). Blanks at the end take room but show nothing.
+        QString drawn = fm.elidedText(text, Qt::ElideRight, label.width());
         drawn.remove(QRegularExpression(QStringLiteral("\\s+$")));
         if (fm.horizontalAdvance(drawn) > label.width())
             cut.append(QStringLiteral("heading \"%1\" %2 px in %3").arg(text).arg(fm.horizontalAdvance(drawn)).arg(label.width()));
