@@ -196,7 +196,7 @@ private Q_SLOTS:
 
         for (int attempt = 0; attempt < 2; ++attempt) {
             const TextFile::PendingChanges left = TextFile::finishPendingChanges(p.books());
-            QVERIFY(left.standing && !left.unreadable);
+            QVERIFY(left.standing() && left.state != TextFile::PendingChanges::Unknown);
             QCOMPARE(left.action, QStringLiteral("saving the ledger \"Home\""));
             QVERIFY2(left.problem.startsWith(obstacle + QStringLiteral(": ")), qPrintable(left.problem));
             QCOMPARE(left.newVersions.size(), 2);
@@ -336,7 +336,7 @@ private Q_SLOTS:
         const QStringList above = entries(p.above());
 
         const TextFile::PendingChanges left = TextFile::finishPendingChanges(p.books());
-        QVERIFY(left.standing && left.stuck);
+        QVERIFY(left.standing() && left.mayBeSetAside());
         QVERIFY(QFile::exists(p.record()));
         QCOMPARE(entries(p.books()), books);
         QCOMPARE(entries(p.above()), above);
@@ -374,7 +374,7 @@ private Q_SLOTS:
         TestEnv::writeFile(to, "another ledger's notes\n");
 
         const TextFile::PendingChanges left = TextFile::finishPendingChanges(p.books());
-        QVERIFY(left.standing);
+        QVERIFY(left.standing());
         QVERIFY2(left.problem.startsWith(to + QStringLiteral(": ")), qPrintable(left.problem));
         QCOMPARE(readFile(from), QByteArray("notes\n"));
         QCOMPARE(readFile(to), QByteArray("another ledger's notes\n"));
@@ -395,7 +395,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(p.record()));
         TestEnv::writeFile(p.book(QStringLiteral(".  HomeTransData.coinwheel-save-AbC123")), "a new version");
         const TextFile::PendingChanges left = TextFile::finishPendingChanges(p.books());
-        QVERIFY(left.standing && left.unreadable);
+        QVERIFY(left.standing() && left.state == TextFile::PendingChanges::Unknown);
         QVERIFY2(left.problem.startsWith(p.record() + QStringLiteral(": ")), qPrintable(left.problem));
         QVERIFY(QFileInfo(p.record()).isDir());
     }
@@ -424,13 +424,11 @@ private Q_SLOTS:
             QString why;
             QVERIFY2(TextFile::Record::parse(text, at, read, why), qPrintable(why));
             QCOMPARE(read.about, about);
-            QCOMPARE(read.form, 3);
             QVERIFY(read.steps == steps);
             // The same record as the previous version wrote it.
             QByteArray second = text.left(text.lastIndexOf("check "));
             second.replace("Coinwheel changes 3", "Coinwheel changes 2");
             QVERIFY2(TextFile::Record::parse(second, at, read, why), qPrintable(why));
-            QCOMPARE(read.form, 2);
             QVERIFY(read.steps == steps);
         }
     }
@@ -470,8 +468,8 @@ private Q_SLOTS:
             const TextFile::PendingChanges left = TextFile::finishPendingChanges(p.books());
             TextFile::removeLeftovers(p.books(), left);
             TextFile::removeLeftovers(p.above(), left);
-            if (!left.stuck || filesOf(p) != damaged)
-                problems << QStringLiteral("byte %1: %2").arg(i).arg(left.stuck ? QStringLiteral("files changed") : left.problem);
+            if (!left.mayBeSetAside() || filesOf(p) != damaged)
+                problems << QStringLiteral("byte %1: %2").arg(i).arg(left.mayBeSetAside() ? QStringLiteral("files changed") : left.problem);
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
         // Undamaged, it is finished.
@@ -515,7 +513,7 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(newVersion));
 
         const TextFile::PendingChanges left = TextFile::finishPendingChanges(p.books());
-        QVERIFY(left.stuck);
+        QVERIFY(left.mayBeSetAside());
         QVERIFY2(left.problem.startsWith(p.book(QStringLiteral("  HomeAccountData")) + QStringLiteral(": ")),
                  qPrintable(left.problem));
         QVERIFY(QFileInfo(p.book(QStringLiteral("  HomeAccountData"))).isFile());
@@ -587,7 +585,7 @@ private Q_SLOTS:
         clearObstacle(obstacle);
         QVERIFY(QFile::remove(p.book(QStringLiteral("  HomeTransData"))));
         const TextFile::PendingChanges left = TextFile::finishPendingChanges(p.books());
-        QVERIFY(left.stuck);
+        QVERIFY(left.mayBeSetAside());
         QVERIFY2(left.problem.startsWith(p.book(QStringLiteral("  HomeTransData"))), qPrintable(left.problem));
         QCOMPARE(readFile(p.above() + QStringLiteral("/BookList")), QByteArray("  Home\n"));
         QVERIFY(!QFile::exists(p.book(QStringLiteral("  OfficeTransData"))));
@@ -601,7 +599,7 @@ private Q_SLOTS:
         TestEnv::writeFile(p.record(), "Coinwheel changes 3\n");
         QVERIFY(QFile::resize(p.record(), qint64(3) << 30));
         const TextFile::PendingChanges left = TextFile::finishPendingChanges(p.books());
-        QVERIFY(left.stuck && left.unreadable);
+        QVERIFY(left.mayBeSetAside() && left.state == TextFile::PendingChanges::Unknown);
         QVERIFY2(left.problem.contains(QLatin1String("larger than any record")), qPrintable(left.problem));
         QCOMPARE(QFileInfo(p.record()).size(), qint64(3) << 30);
     }
@@ -638,7 +636,7 @@ private Q_SLOTS:
             QFile::remove(newVersionOf(p, QStringLiteral("AccountData"))); // it cannot be finished
         }
         const TextFile::PendingChanges left = TextFile::finishPendingChanges(p.books());
-        QVERIFY(left.stuck);
+        QVERIFY(left.mayBeSetAside());
         QCOMPARE(TextFile::removeLeftovers(p.books(), left), 0);
         QCOMPARE(TextFile::removeLeftovers(p.above(), left), 0);
         const Files before = filesOf(p);
