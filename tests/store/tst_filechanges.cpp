@@ -400,6 +400,98 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(p.record()).isDir());
     }
 
+    // A record is carried out whole or not at all: while a later step's new
+    // version is not the recorded one, is missing or cannot be read, no
+    // step is taken, not even those before it, and the file and why are
+    // told. A read that fails is the disk's, told with its error: a later
+    // try may finish the record.
+    void nothingIsCarriedOutWhileALaterNewVersionIsWrong_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("other bytes") << QStringLiteral("other bytes");
+        QTest::newRow("missing") << QStringLiteral("missing");
+        QTest::newRow("a read that fails") << QStringLiteral("a read that fails");
+    }
+    void nothingIsCarriedOutWhileALaterNewVersionIsWrong()
+    {
+        QFETCH(QString, damage);
+        Place p;
+        const QString obstacle = p.book(QStringLiteral("obstacle"));
+        leaveStanding(p, obstacle);
+        clearObstacle(obstacle);
+        // BookList's new version, the last step's, lies above.
+        QString bookList;
+        for (const QString& f : entries(p.above())) {
+            if (f.contains(QLatin1String(".coinwheel-save-")))
+                bookList = p.above() + QLatin1Char('/') + f;
+        }
+        QVERIFY(!bookList.isEmpty());
+        if (damage == QLatin1String("other bytes")) {
+            QFile::remove(bookList);
+            TestEnv::writeFile(bookList, "  Home\n  Shoq\n");
+        } else if (damage == QLatin1String("missing")) {
+            QFile::remove(bookList);
+        }
+        const Files before = filesOf(p);
+        if (damage == QLatin1String("a read that fails")) {
+            qstrncpy(g_failReadsOf, TextFile::nativePath(QFileInfo(bookList).fileName()).constData(), sizeof g_failReadsOf);
+            g_readsOfIt = 0;
+        }
+        const TextFile::PendingChanges left = TextFile::finishPendingChanges(p.books());
+        g_failReadsOf[0] = 0;
+        QCOMPARE(filesOf(p), before);
+        if (damage == QLatin1String("a read that fails")) {
+            QCOMPARE(left.state, TextFile::PendingChanges::Waiting);
+            QCOMPARE(left.problem, bookList + QStringLiteral(": ") + TextFile::errorText(EIO));
+            QVERIFY(TextFile::finishPendingChanges(p.books()).finished());
+            QCOMPARE(readFile(p.book(QStringLiteral("  HomeAccountData"))), QByteArray("new totals\n"));
+            return;
+        }
+        QCOMPARE(left.state, TextFile::PendingChanges::Unfinishable);
+        QCOMPARE(left.problem, p.above() + QStringLiteral("/BookList: its new version ")
+                                   + (damage == QLatin1String("missing") ? QStringLiteral("is missing")
+                                                                         : QStringLiteral("does not hold what the record says")));
+    }
+
+    // A record the program wrote that comes back cut short at any byte,
+    // or with its end (or all of it) zero-filled, as a crash or a disk
+    // leaves it, is told as damaged; only text that never began as a
+    // record is told as none of the program's.
+    void aRecordCutShortOrZeroFilledIsToldAsDamaged()
+    {
+        Place p;
+        using TextFile::Record::Step;
+        const TextFile::Record::Places at(p.books());
+        const QByteArray books = TextFile::nativePath(p.books());
+        const QByteArray whole = TextFile::Record::text(
+            QStringLiteral("saving the ledger \"Home\""),
+            {{Step::Replace, books + "/  HomeTransData", {}, ".  HomeTransData.coinwheel-save-AbC123", {9, 0x42ULL}},
+             {Step::Remove, books + "/  HomeNotes", {}, {}, {}}},
+            at);
+        TextFile::Record::Action action;
+        QString why;
+        QStringList problems;
+        auto damaged = [&](const QByteArray& text, const QString& what) {
+            if (TextFile::Record::parse(text, at, action, why) || !why.startsWith(QLatin1String("it is damaged")))
+                problems << what + QStringLiteral(": ") + why;
+        };
+        for (qsizetype n = 0; n < whole.size(); ++n) {
+            damaged(whole.left(n), QStringLiteral("cut at %1").arg(n));
+            damaged(whole.left(n) + QByteArray(whole.size() - n, '\0'), QStringLiteral("zero from %1").arg(n));
+        }
+        damaged(whole + QByteArray(4096, '\0'), QStringLiteral("zeros after its end"));
+        // The second form, which had no checksum, cut at a line's end.
+        QByteArray second = whole.left(whole.lastIndexOf("check "));
+        second.replace("Coinwheel changes 3", "Coinwheel changes 2");
+        damaged(second.left(second.lastIndexOf("end\n")), QStringLiteral("the second form without its end"));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        for (const QByteArray& foreign : {QByteArray("a shopping list\n"), QByteArray("Coinwheel changes 9\nend\n"),
+                                          QByteArray("\x7f" "ELF\1\1\1")}) {
+            QVERIFY(!TextFile::Record::parse(foreign, at, action, why));
+            QCOMPARE(why, QStringLiteral("it is not a record Coinwheel writes"));
+        }
+    }
+
     // Every record the program can write reads back as written: each kind
     // of step, a print known, empty or unknown (a file whose print could not
     // be taken), with and without what the action was. The second form,
@@ -612,13 +704,17 @@ private Q_SLOTS:
     // leaves, as the record needs it) and touches nothing where it names.
     void settingAsideRemovesNothing_data()
     {
-        QTest::addColumn<bool>("firstForm");
-        QTest::newRow("a booking standing") << false;
-        QTest::newRow("the first form, from a moved folder") << true;
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a booking standing") << QStringLiteral("booking");
+        QTest::newRow("the first form, from a moved folder") << QStringLiteral("first form");
+        // What it names is not known: every new version of the program's
+        // making goes with it, or the next start's sweep would take them.
+        QTest::newRow("a record that cannot be read") << QStringLiteral("unreadable");
     }
     void settingAsideRemovesNothing()
     {
-        QFETCH(bool, firstForm);
+        QFETCH(QString, kind);
+        const bool firstForm = kind == QLatin1String("first form");
         Place p;
         const QString oldPlace = p.dir.path() + QStringLiteral("/Old/Books");
         QDir().mkpath(oldPlace);
@@ -633,7 +729,14 @@ private Q_SLOTS:
         } else {
             leaveStanding(p, p.book(QStringLiteral("obstacle")));
             clearObstacle(p.book(QStringLiteral("obstacle")));
-            QFile::remove(newVersionOf(p, QStringLiteral("AccountData"))); // it cannot be finished
+            if (kind == QLatin1String("booking")) {
+                QFile::remove(newVersionOf(p, QStringLiteral("AccountData"))); // it cannot be finished
+            } else {
+                QByteArray bytes = readFile(p.record());
+                bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x10);
+                QFile::remove(p.record());
+                TestEnv::writeFile(p.record(), bytes);
+            }
         }
         const TextFile::PendingChanges left = TextFile::finishPendingChanges(p.books());
         QVERIFY(left.mayBeSetAside());
@@ -664,7 +767,12 @@ private Q_SLOTS:
             QVERIFY2(asideFiles.values().contains(i.value()), qPrintable(i.key()));
         }
         QVERIFY(p.newFiles().isEmpty());
-        if (!firstForm) {
+        QVERIFY(entries(p.above()).filter(QStringLiteral(".coinwheel-save-")).isEmpty());
+        // The next start's sweep finds nothing of the user's to remove.
+        const TextFile::PendingChanges now = TextFile::finishPendingChanges(p.books());
+        QCOMPARE(TextFile::removeLeftovers(p.books(), now) + TextFile::removeLeftovers(p.above(), now), 0);
+        QCOMPARE(filesOf(p), after);
+        if (kind == QLatin1String("booking")) {
             // The ledger files it names, copied as they stand.
             QCOMPARE(asideFiles.value(QStringLiteral("  HomeTransData")), QByteArray("new rows\n"));
             QCOMPARE(asideFiles.value(QStringLiteral("BookList")), QByteArray("  Home\n"));
