@@ -38,6 +38,9 @@ QString App::saveFailureMessage(const TextFile::Failure& f, LedgerChange change)
                   .arg(file, f.earlierProblem)
             : QStringLiteral("The file \"%1\" could not be saved, because an earlier change, %2, could not be finished (%3).")
                   .arg(file, f.earlierAction, f.earlierProblem);
+        if (f.earlierUnfinishable)
+            text += QStringLiteral(" Coinwheel cannot finish that change as its record stands, and saves nothing "
+                                   "until it is set aside: quit Coinwheel, and choose Set Aside when it next starts.");
     } else {
         text = QStringLiteral("The file \"%1\" could not be saved (%2).").arg(file, f.reason);
     }
@@ -50,7 +53,10 @@ QString App::saveFailureMessage(const TextFile::Failure& f, LedgerChange change)
         if (!LedgerFiles::ledgerOfFile(file, true).isEmpty()) {
             switch (change) {
             case LedgerChange::KeptInWindow:
-                text += QStringLiteral(" The change is kept in the window and saved with the ledger's next save.");
+                text += f.earlierUnfinishable
+                    ? QStringLiteral(" The change stays in the window only until Coinwheel quits: it cannot be saved "
+                                     "before then.")
+                    : QStringLiteral(" The change is kept in the window and saved with the ledger's next save.");
                 break;
             case LedgerChange::TotalsOnly:
                 // The transactions stand in the files as last saved; the

@@ -24,7 +24,7 @@ QString unlockedMessage(const QString& folder, const QString& why)
 void tidyAfterCrash(const QString& dataFolder)
 {
     const TextFile::PendingChanges left = TextFile::finishPendingChanges(dataFolder);
-    if (left.standing)
+    if (left.standing())
         std::fprintf(stderr, "Coinwheel: an unfinished change in \"%s\" could not be finished: %s\n",
                      qPrintable(dataFolder), qPrintable(left.problem));
     // The folders the program saves into: the data folder, the one that

@@ -179,9 +179,9 @@ ListChange deleteLedger(const QString& dataFolder, const QString& ledger, const 
 
 bool Unfinished::concerns(const QString& ledger) const
 {
-    if (!pending.standing)
+    if (!pending.standing())
         return false;
-    if (pending.unreadable)
+    if (pending.state == TextFile::PendingChanges::Unknown)
         return true;
     for (const QString& l : ledgers) {
         if (ci::equals(l, ledger))
@@ -226,7 +226,7 @@ TextFile::ReadResult readBookList(const QString& dataFolder, QStringList& ledger
     if (dataFolder.isEmpty())
         return {TextFile::ReadResult::Absent, QString()};
     const QString path = bookListPath(dataFolder);
-    if (left.pending.unreadable) {
+    if (left.pending.state == TextFile::PendingChanges::Unknown) {
         return {TextFile::ReadResult::Failed,
                 path + QStringLiteral(": an earlier change that may replace it could not be read (")
                     + left.pending.problem + QLatin1Char(')')};

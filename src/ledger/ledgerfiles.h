@@ -93,7 +93,7 @@ ListChange deleteLedger(const QString& dataFolder, const QString& ledger, const 
 struct Unfinished {
     TextFile::PendingChanges pending;
     QStringList ledgers; // the ledgers whose files it names, with their prefix
-    bool standing() const { return pending.standing; }
+    bool standing() const { return pending.standing(); }
     // Whether it concerns the ledger: names one of its files, or cannot be
     // read at all (it may name any).
     bool concerns(const QString& ledger) const;

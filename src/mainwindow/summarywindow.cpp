@@ -353,9 +353,11 @@ bool SummaryWindow::askToQuit(const TextFile::Failure& failure)
         + QStringLiteral(" If you quit now, ") + changeLost();
     // The safe answer is the last: Escape and the close box give it, and
     // it is the default.
-    const QString answer = Dialogs::get().ask(
-        text, QStringLiteral("Stay keeps Coinwheel open with the change: free space on the disk, then quit again."),
-        {QStringLiteral("Quit"), QStringLiteral("Stay")}, this, 1);
+    const QString stay = failure.earlierUnfinishable
+        ? QStringLiteral("Stay keeps Coinwheel open with the change, but it cannot be saved in this run: the earlier "
+                         "change is offered to be set aside only when Coinwheel next starts.")
+        : QStringLiteral("Stay keeps Coinwheel open with the change: free space on the disk, then quit again.");
+    const QString answer = Dialogs::get().ask(text, stay, {QStringLiteral("Quit"), QStringLiteral("Stay")}, this, 1);
     return answer == QLatin1String("Quit");
 }
 

@@ -278,12 +278,11 @@ private:
     void setDeleteLedgerEnabled(bool on);
     void closeNotesPane();
     bool writeLedgerList(const QStringList& names);
-    // What a save of the open ledger came to, `ok`, and where its lists
-    // stand; a ledger waiting to be listed is listed by it. A save that
-    // writes only totals the next opening works out again (`change`
-    // false) leaves the ledger no unsaved change when it fails.
-    // Records where the open ledger's lists stand after a save, then tells
-    // the save's failures (held while it ran).
+    // Records what a save of the open ledger came to, `ok`, and where its
+    // lists stand, then tells the save's failures (held while it ran). A
+    // ledger waiting to be listed is listed by it; a save that writes only
+    // totals the next opening works out again (`change` false) leaves the
+    // ledger no unsaved change when it fails.
     bool saved(bool ok, TextFile::Outcome where, bool change, const QList<TextFile::Failure>& failures);
     // The close handling, once, before the window goes: the ledger left
     // and saved; when its change could not be saved, the user is asked

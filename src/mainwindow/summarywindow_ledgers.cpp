@@ -10,6 +10,7 @@
 #include "app/menubar1.h"
 #include "widgets/autobutton.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -76,7 +77,7 @@ QString unfinishableMessage(const LedgerFiles::Unfinished& left)
 
 QString setAsideExplanation(const LedgerFiles::Unfinished& left)
 {
-    const QString blocked = left.pending.unreadable || left.ledgers.isEmpty()
+    const QString blocked = left.pending.state == TextFile::PendingChanges::Unknown || left.ledgers.isEmpty()
         ? QStringLiteral("no ledger can be saved")
         : QStringLiteral("no ledger can be saved, and %1 cannot be opened").arg(
               (left.ledgers.size() == 1 ? QStringLiteral("the ledger ") : QStringLiteral("the ledgers "))
@@ -88,12 +89,27 @@ QString setAsideExplanation(const LedgerFiles::Unfinished& left)
         .arg(blocked);
 }
 
-QString setAsideMessage(const QString& folder)
+QString quotedNames(const QStringList& paths)
 {
-    return QStringLiteral("The earlier change was set aside in the folder \"%1\": its record, its new files and "
-                          "copies of the ledger files it names. Nothing was removed; every ledger opens as its files "
-                          "stand.")
-        .arg(folder);
+    QStringList names;
+    for (const QString& p : paths)
+        names << QLatin1Char('"') + QFileInfo(p).fileName() + QLatin1Char('"');
+    return names.join(QStringLiteral(", "));
+}
+
+// Says what the folder holds, and which copies could not be made.
+QString setAsideMessage(const TextFile::SetAside& aside)
+{
+    QString text = QStringLiteral("The earlier change was set aside in the folder \"%1\", which holds its record")
+                       .arg(aside.folder);
+    if (!aside.moved.isEmpty())
+        text += QStringLiteral(", its new files (%1)").arg(quotedNames(aside.moved));
+    if (!aside.copied.isEmpty())
+        text += QStringLiteral(" and copies of the ledger files %1").arg(quotedNames(aside.copied));
+    text += QLatin1Char('.');
+    for (const auto& [file, why] : aside.notCopied)
+        text += QStringLiteral(" No copy of \"%1\" could be made (%2).").arg(QFileInfo(file).fileName(), why);
+    return text + QStringLiteral(" Nothing was removed; every ledger opens as its files stand.");
 }
 
 // Told when the user picks a ledger that such an action concerns.
@@ -131,9 +147,9 @@ void SummaryWindow::LedgerList_Open()
     // One that can never be finished as it stands is offered to be set
     // aside; any other is told. (One whose record cannot be read leaves
     // BookList unread, which is told below.)
-    if (left.pending.stuck) {
+    if (left.pending.mayBeSetAside()) {
         QTimer::singleShot(0, this, [this, left] { offerToSetAside(left); });
-    } else if (left.standing() && !left.pending.unreadable) {
+    } else if (left.standing() && left.pending.state != TextFile::PendingChanges::Unknown) {
         const QString text = unfinishedAtStartMessage(left);
         QTimer::singleShot(0, this, [this, text] { MsgBox(text, this); });
     }
@@ -165,7 +181,7 @@ void SummaryWindow::fillLedgerList(const LedgerFiles::Unfinished& left)
         // No ledger is listed, and BookList is never written in this run.
         // Told once the window stands (with the offer, when that is why).
         m_bookListProblem = read.problem;
-        if (!left.pending.stuck) {
+        if (!left.pending.mayBeSetAside()) {
             QTimer::singleShot(0, this, [this] {
                 MsgBox(QStringLiteral("The list of ledgers could not be read: %1. Nothing was changed.").arg(m_bookListProblem),
                        this);
@@ -197,7 +213,7 @@ void SummaryWindow::offerToSetAside(const LedgerFiles::Unfinished& left)
     }
     if (theLedger.isEmpty())
         fillLedgerList({}); // nothing stands now
-    MsgBox(setAsideMessage(aside.folder), this);
+    MsgBox(setAsideMessage(aside), this);
 }
 
 void SummaryWindow::LedgerList_Change()
@@ -352,10 +368,13 @@ bool SummaryWindow::leaveForAnother(QWidget* over)
             break;
         }
     }
-    MsgBox(App::saveFailureMessage(failure, App::LedgerChange::SaidApart)
-               + QStringLiteral(" The ledger \"%1\" stays open with its change, which leaving it would lose. Free "
-                                "space on the disk (or mend what keeps the file from being saved), then try again.")
-                     .arg(theLedger.trimmed()),
+    const QString stays = QStringLiteral(" The ledger \"%1\" stays open with its change, which leaving it would lose.")
+                              .arg(theLedger.trimmed());
+    MsgBox(App::saveFailureMessage(failure, App::LedgerChange::SaidApart) + stays
+               + (failure.earlierUnfinishable
+                      ? QString()
+                      : QStringLiteral(" Free space on the disk (or mend what keeps the file from being saved), then "
+                                       "try again.")),
            over ? over : this);
     return false;
 }

@@ -20,11 +20,6 @@ constexpr char kCheck[] = "check ";
 constexpr char kBookList[] = "BookList";
 constexpr char kLockName[] = "Coinwheel.lock";
 
-QByteArray join(const QByteArray& folder, const QByteArray& name)
-{
-    return (folder == "/" ? QByteArray() : folder) + '/' + name;
-}
-
 // A name of one file in a folder: never empty, ".", ".." or a path.
 bool plainName(const QByteArray& name)
 {
@@ -279,39 +274,65 @@ QByteArray text(const QString& about, const std::vector<Step>& steps, const Plac
     return out + kCheck + hash16(hasher.print().hash) + '\n';
 }
 
+namespace {
+int formOf(const QByteArray& header)
+{
+    return header == kHeader ? 3 : header == kHeaderSecond ? 2 : header == kHeaderFirst ? 1 : 0;
+}
+} // namespace
+
 bool parse(const QByteArray& text, const Places& at, Action& action, QString& why)
 {
     action = {};
-    why = QStringLiteral("it is not a record Coinwheel writes");
-    if (!text.endsWith('\n'))
+    const QString foreign = QStringLiteral("it is not a record Coinwheel writes");
+    // A record the program wrote may come back from a crash or a failing
+    // disk cut short, or with its end filled with zero bytes: that is
+    // damage, told as such. What does not begin as a record does is none.
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == '\0')
+        --end;
+    const QByteArray body = text.left(end);
+    const qsizetype headerEnd = body.indexOf('\n');
+    const int form = formOf(headerEnd < 0 ? body : body.left(headerEnd));
+    const bool begunAsOne = form != 0
+        || (headerEnd < 0 && (QByteArray(kHeader).startsWith(body) || QByteArray(kHeaderSecond).startsWith(body)));
+    if (!begunAsOne) {
+        why = foreign;
+        return false;
+    }
+    if (end < text.size()) {
+        why = QStringLiteral("it is damaged: its end is filled with zero bytes");
+        return false;
+    }
+    why = QStringLiteral("it is damaged: it is cut short");
+    if (form == 0 || !text.endsWith('\n'))
         return false;
     QList<QByteArray> lines = text.chopped(1).split('\n');
-    const QByteArray header = lines.value(0);
-    action.form = header == kHeader ? 3 : header == kHeaderSecond ? 2 : header == kHeaderFirst ? 1 : 0;
-    if (action.form == 0)
-        return false;
-    if (action.form == 3) {
+    if (form == 3) {
         // The checksum, over every byte before its line.
         const QByteArray check = lines.takeLast();
         quint64 sum = 0;
+        if (!check.startsWith(kCheck) || !readHash(check.mid(int(sizeof kCheck) - 1), sum))
+            return false;
         Hasher hasher;
-        const qsizetype covered = text.size() - check.size() - 1;
-        hasher.add(text.constData(), covered);
-        if (!check.startsWith(kCheck) || !readHash(check.mid(int(sizeof kCheck) - 1), sum)
-            || sum != hasher.print().hash) {
+        hasher.add(text.constData(), text.size() - check.size() - 1);
+        if (sum != hasher.print().hash) {
             why = QStringLiteral("it is damaged: its checksum does not match");
             return false;
         }
+    } else if (lines.last() != kEnd) {
+        return false;
     }
+    why = foreign;
     if (lines.size() < 3 || lines.last() != kEnd)
         return false;
     for (qsizetype i = 1; i < lines.size() - 1; ++i) {
         const QList<QByteArray> words = lines[i].split(' ');
-        if (action.form > 1 && i == 1 && words.value(0) == "about" && words.size() == 2 && isHex(words[1])) {
+        if (form > 1 && i == 1 && words.value(0) == "about" && words.size() == 2 && isHex(words[1])) {
             action.about = QString::fromUtf8(QByteArray::fromHex(words[1]));
             continue;
         }
-        if (!readStep(words, action.form, at, action))
+        if (!readStep(words, form, at, action))
             return false;
     }
     if (action.steps.empty())

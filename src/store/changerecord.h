@@ -24,7 +24,6 @@ struct Step {
 struct Action {
     QString about;
     std::vector<Step> steps;
-    int form = 0;       // the form the record was read in (1, 2 or 3)
     QByteArray outside; // a path of the first form that lies outside the folders
 };
 

@@ -24,11 +24,6 @@ namespace {
 using Record::Places;
 using Plan = Record::Step;
 
-QByteArray join(const QByteArray& folder, const QByteArray& name)
-{
-    return (folder == "/" ? QByteArray() : folder) + '/' + name;
-}
-
 // Whether a folder stands at the path (a link to one is a link).
 bool isFolder(const QByteArray& path)
 {
@@ -36,25 +31,25 @@ bool isFolder(const QByteArray& path)
     return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Why a step, or the action, stopped: the file and the reason. `stuck`:
-// no later try can take the step as the record has it (a step the program
-// never takes, a new version missing or not the one recorded): the action
-// cannot be finished, and the user may set it aside.
+// Why a step, or the action, stopped: the file and the reason.
+// `unfinishable`: no later try can take the step as the record has it (a
+// step the program never takes, a new version missing or not the one
+// recorded), where a failure of the disk may pass.
 struct Stop {
     QByteArray path;
     QString reason;
-    bool stuck = false;
+    bool unfinishable = false;
     void set(const QByteArray& p, int error)
     {
         path = p;
         reason = errorText(error ? error : EIO);
-        stuck = false;
+        unfinishable = false;
     }
     void refuse(const QByteArray& p, const QString& why)
     {
         path = p;
         reason = why;
-        stuck = true;
+        unfinishable = true;
     }
 };
 
@@ -84,13 +79,63 @@ bool mayTake(const Plan& s, Stop& stop)
 
 // Whether `path` holds what `print` says. A step of a record from the
 // first form knows no print: its file being there is all that is known.
-bool holds(const QByteArray& path, const Print& print)
+// A file that is there but cannot be read sets `error`.
+bool holds(const QByteArray& path, const Print& print, int& error)
 {
+    error = 0;
     if (!print.known())
         return present(path);
     Print now;
+    if (printOf(path, now, error))
+        return now == print;
+    if (error == ENOENT)
+        error = 0;
+    return false;
+}
+
+constexpr char kNotAsRecorded[] = "its new version does not hold what the record says";
+constexpr char kMissing[] = "its new version is missing";
+
+// Whether a replacement's new version is the one recorded, or its target
+// holds it already (an earlier try took the step); else `stop` says why
+// not: a new version that is not the one recorded or is missing, or a file
+// that could not be read (which says nothing of what it holds).
+bool replaceable(const Plan& s, Stop& stop)
+{
+    const QByteArray temp = tempOf(s);
     int error = 0;
-    return printOf(path, now, error) && now == print;
+    if (present(temp)) {
+        if (isNewVersion(temp, s.print, &error))
+            return true;
+        if (error)
+            stop.set(temp, error);
+        else
+            stop.refuse(s.path, QString::fromLatin1(kNotAsRecorded));
+        return false;
+    }
+    if (holds(resolveLink(s.path), s.print, error))
+        return true;
+    if (error)
+        stop.set(resolveLink(s.path), error);
+    else
+        stop.refuse(s.path, QString::fromLatin1(kMissing));
+    return false;
+}
+
+// Whether a rename can be taken, or was: its file is there to move, or
+// its new name holds what the record says.
+bool movable(const Plan& s, Stop& stop)
+{
+    if (present(s.path))
+        return mayTake(s, stop);
+    int error = 0;
+    if (!isFolder(s.to) && holds(s.to, s.print, error))
+        return true;
+    if (error)
+        stop.set(s.to, error);
+    else
+        stop.refuse(s.path, errorText(ENOENT));
+    return false;
 }
 
 // Carries out one step of an action: for the action itself, and for the
@@ -108,35 +153,28 @@ bool carryOut(const Plan& s, QList<QByteArray>& folders, Stop& stop)
         folders.append(folderOf(target));
         if (!mayTake(s, stop))
             return false;
-        if (present(temp)) {
-            if (putInPlace(temp, target, s.print))
-                return true;
-            const int error = errno;
-            if (!isNewVersion(temp, s.print))
-                stop.refuse(s.path, QStringLiteral("its new version does not hold what the record says"));
-            else
-                stop.set(s.path, error);
-            return false;
-        }
-        if (holds(target, s.print))
+        if (present(temp) && putInPlace(temp, target, s.print))
             return true;
-        stop.refuse(s.path, QStringLiteral("its new version is missing"));
+        const int error = errno;
+        // Not put in place: either it is not the new version (or there is
+        // none, and the target may hold it already), or the disk refused.
+        if (!replaceable(s, stop))
+            return false;
+        if (!present(temp))
+            return true;
+        stop.set(s.path, error);
         return false;
     }
     case Plan::Rename:
         folders.append(folderOf(s.path));
         folders.append(folderOf(s.to));
-        if (present(s.path)) {
-            if (!mayTake(s, stop))
-                return false;
-            if (::rename(s.path.constData(), s.to.constData()) == 0)
-                return true;
-            stop.set(s.path, errno);
+        if (!movable(s, stop))
             return false;
-        }
-        if (!isFolder(s.to) && holds(s.to, s.print))
+        if (!present(s.path))
             return true;
-        stop.refuse(s.path, errorText(ENOENT));
+        if (::rename(s.path.constData(), s.to.constData()) == 0)
+            return true;
+        stop.set(s.path, errno);
         return false;
     case Plan::Remove:
         folders.append(folderOf(s.path));
@@ -148,6 +186,20 @@ bool carryOut(const Plan& s, QList<QByteArray>& folders, Stop& stop)
         return false;
     }
     return false;
+}
+
+// Whether every step can be taken, or was, before any is: finishing takes
+// none while one of them cannot be.
+bool takeable(const std::vector<Plan>& plans, Stop& stop)
+{
+    for (const Plan& s : plans) {
+        const bool can = s.kind == Plan::Replace ? mayTake(s, stop) && replaceable(s, stop)
+            : s.kind == Plan::Rename            ? movable(s, stop)
+                                                : mayTake(s, stop);
+        if (!can)
+            return false;
+    }
+    return true;
 }
 
 // Syncs each folder once, in order; stops at the first that fails.
@@ -265,19 +317,18 @@ QList<QByteArray> neededBy(const Record::Action& action, const Places& at)
 }
 
 // What a standing record stands for, for those who read or set it aside.
-PendingChanges standing(const Record::Action& action, const Places& at, const QString& problem, bool stuck,
-                        size_t from)
+PendingChanges standing(const Record::Action& action, const Places& at, const QString& problem, bool unfinishable)
 {
     PendingChanges out;
-    out.standing = true;
-    out.stuck = stuck;
+    out.state = unfinishable ? PendingChanges::Unfinishable : PendingChanges::Waiting;
     out.problem = problem;
     out.action = action.about;
     out.record = decode(at.record());
     out.needed = neededBy(action, at);
-    for (size_t i = from; i < action.steps.size(); ++i) {
-        if (action.steps[i].kind == Plan::Replace)
-            out.newVersions.append({decode(action.steps[i].path), decode(tempOf(action.steps[i]))});
+    // The replacements still waiting: those whose new version is there.
+    for (const Plan& s : action.steps) {
+        if (s.kind == Plan::Replace && present(tempOf(s)))
+            out.newVersions.append({decode(s.path), decode(tempOf(s))});
     }
     return out;
 }
@@ -312,9 +363,7 @@ PendingChanges pendingChanges(const QString& recordFolder, bool act)
     case Read::Damaged:
         // Never dropped: what it names cannot be known, so it may concern
         // any file, and nothing it may need goes.
-        out.standing = true;
-        out.stuck = true;
-        out.unreadable = true;
+        out.state = PendingChanges::Unknown;
         out.problem = problem;
         out.record = decode(at.record());
         return out;
@@ -322,28 +371,36 @@ PendingChanges pendingChanges(const QString& recordFolder, bool act)
         break;
     }
     if (!action.outside.isEmpty())
-        return standing(action, at, decode(action.outside) + QStringLiteral(": lies outside Coinwheel's folders"), true, 0);
-    // Nothing is done while any step is one the program never takes, or
-    // any new version waiting is not the one recorded.
+        return standing(action, at, decode(action.outside) + QStringLiteral(": lies outside Coinwheel's folders"), true);
+    // Nothing is done while any step is one the program never takes.
     for (const Plan& s : action.steps) {
         if (const QString why = at.refusal(s); !why.isEmpty())
-            return standing(action, at, decode(s.path) + QStringLiteral(": ") + why, true, 0);
-        if (s.kind == Plan::Replace && present(tempOf(s)) && !isNewVersion(tempOf(s), s.print))
-            return standing(action, at, decode(s.path) + QStringLiteral(": its new version does not hold what the record says"),
-                            true, 0);
+            return standing(action, at, decode(s.path) + QStringLiteral(": ") + why, true);
     }
     if (!act) {
+        // A new version that is not the one recorded is known without
+        // acting; anything else waits for the copy that may be at work.
+        for (const Plan& s : action.steps) {
+            int error = 0;
+            if (s.kind == Plan::Replace && present(tempOf(s)) && !isNewVersion(tempOf(s), s.print, &error) && !error)
+                return standing(action, at, decode(s.path) + QStringLiteral(": ") + QString::fromLatin1(kNotAsRecorded),
+                                true);
+        }
         return standing(action, at, decode(at.record()) + QStringLiteral(": another copy of Coinwheel may be under way"),
-                        false, 0);
+                        false);
     }
+    // Nor while any step cannot be taken: a record is carried out whole
+    // or not at all.
     Stop stop;
+    if (!takeable(action.steps, stop))
+        return standing(action, at, stopText(stop), stop.unfinishable);
     size_t reached = 0;
     if (!carryOutAll(action.steps, reached, stop))
-        return standing(action, at, stopText(stop), stop.stuck, reached);
+        return standing(action, at, stopText(stop), stop.unfinishable);
     // Every step is done and on the disk: only now does the record go.
     if (::unlink(at.record().constData()) != 0) {
         stop.set(at.record(), errno);
-        return standing(action, at, stopText(stop), false, action.steps.size());
+        return standing(action, at, stopText(stop), false);
     }
     syncFolder(at.records());
     return out;
@@ -352,12 +409,14 @@ PendingChanges pendingChanges(const QString& recordFolder, bool act)
 
 PendingChanges finishPendingChanges(const QString& recordFolder)
 {
-    PendingChanges out = pendingChanges(recordFolder, mayFinish());
+    return pendingChanges(recordFolder, mayFinish());
+}
+
+bool PendingChanges::mayBeSetAside() const
+{
     // While another copy may be at work, none of its records is offered to
     // be set aside either.
-    if (!mayFinish())
-        out.stuck = false;
-    return out;
+    return (state == Unfinishable || state == Unknown) && mayFinish();
 }
 
 PendingChanges readPendingChanges(const QString& recordFolder)
@@ -367,10 +426,10 @@ PendingChanges readPendingChanges(const QString& recordFolder)
 
 bool neededBy(const PendingChanges& left, const QByteArray& path)
 {
-    if (!left.standing)
+    if (!left.standing())
         return false;
     // What a record that cannot be read needs is not known: it may be anything.
-    if (left.unreadable)
+    if (left.state == PendingChanges::Unknown)
         return true;
     struct stat st {};
     if (::lstat(path.constData(), &st) != 0)
@@ -457,12 +516,18 @@ SetAside setAsidePendingChanges(const QString& recordFolder, const QDateTime& wh
     };
     for (const QByteArray& p : copies) {
         struct stat st {};
-        if (::stat(p.constData(), &st) == 0 && S_ISREG(st.st_mode))
-            copyFile(decode(p), decode(freeName(nameOf(p))));
+        if (::stat(p.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        QString why;
+        if (copyFile(decode(p), decode(freeName(nameOf(p))), &why))
+            out.copied.append(decode(p));
+        else
+            out.notCopied.append({decode(p), why});
     }
     for (const QByteArray& p : moves) {
         if (::rename(p.constData(), freeName(nameOf(p)).constData()) != 0)
             return failed(p);
+        out.moved.append(decode(p));
     }
     if (!syncFolder(folder) || !syncFolder(at.above()))
         return failed(folder);
@@ -543,36 +608,91 @@ bool Changes::fail(const QString& shown, const QString& reason, Outcome outcome,
     return false;
 }
 
+// The action's steps as they are carried out, each with the step the
+// caller gave.
+struct Changes::Planned {
+    std::vector<Plan> plans;
+    std::vector<Step*> stepOf;
+    QString firstShown; // the first file replaced: the one a failure of the whole is told with
+
+    // The path the user knows the file a step stopped at by.
+    QString shownOf(const Stop& stop) const
+    {
+        for (size_t i = 0; i < plans.size(); ++i) {
+            if (plans[i].path == stop.path || plans[i].to == stop.path)
+                return plans[i].to == stop.path ? stepOf[i]->shownTo : stepOf[i]->shown;
+        }
+        return firstShown;
+    }
+    // The new files of the steps from `from` on stay: the record needs them.
+    void keepNewFiles(size_t from) const
+    {
+        for (size_t i = from; i < plans.size(); ++i) {
+            if (stepOf[i]->prepared.temp)
+                stepOf[i]->prepared.temp->kept = true;
+        }
+    }
+    // Those of the steps before `reached` are in place.
+    void placed(size_t reached) const
+    {
+        for (size_t i = 0; i < std::min(reached, plans.size()); ++i) {
+            if (stepOf[i]->prepared.temp)
+                stepOf[i]->prepared.temp->renamed = true;
+        }
+    }
+};
+
 bool Changes::commit()
 {
     if (m_failed)
         return false; // the failed replacement has been told
     if (m_steps.empty())
         return true;
-    QString firstShown = m_steps.front().shown;
+    Planned planned;
+    planned.firstShown = m_steps.front().shown;
     for (const Step& s : m_steps) {
         if (s.kind == Plan::Replace) {
-            firstShown = s.shown;
+            planned.firstShown = s.shown;
             break;
         }
     }
-    const Places at(m_recordFolder);
+    if (!finishEarlier(planned) || !plan(planned))
+        return false;
+    if (planned.plans.empty())
+        return done();
+    if (planned.plans.size() == 1)
+        return takeOnly(planned);
+    return writeRecord(planned) && takeRecorded(planned) && removeRecord(planned);
+}
+
+bool Changes::done()
+{
+    m_outcome = Outcome::Done;
+    return true;
+}
+
+bool Changes::finishEarlier(const Planned& planned)
+{
     // An earlier action left under way is finished first: actions are
     // carried out in their order, and this one is planned on the files as
     // that one leaves them. While it cannot be finished, none begins.
-    if (at.usable()) {
-        const PendingChanges earlier = finishPendingChanges(m_recordFolder);
-        if (earlier.standing) {
-            m_earlier.earlierAction = earlier.action;
-            m_earlier.earlierProblem = earlier.problem;
-            return fail(firstShown, QStringLiteral("an earlier change could not be finished"), Outcome::Unchanged,
-                        decode(at.record()));
-        }
-    }
+    const Places at(m_recordFolder);
+    if (!at.usable())
+        return true;
+    const PendingChanges earlier = finishPendingChanges(m_recordFolder);
+    if (earlier.finished())
+        return true;
+    m_earlier.earlierAction = earlier.action;
+    m_earlier.earlierProblem = earlier.problem;
+    m_earlier.earlierUnfinishable = earlier.state == PendingChanges::Unfinishable || earlier.state == PendingChanges::Unknown;
+    return fail(planned.firstShown, QStringLiteral("an earlier change could not be finished"), Outcome::Unchanged,
+                decode(at.record()));
+}
+
+bool Changes::plan(Planned& planned)
+{
     // The steps as they are carried out: a file to move or remove that is
     // not there is passed over.
-    std::vector<Plan> plans;
-    std::vector<Step*> stepOf;
     for (Step& s : m_steps) {
         Plan p;
         p.kind = s.kind;
@@ -597,94 +717,89 @@ bool Changes::commit()
             if (!printOf(p.path, p.print, error))
                 p.print = {};
         }
-        plans.push_back(std::move(p));
-        stepOf.push_back(&s);
+        planned.plans.push_back(std::move(p));
+        planned.stepOf.push_back(&s);
     }
-    if (plans.empty()) {
-        m_outcome = Outcome::Done;
-        return true;
-    }
-    auto shownOf = [&](const Stop& stop) {
-        for (size_t i = 0; i < plans.size(); ++i) {
-            if (plans[i].path == stop.path || plans[i].to == stop.path)
-                return plans[i].to == stop.path ? stepOf[i]->shownTo : stepOf[i]->shown;
-        }
-        return firstShown;
-    };
+    return true;
+}
+
+bool Changes::takeOnly(const Planned& planned)
+{
+    // One step is a plain save, a rename or a removal: whole by itself,
+    // with no record.
     Stop stop;
-    if (plans.size() == 1) {
-        // One step is a plain save, a rename or a removal: whole by itself,
-        // with no record.
-        const Outcome alone = takeAlone(plans[0], stop.path, stop.reason);
-        if (alone == Outcome::Unchanged)
-            return fail(shownOf(stop), stop.reason, alone);
-        if (stepOf[0]->prepared.temp)
-            stepOf[0]->prepared.temp->renamed = true;
-        if (alone == Outcome::Unconfirmed)
-            return fail(shownOf(stop), stop.reason, alone, decode(stop.path));
-        m_outcome = Outcome::Done;
-        return true;
-    }
+    const Outcome alone = takeAlone(planned.plans[0], stop.path, stop.reason);
+    if (alone == Outcome::Unchanged)
+        return fail(planned.shownOf(stop), stop.reason, alone);
+    planned.placed(1);
+    if (alone == Outcome::Unconfirmed)
+        return fail(planned.shownOf(stop), stop.reason, alone, decode(stop.path));
+    return done();
+}
+
+bool Changes::writeRecord(const Planned& planned)
+{
+    const Places at(m_recordFolder);
     // The record names only steps its finishing takes.
-    for (size_t i = 0; i < plans.size(); ++i) {
-        if (const QString why = at.refusal(plans[i]); !why.isEmpty())
-            return fail(stepOf[i]->shown, why, Outcome::Unchanged);
+    for (size_t i = 0; i < planned.plans.size(); ++i) {
+        if (const QString why = at.refusal(planned.plans[i]); !why.isEmpty())
+            return fail(planned.stepOf[i]->shown, why, Outcome::Unchanged);
     }
-    auto keepNewFiles = [&](size_t from) {
-        for (size_t i = from; i < plans.size(); ++i) {
-            if (stepOf[i]->prepared.temp)
-                stepOf[i]->prepared.temp->kept = true; // the record needs it
-        }
-    };
     // The new files' names are on the disk before the record that names
     // them; then the record.
     QList<QByteArray> tempFolders;
-    for (const Step* s : stepOf) {
+    for (const Step* s : planned.stepOf) {
         if (s->prepared.temp)
             tempFolders.append(folderOf(s->prepared.temp->path));
     }
-    if (!syncAll(tempFolders, stop))
-        return fail(firstShown, stop.reason, Outcome::Unchanged, decode(stop.path));
+    if (Stop stop; !syncAll(tempFolders, stop))
+        return fail(planned.firstShown, stop.reason, Outcome::Unchanged, decode(stop.path));
     const QString record = decode(at.record());
     Failure written;
     bool placed = false;
-    if (!save(record, whole(Record::text(m_about, plans, at)), false, written, &placed)) {
-        // A record the disk did not confirm is no record: it goes, and
-        // nothing is done. One that cannot even be removed stands, and
-        // everything it names stays for the finishing.
-        if (placed && ::unlink(at.record().constData()) != 0) {
-            keepNewFiles(0);
-            return fail(firstShown, written.reason, Outcome::Finishing, record);
-        }
-        if (placed)
-            syncFolder(at.records());
-        return fail(firstShown, written.reason, Outcome::Unchanged, record);
+    if (save(record, whole(Record::text(m_about, planned.plans, at)), false, written, &placed))
+        return true;
+    // A record the disk did not confirm is no record: it goes, and nothing
+    // is done. One that cannot even be removed stands, and everything it
+    // names stays for the finishing.
+    if (placed && ::unlink(at.record().constData()) != 0) {
+        planned.keepNewFiles(0);
+        return fail(planned.firstShown, written.reason, Outcome::Finishing, record);
     }
+    if (placed)
+        syncFolder(at.records());
+    return fail(planned.firstShown, written.reason, Outcome::Unchanged, record);
+}
+
+bool Changes::takeRecorded(const Planned& planned)
+{
     // Under way: a step that fails stops the action there, and the record
     // and the new files it still needs stay for the next save or start.
-    m_outcome = Outcome::Finishing;
+    Stop stop;
     size_t reached = 0;
-    const bool carried = carryOutAll(plans, reached, stop);
-    for (size_t i = 0; i < std::min(reached, plans.size()); ++i) {
-        if (stepOf[i]->prepared.temp)
-            stepOf[i]->prepared.temp->renamed = true;
-    }
-    if (!carried) {
-        keepNewFiles(reached);
-        if (reached < plans.size())
-            return fail(shownOf(stop), stop.reason, Outcome::Finishing);
-        return fail(firstShown, stop.reason, Outcome::Finishing, decode(stop.path));
-    }
+    const bool carried = carryOutAll(planned.plans, reached, stop);
+    planned.placed(reached);
+    if (carried)
+        return true;
+    planned.keepNewFiles(reached);
+    if (reached < planned.plans.size())
+        return fail(planned.shownOf(stop), stop.reason, Outcome::Finishing);
+    return fail(planned.firstShown, stop.reason, Outcome::Finishing, decode(stop.path));
+}
+
+bool Changes::removeRecord(const Planned& planned)
+{
     // Every step is done and on the disk. A record that cannot be removed
     // now is finished (every step known done) by the next save or start;
     // one whose removal the disk does not confirm may come back, and is
     // finished so too, but a disk that fails so is told.
-    m_outcome = Outcome::Done;
+    const Places at(m_recordFolder);
     if (::unlink(at.record().constData()) == 0 && !syncFolder(at.records())) {
+        Stop stop;
         stop.set(at.records(), errno);
-        return fail(firstShown, stop.reason, Outcome::Unconfirmed, decode(stop.path));
+        return fail(planned.firstShown, stop.reason, Outcome::Unconfirmed, decode(stop.path));
     }
-    return true;
+    return done();
 }
 
 // --- Leftovers of killed saves --------------------------------------------

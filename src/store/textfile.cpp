@@ -210,16 +210,25 @@ bool printOf(const QByteArray& path, Print& out, int& error)
     return true;
 }
 
-bool isNewVersion(const QByteArray& temp, const Print& print)
+bool isNewVersion(const QByteArray& temp, const Print& print, int* error)
 {
+    if (error)
+        *error = 0;
     struct stat st {};
     if (::lstat(temp.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     if (!print.known())
         return true;
+    if (st.st_size != print.size)
+        return false;
     Print now;
-    int error = 0;
-    return st.st_size == print.size && printOf(temp, now, error) && now == print;
+    int failed = 0;
+    if (printOf(temp, now, failed))
+        return now == print;
+    // A read that fails says nothing of what the file holds.
+    if (error)
+        *error = failed;
+    return false;
 }
 
 bool putInPlace(const QByteArray& temp, const QByteArray& target, const Print& print)
@@ -279,6 +288,11 @@ QByteArray folderOf(const QByteArray& target)
 QByteArray nameOf(const QByteArray& path)
 {
     return path.mid(path.lastIndexOf('/') + 1);
+}
+
+QByteArray join(const QByteArray& folder, const QByteArray& name)
+{
+    return (folder == "/" ? QByteArray() : folder) + '/' + name;
 }
 
 bool syncFolder(const QByteArray& folder)
@@ -420,14 +434,22 @@ bool writeAtomicUntold(const QString& path, const QByteArray& bytes)
     return write(path, bytes, false, Tell::Nothing);
 }
 
-bool copyFile(const QString& from, const QString& to)
+bool copyFile(const QString& from, const QString& to, QString* problem)
 {
     QByteArray bytes;
-    if (readWhole(from, bytes).status != ReadResult::Whole)
+    const ReadResult read = readWhole(from, bytes);
+    if (read.status != ReadResult::Whole) {
+        if (problem)
+            *problem = read.failed() ? read.problem : from + QStringLiteral(": ") + errorText(ENOENT);
         return false;
+    }
+    Failure failure;
     bool placed = false;
-    write(to, bytes, false, Tell::Nothing, &placed);
-    return placed;
+    if (Writer::save(to, Writer::whole(bytes), false, failure, &placed) || placed)
+        return true;
+    if (problem)
+        *problem = failure.path + QStringLiteral(": ") + failure.reason;
+    return false;
 }
 
 bool isTemporaryName(QStringView name)

@@ -42,8 +42,9 @@ bool writeAtomicUntold(const QString& path, const QByteArray& bytes);
 // file linked to the null device, say): such a save fails.
 // Copies a file through the reader and the writer, under the writer's
 // rules, telling nobody of a failure; false when nothing was copied (the
-// copy is in place once true, though its folder's sync may have failed).
-bool copyFile(const QString& from, const QString& to);
+// copy is in place once true, though its folder's sync may have failed),
+// and `problem` (when given) then says which file and why.
+bool copyFile(const QString& from, const QString& to, QString* problem = nullptr);
 
 // Where the files stand once a save, or an action on several files, is
 // over: the one word for it, from the writer up to the windows.
@@ -65,6 +66,9 @@ struct Failure {
     // finished, kept this one from beginning: what it was and why.
     QString earlierAction;
     QString earlierProblem;
+    // ... and it can never be finished as its record stands: no save goes
+    // on until it is set aside, which the next start offers.
+    bool earlierUnfinishable = false;
 };
 
 // An action that changes several files (a ledger's two files, BookList,
@@ -115,6 +119,16 @@ public:
 
 private:
     struct Step;
+    struct Planned;
+    // The steps of commit, in order; each false when the action stops
+    // there, with its outcome set (by fail).
+    bool finishEarlier(const Planned& planned);
+    bool plan(Planned& planned);
+    bool takeOnly(const Planned& planned);          // Done, Unchanged or Unconfirmed
+    bool writeRecord(const Planned& planned);       // Unchanged, or Finishing where it stands and cannot go
+    bool takeRecorded(const Planned& planned);      // Finishing where a step fails
+    bool removeRecord(const Planned& planned);      // Done, or Unconfirmed
+    bool done();
     bool fail(const QString& shown, const QString& reason, Outcome outcome, const QString& problemPath = QString());
     QString m_recordFolder;
     std::vector<Step> m_steps;
@@ -128,9 +142,15 @@ private:
 
 // What stands of an action left under way once finishing it was tried.
 struct PendingChanges {
-    bool standing = false;   // a record stands: the action could not be finished
-    bool stuck = false;      // ... and never can be as it stands (see below): it may be set aside
-    bool unreadable = false; // ... nor its record read or trusted: it may concern any file
+    enum State {
+        None,         // no record stands: there was none, or it is finished
+        Waiting,      // a record stands that a later try may finish (the disk refused a
+                      // step or a read, or another copy of the program may be under way)
+        Unfinishable, // one that can never be finished as it stands
+        Unknown,      // one that cannot be read or trusted: it may concern any file,
+                      // and can never be finished either
+    };
+    State state = None;
     QString action;          // what the action was, as the record says
     QString problem;         // "<path>: <reason>" of what stopped the finishing
     QString record;          // the record's path
@@ -141,13 +161,18 @@ struct PendingChanges {
     // The files it has still to replace, each with the file that holds its
     // new version (full paths).
     QList<QPair<QString, QString>> newVersions;
-    bool finished() const { return !standing; }
+    bool standing() const { return state != None; }
+    bool finished() const { return state == None; }
+    // Whether the user may set it aside: it can never be finished, and no
+    // other copy of the program may be at work on it.
+    bool mayBeSetAside() const;
 };
 // With the data folder's lock held (at start, and before every action):
 // carries out what a record in `recordFolder` names, with the same code
-// and rules as the action, and then removes the record. A step that fails
-// stops it: the record and every new file it names then stay. A record
-// that cannot be finished as it stands is never dropped (`stuck`): one that
+// and rules as the action, and then removes the record. Every step is
+// checked before any is taken: while one cannot be, nothing is done. A step
+// that fails stops it: the record and every new file it names then stay. A
+// record that cannot be finished as it stands is never dropped: one that
 // cannot be read, is not whole, fails its checksum or is past any size the
 // program writes; one naming a step the program never takes (outside the
 // two folders, on a folder, BookList removed or renamed, a file moved from
@@ -175,9 +200,13 @@ QString pendingChangesName();
 // cannot be read takes every new version of the program's making in the
 // two folders with it. Every step is synced.
 struct SetAside {
-    bool done = false; // the record is gone from its place
-    QString folder;    // where the set-aside files lie
-    QString problem;   // "<path>: <reason>" when it could not be done
+    bool done = false;     // the record is gone from its place
+    QString folder;        // where the set-aside files lie
+    QString problem;       // "<path>: <reason>" when it could not be done
+    QStringList moved;     // the new versions moved into the folder (their paths before)
+    QStringList copied;    // the ledger files copied into it
+    // Each ledger file whose copy could not be made, and why ("<path>: <reason>").
+    QList<QPair<QString, QString>> notCopied;
 };
 SetAside setAsidePendingChanges(const QString& recordFolder, const QDateTime& when);
 

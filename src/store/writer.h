@@ -43,7 +43,9 @@ bool printOf(const QByteArray& path, Print& out, int& error);
 
 // Whether a new version may be put in place: a regular file (a link is
 // never followed to one) holding exactly what `print` says (when known).
-bool isNewVersion(const QByteArray& temp, const Print& print);
+// When it could not be read, `error` (when given) says why; it is 0 when the
+// file is not the new version.
+bool isNewVersion(const QByteArray& temp, const Print& print, int* error = nullptr);
 // Puts a new version in place over `target`, only when it is one: the one
 // replace step of a save and of an action. False (errno says why) when not.
 bool putInPlace(const QByteArray& temp, const QByteArray& target, const Print& print);
@@ -102,6 +104,8 @@ QByteArray resolveLink(const QByteArray& path);
 QByteArray folderOf(const QByteArray& path);
 // The last name of a path.
 QByteArray nameOf(const QByteArray& path);
+// The path of `name` in `folder`.
+QByteArray join(const QByteArray& folder, const QByteArray& name);
 // Syncs a folder (after renames or removals in it); false when it fails
 // (errno says why).
 bool syncFolder(const QByteArray& folder);

@@ -155,6 +155,26 @@ void leaveRename(const QString& home)
     QDir(obstacle).removeRecursively();
 }
 
+// A rename of the open ledger, whose lists are written under the new name,
+// left standing before its first step.
+void leaveRenameWithLists(const QString& home)
+{
+    const QString books = booksOf(home) + QLatin1Char('/');
+    const QString obstacle = books + QStringLiteral("obstacle");
+    makeObstacle(obstacle);
+    TextFile::Changes changes(booksOf(home), false);
+    changes.describe(QStringLiteral("renaming the ledger \"Home\" to \"Office\""));
+    changes.remove(obstacle);
+    changes.replace(books + QStringLiteral("  OfficeAccountData"), kAccounts);
+    changes.remove(books + QStringLiteral("  HomeAccountData"));
+    changes.replace(books + QStringLiteral("  OfficeTransData"), ledgerTrans("Home", 3));
+    changes.remove(books + QStringLiteral("  HomeTransData"));
+    changes.rename(books + QStringLiteral("  HomeNotes"), books + QStringLiteral("  OfficeNotes"));
+    changes.replace(dataRoot(home) + QStringLiteral("/BookList"), QByteArray("  Office\n  Shop\n"));
+    changes.commit();
+    QDir(obstacle).removeRecursively();
+}
+
 QString recordOf(const QString& home)
 {
     return booksOf(home) + QLatin1Char('/') + TextFile::pendingChangesName();
@@ -168,13 +188,18 @@ void writeSteps(const QString& home, const std::vector<TextFile::Record::Step>& 
     writeFile(recordOf(home), TextFile::Record::text(QStringLiteral("saving the ledger \"Home\""), steps, at));
 }
 
-QString accountsNewVersion(const QString& home)
+QString newVersionOf(const QString& home, const QString& file)
 {
     for (const QString& f : QDir(booksOf(home)).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (f.contains(QLatin1String("AccountData.coinwheel-save-")))
+        if (f.contains(file + QStringLiteral(".coinwheel-save-")))
             return booksOf(home) + QLatin1Char('/') + f;
     }
     return {};
+}
+
+QString accountsNewVersion(const QString& home)
+{
+    return newVersionOf(home, QStringLiteral("AccountData"));
 }
 
 // Leaves the record of a case below a fresh home.
@@ -218,6 +243,10 @@ void leaveCase(const QString& home, const QString& kind, int at)
             ::mkfifo(native(newVersion).constData(), 0644);
         else
             ::symlink(native(home + QStringLiteral("/outside")).constData(), native(newVersion).constData());
+    } else if (kind == QLatin1String("a rename, a later new version missing")) {
+        // Its first steps could be taken, the third cannot: none is.
+        leaveRenameWithLists(home);
+        QFile::remove(newVersionOf(home, QStringLiteral("  OfficeTransData")));
     } else if (kind == QLatin1String("an oversized record")) {
         writeFile(recordOf(home), "Coinwheel changes 3\n");
         QFile::resize(recordOf(home), qint64(3) << 30);
@@ -265,7 +294,7 @@ void drive()
         QTest::mouseClick(w->LedgerList->viewport(), Qt::LeftButton, {},
                           w->LedgerList->visualRect(w->LedgerList->list()->index(row, 0)).center());
         settle();
-        say(QStringLiteral("opened\t%1\t%2").arg(name.trimmed()).arg(w->transBox->rowCount()));
+        say(QStringLiteral("opened\t%1\t%2\t%3").arg(name.trimmed()).arg(w->transBox->rowCount()).arg(w->accountsBox->rowCount()));
         if (w->transBox->rowCount() > 0) {
             w->transBox->setCell(0, Trans::Amount, QStringLiteral("-7.00"));
             w->transBox->setCell(0, Trans::Total, QStringLiteral("-7.00"));
@@ -365,7 +394,8 @@ class TestForeignRecords : public QObject {
         std::vector<Case> out;
         for (const char* k : {"folder step", "BookList removed", "BookList renamed", "a rename up out of the data folder",
                               "a new version of other bytes", "a new version that is a pipe",
-                              "a new version that is a link outside", "an oversized record",
+                              "a new version that is a link outside", "a rename, a later new version missing",
+                              "an oversized record",
                               "the first form, from a moved folder"})
             out.push_back({QString::fromLatin1(k)});
         // One bit flipped, at every `stride`th byte of the record.
@@ -405,6 +435,10 @@ private Q_SLOTS:
             const Run& r = runs[i];
             if (!r.signed_)
                 problems << r.id + QStringLiteral(": not told");
+            // Told which file stops it, and why.
+            if (r.id.startsWith(QLatin1String("a rename, a later new version missing"))
+                && !r.errors.contains("  OfficeTransData: its new version is missing"))
+                problems << r.id + QStringLiteral(": told ") + QString::fromUtf8(r.errors.right(1000));
             const Files now = filesOf(r.home);
             if (now != before[i]) {
                 QStringList changed;
@@ -452,7 +486,7 @@ private Q_SLOTS:
             if (opened.size() != 2)
                 problems << id + QStringLiteral("listed ") + opened.join(QStringLiteral(" | "));
             for (const QString& o : opened) {
-                if (o.section(QLatin1Char('\t'), 1).toInt() == 0)
+                if (o.section(QLatin1Char('\t'), 1, 1).toInt() == 0 || o.section(QLatin1Char('\t'), 2, 2).toInt() == 0)
                     problems << id + QStringLiteral("opened empty: ") + o;
             }
             // Saved: each ledger's transactions hold the changed amount.
@@ -482,6 +516,39 @@ private Q_SLOTS:
                 problems << id + QStringLiteral("touched the file outside");
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // A read of a new version that fails (an input/output error) is told
+    // with its error and the file, never as a new version missing or not
+    // as recorded, which would invite setting a sound change aside. The
+    // window's opening tries again, and the booking is finished.
+    void aReadThatFailsIsToldWithItsErrorAndFile()
+    {
+        const QString home = m_dir.path() + QStringLiteral("/readfails");
+        makeFixture(home);
+        leaveBooking(home);
+        const QString newVersion = accountsNewVersion(home);
+        QVERIFY(!newVersion.isEmpty());
+        RealProgram program(RealProgram::under(home));
+        if (!program.failFileOperation(newVersion, QStringLiteral("read"), QStringLiteral("EIO"), 1))
+            QSKIP("the failing disk is not built (CW_IOFAULT_SHIM)");
+        QProcessEnvironment env = program.process.processEnvironment();
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.widgets.painting=true"));
+        program.process.setProcessEnvironment(env);
+        program.start();
+        QByteArray errors;
+        TestEnv::waitFor([&] {
+            errors += program.process.readAllStandardError();
+            return errors.contains("SummaryWindow(") || program.process.state() == QProcess::NotRunning;
+        }, 120000);
+        program.signal(SIGTERM);
+        program.process.waitForFinished(30000);
+        errors += program.process.readAllStandardError();
+        QVERIFY2(errors.contains(QByteArray(native(newVersion) + ": Input/output error")), errors.right(3000).constData());
+        QVERIFY2(!errors.contains("is missing") && !errors.contains("does not hold"), errors.right(3000).constData());
+        QVERIFY(!QFile::exists(recordOf(home)));
+        const QString accounts = QDir(home).relativeFilePath(booksOf(home) + QStringLiteral("/  HomeAccountData"));
+        QVERIFY(filesOf(home).value(accounts).contains("Salary"));
     }
 
     // A lock that cannot be had for another reason than a running copy (a

@@ -251,7 +251,7 @@ private Q_SLOTS:
         damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x04);
         QVERIFY(record.seek(0) && record.write(damaged) == damaged.size() && record.flush());
         const LedgerFiles::Unfinished unread = LedgerFiles::finishUnfinished(m_data);
-        QVERIFY(unread.pending.unreadable);
+        QVERIFY(unread.pending.state == TextFile::PendingChanges::Unknown);
         QVERIFY(unread.concerns(QStringLiteral("  Shop")));
 
         QVERIFY(record.seek(0) && record.write(written) == written.size());

@@ -949,6 +949,11 @@ private Q_SLOTS:
         QVERIFY2(lastMessage().contains(QLatin1String("because an earlier change could not be finished"))
                      && lastMessage().contains(record + QStringLiteral(": Is a folder")),
                  qPrintable(lastMessage()));
+        // No save can keep the change in this run: the way out is said,
+        // and no next save is promised.
+        QVERIFY2(lastMessage().contains(QLatin1String("choose Set Aside when it next starts"))
+                     && !lastMessage().contains(QLatin1String("next save")),
+                 qPrintable(lastMessage()));
         // Quitting asks before the change is lost, and says why it is.
         seam().askAnswers.enqueue(QStringLiteral("Quit"));
         w->close();
@@ -958,6 +963,9 @@ private Q_SLOTS:
                      && seam().shown.last().contains(QLatin1String("If you quit now, the changes made to the ledger "
                                                                    "\"Home\" since it was last saved are lost.")),
                  qPrintable(seam().shown.last()));
+        QVERIFY2(!seam().details.last().contains(QLatin1String("free space"))
+                     && seam().details.last().contains(QLatin1String("set aside only when Coinwheel next starts")),
+                 qPrintable(seam().details.last()));
         // Kept: the next start lists nothing it might open over the action.
         for (const QString& answer : {QStringLiteral("Keep"), QStringLiteral("Set Aside")}) {
             seam().messages.clear();
@@ -991,6 +999,52 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
         }
         QCOMPARE(snapshot(), before);
+    }
+
+    // Set Aside on a full disk moves the record into its folder, but no
+    // copy of a ledger file can be made there: the message says what the
+    // folder holds, and which copies could not be made and why.
+    void settingAsideOnAFullDiskSaysWhatTheFolderHolds()
+    {
+        SummaryWindow::instance()->close();
+        QCoreApplication::processEvents();
+        const QString obstacle = dataPath(QStringLiteral("obstacle"));
+        QVERIFY(QDir().mkpath(obstacle));
+        writeBytes(obstacle + QStringLiteral("/inside"), "x");
+        {
+            TextFile::Changes changes(ListboxManager::ProgramDataFolder, false);
+            QVERIFY(changes.replace(dataPath(LedgerFiles::transFile(kHome)), QByteArray("new rows\n")));
+            changes.remove(obstacle);
+            QVERIFY(changes.replace(dataPath(LedgerFiles::accountFile(kHome)), QByteArray("new totals\n")));
+            QVERIFY(!changes.commit());
+        }
+        QDir(obstacle).removeRecursively();
+        // The accounts' new version is lost: the change can never be finished.
+        for (const QString& f : QDir(ListboxManager::ProgramDataFolder).entryList(QDir::Files | QDir::Hidden)) {
+            if (f.contains(QLatin1String(".coinwheel-save-")))
+                QVERIFY(QFile::remove(dataPath(f)));
+        }
+        Fault::set(Fault::g_writeTarget, QStringLiteral("/Unfinished change "));
+        seam().askAnswers.enqueue(QStringLiteral("Set Aside"));
+        SummaryWindow* w = SummaryWindow::instance();
+        QTRY_VERIFY(seam().askAnswers.isEmpty());
+        QCoreApplication::processEvents();
+        Fault::clearAll();
+        QVERIFY(!standing());
+        const QStringList aside = QDir(ListboxManager::ProgramDataFolder)
+                                      .entryList({QStringLiteral("Unfinished change *")}, QDir::Dirs);
+        QCOMPARE(aside.size(), 1);
+        const QString folder = dataPath(aside.first());
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("coinwheel-changes")});
+        const QString full = TextFile::errorText(ENOSPC);
+        QVERIFY2(lastMessage().contains(QStringLiteral("in the folder \"%1\", which holds its record.").arg(folder))
+                     && lastMessage().contains(QStringLiteral("No copy of \"  HomeTransData\" could be made ("))
+                     && lastMessage().contains(QStringLiteral("No copy of \"  HomeAccountData\" could be made ("))
+                     && lastMessage().count(full) == 2 && !lastMessage().contains(QLatin1String("copies of")),
+                 qPrintable(lastMessage()));
+        QDir(folder).removeRecursively();
+        w->close();
+        QCoreApplication::processEvents();
     }
 
     // A booking whose save fails part-way tells what the user will find:

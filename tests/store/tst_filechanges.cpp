@@ -196,7 +196,7 @@ private Q_SLOTS:
 
         for (int attempt = 0; attempt < 2; ++attempt) {
             const TextFile::PendingChanges left = TextFile::finishPendingChanges(p.books());
-            QVERIFY(left.standing && !left.unreadable);
+            QVERIFY(left.standing() && left.state != TextFile::PendingChanges::Unknown);
             QCOMPARE(left.action, QStringLiteral("saving the ledger \"Home\""));
             QVERIFY2(left.problem.startsWith(obstacle + QStringLiteral(": ")), qPrintable(left.problem));
             QCOMPARE(left.newVersions.size(), 2);
@@ -336,7 +336,7 @@ private Q_SLOTS:
         const QStringList above = entries(p.above());
 
         const TextFile::PendingChanges left = TextFile::finishPendingChanges(p.books());
-        QVERIFY(left.standing && left.stuck);
+        QVERIFY(left.standing() && left.mayBeSetAside());
         QVERIFY(QFile::exists(p.record()));
         QCOMPARE(entries(p.books()), books);
         QCOMPARE(entries(p.above()), above);
@@ -374,7 +374,7 @@ private Q_SLOTS:
         TestEnv::writeFile(to, "another ledger's notes\n");
 
         const TextFile::PendingChanges left = TextFile::finishPendingChanges(p.books());
-        QVERIFY(left.standing);
+        QVERIFY(left.standing());
         QVERIFY2(left.problem.startsWith(to + QStringLiteral(": ")), qPrintable(left.problem));
         QCOMPARE(readFile(from), QByteArray("notes\n"));
         QCOMPARE(readFile(to), QByteArray("another ledger's notes\n"));
@@ -395,9 +395,101 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(p.record()));
         TestEnv::writeFile(p.book(QStringLiteral(".  HomeTransData.coinwheel-save-AbC123")), "a new version");
         const TextFile::PendingChanges left = TextFile::finishPendingChanges(p.books());
-        QVERIFY(left.standing && left.unreadable);
+        QVERIFY(left.standing() && left.state == TextFile::PendingChanges::Unknown);
         QVERIFY2(left.problem.startsWith(p.record() + QStringLiteral(": ")), qPrintable(left.problem));
         QVERIFY(QFileInfo(p.record()).isDir());
+    }
+
+    // A record is carried out whole or not at all: while a later step's new
+    // version is not the recorded one, is missing or cannot be read, no
+    // step is taken, not even those before it, and the file and why are
+    // told. A read that fails is the disk's, told with its error: a later
+    // try may finish the record.
+    void nothingIsCarriedOutWhileALaterNewVersionIsWrong_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("other bytes") << QStringLiteral("other bytes");
+        QTest::newRow("missing") << QStringLiteral("missing");
+        QTest::newRow("a read that fails") << QStringLiteral("a read that fails");
+    }
+    void nothingIsCarriedOutWhileALaterNewVersionIsWrong()
+    {
+        QFETCH(QString, damage);
+        Place p;
+        const QString obstacle = p.book(QStringLiteral("obstacle"));
+        leaveStanding(p, obstacle);
+        clearObstacle(obstacle);
+        // BookList's new version, the last step's, lies above.
+        QString bookList;
+        for (const QString& f : entries(p.above())) {
+            if (f.contains(QLatin1String(".coinwheel-save-")))
+                bookList = p.above() + QLatin1Char('/') + f;
+        }
+        QVERIFY(!bookList.isEmpty());
+        if (damage == QLatin1String("other bytes")) {
+            QFile::remove(bookList);
+            TestEnv::writeFile(bookList, "  Home\n  Shoq\n");
+        } else if (damage == QLatin1String("missing")) {
+            QFile::remove(bookList);
+        }
+        const Files before = filesOf(p);
+        if (damage == QLatin1String("a read that fails")) {
+            qstrncpy(g_failReadsOf, TextFile::nativePath(QFileInfo(bookList).fileName()).constData(), sizeof g_failReadsOf);
+            g_readsOfIt = 0;
+        }
+        const TextFile::PendingChanges left = TextFile::finishPendingChanges(p.books());
+        g_failReadsOf[0] = 0;
+        QCOMPARE(filesOf(p), before);
+        if (damage == QLatin1String("a read that fails")) {
+            QCOMPARE(left.state, TextFile::PendingChanges::Waiting);
+            QCOMPARE(left.problem, bookList + QStringLiteral(": ") + TextFile::errorText(EIO));
+            QVERIFY(TextFile::finishPendingChanges(p.books()).finished());
+            QCOMPARE(readFile(p.book(QStringLiteral("  HomeAccountData"))), QByteArray("new totals\n"));
+            return;
+        }
+        QCOMPARE(left.state, TextFile::PendingChanges::Unfinishable);
+        QCOMPARE(left.problem, p.above() + QStringLiteral("/BookList: its new version ")
+                                   + (damage == QLatin1String("missing") ? QStringLiteral("is missing")
+                                                                         : QStringLiteral("does not hold what the record says")));
+    }
+
+    // A record the program wrote that comes back cut short at any byte,
+    // or with its end (or all of it) zero-filled, as a crash or a disk
+    // leaves it, is told as damaged; only text that never began as a
+    // record is told as none of the program's.
+    void aRecordCutShortOrZeroFilledIsToldAsDamaged()
+    {
+        Place p;
+        using TextFile::Record::Step;
+        const TextFile::Record::Places at(p.books());
+        const QByteArray books = TextFile::nativePath(p.books());
+        const QByteArray whole = TextFile::Record::text(
+            QStringLiteral("saving the ledger \"Home\""),
+            {{Step::Replace, books + "/  HomeTransData", {}, ".  HomeTransData.coinwheel-save-AbC123", {9, 0x42ULL}},
+             {Step::Remove, books + "/  HomeNotes", {}, {}, {}}},
+            at);
+        TextFile::Record::Action action;
+        QString why;
+        QStringList problems;
+        auto damaged = [&](const QByteArray& text, const QString& what) {
+            if (TextFile::Record::parse(text, at, action, why) || !why.startsWith(QLatin1String("it is damaged")))
+                problems << what + QStringLiteral(": ") + why;
+        };
+        for (qsizetype n = 0; n < whole.size(); ++n) {
+            damaged(whole.left(n), QStringLiteral("cut at %1").arg(n));
+            damaged(whole.left(n) + QByteArray(whole.size() - n, '\0'), QStringLiteral("zero from %1").arg(n));
+        }
+        damaged(whole + QByteArray(4096, '\0'), QStringLiteral("zeros after its end"));
+        // The second form, which had no checksum, cut at a line's end.
+        QByteArray second = whole.left(whole.lastIndexOf("check "));
+        second.replace("Coinwheel changes 3", "Coinwheel changes 2");
+        damaged(second.left(second.lastIndexOf("end\n")), QStringLiteral("the second form without its end"));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        for (const QByteArray& foreign : {QByteArray("a shopping list\n"), QByteArray("Coinwheel changes 9\nend\n"),
+                                          QByteArray("\x7f" "ELF\1\1\1")}) {
+            QVERIFY(!TextFile::Record::parse(foreign, at, action, why));
+            QCOMPARE(why, QStringLiteral("it is not a record Coinwheel writes"));
+        }
     }
 
     // Every record the program can write reads back as written: each kind
@@ -424,13 +516,11 @@ private Q_SLOTS:
             QString why;
             QVERIFY2(TextFile::Record::parse(text, at, read, why), qPrintable(why));
             QCOMPARE(read.about, about);
-            QCOMPARE(read.form, 3);
             QVERIFY(read.steps == steps);
             // The same record as the previous version wrote it.
             QByteArray second = text.left(text.lastIndexOf("check "));
             second.replace("Coinwheel changes 3", "Coinwheel changes 2");
             QVERIFY2(TextFile::Record::parse(second, at, read, why), qPrintable(why));
-            QCOMPARE(read.form, 2);
             QVERIFY(read.steps == steps);
         }
     }
@@ -470,8 +560,8 @@ private Q_SLOTS:
             const TextFile::PendingChanges left = TextFile::finishPendingChanges(p.books());
             TextFile::removeLeftovers(p.books(), left);
             TextFile::removeLeftovers(p.above(), left);
-            if (!left.stuck || filesOf(p) != damaged)
-                problems << QStringLiteral("byte %1: %2").arg(i).arg(left.stuck ? QStringLiteral("files changed") : left.problem);
+            if (!left.mayBeSetAside() || filesOf(p) != damaged)
+                problems << QStringLiteral("byte %1: %2").arg(i).arg(left.mayBeSetAside() ? QStringLiteral("files changed") : left.problem);
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
         // Undamaged, it is finished.
@@ -515,7 +605,7 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(newVersion));
 
         const TextFile::PendingChanges left = TextFile::finishPendingChanges(p.books());
-        QVERIFY(left.stuck);
+        QVERIFY(left.mayBeSetAside());
         QVERIFY2(left.problem.startsWith(p.book(QStringLiteral("  HomeAccountData")) + QStringLiteral(": ")),
                  qPrintable(left.problem));
         QVERIFY(QFileInfo(p.book(QStringLiteral("  HomeAccountData"))).isFile());
@@ -587,7 +677,7 @@ private Q_SLOTS:
         clearObstacle(obstacle);
         QVERIFY(QFile::remove(p.book(QStringLiteral("  HomeTransData"))));
         const TextFile::PendingChanges left = TextFile::finishPendingChanges(p.books());
-        QVERIFY(left.stuck);
+        QVERIFY(left.mayBeSetAside());
         QVERIFY2(left.problem.startsWith(p.book(QStringLiteral("  HomeTransData"))), qPrintable(left.problem));
         QCOMPARE(readFile(p.above() + QStringLiteral("/BookList")), QByteArray("  Home\n"));
         QVERIFY(!QFile::exists(p.book(QStringLiteral("  OfficeTransData"))));
@@ -601,7 +691,7 @@ private Q_SLOTS:
         TestEnv::writeFile(p.record(), "Coinwheel changes 3\n");
         QVERIFY(QFile::resize(p.record(), qint64(3) << 30));
         const TextFile::PendingChanges left = TextFile::finishPendingChanges(p.books());
-        QVERIFY(left.stuck && left.unreadable);
+        QVERIFY(left.mayBeSetAside() && left.state == TextFile::PendingChanges::Unknown);
         QVERIFY2(left.problem.contains(QLatin1String("larger than any record")), qPrintable(left.problem));
         QCOMPARE(QFileInfo(p.record()).size(), qint64(3) << 30);
     }
@@ -614,13 +704,17 @@ private Q_SLOTS:
     // leaves, as the record needs it) and touches nothing where it names.
     void settingAsideRemovesNothing_data()
     {
-        QTest::addColumn<bool>("firstForm");
-        QTest::newRow("a booking standing") << false;
-        QTest::newRow("the first form, from a moved folder") << true;
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a booking standing") << QStringLiteral("booking");
+        QTest::newRow("the first form, from a moved folder") << QStringLiteral("first form");
+        // What it names is not known: every new version of the program's
+        // making goes with it, or the next start's sweep would take them.
+        QTest::newRow("a record that cannot be read") << QStringLiteral("unreadable");
     }
     void settingAsideRemovesNothing()
     {
-        QFETCH(bool, firstForm);
+        QFETCH(QString, kind);
+        const bool firstForm = kind == QLatin1String("first form");
         Place p;
         const QString oldPlace = p.dir.path() + QStringLiteral("/Old/Books");
         QDir().mkpath(oldPlace);
@@ -635,10 +729,17 @@ private Q_SLOTS:
         } else {
             leaveStanding(p, p.book(QStringLiteral("obstacle")));
             clearObstacle(p.book(QStringLiteral("obstacle")));
-            QFile::remove(newVersionOf(p, QStringLiteral("AccountData"))); // it cannot be finished
+            if (kind == QLatin1String("booking")) {
+                QFile::remove(newVersionOf(p, QStringLiteral("AccountData"))); // it cannot be finished
+            } else {
+                QByteArray bytes = readFile(p.record());
+                bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x10);
+                QFile::remove(p.record());
+                TestEnv::writeFile(p.record(), bytes);
+            }
         }
         const TextFile::PendingChanges left = TextFile::finishPendingChanges(p.books());
-        QVERIFY(left.stuck);
+        QVERIFY(left.mayBeSetAside());
         QCOMPARE(TextFile::removeLeftovers(p.books(), left), 0);
         QCOMPARE(TextFile::removeLeftovers(p.above(), left), 0);
         const Files before = filesOf(p);
@@ -666,7 +767,12 @@ private Q_SLOTS:
             QVERIFY2(asideFiles.values().contains(i.value()), qPrintable(i.key()));
         }
         QVERIFY(p.newFiles().isEmpty());
-        if (!firstForm) {
+        QVERIFY(entries(p.above()).filter(QStringLiteral(".coinwheel-save-")).isEmpty());
+        // The next start's sweep finds nothing of the user's to remove.
+        const TextFile::PendingChanges now = TextFile::finishPendingChanges(p.books());
+        QCOMPARE(TextFile::removeLeftovers(p.books(), now) + TextFile::removeLeftovers(p.above(), now), 0);
+        QCOMPARE(filesOf(p), after);
+        if (kind == QLatin1String("booking")) {
             // The ledger files it names, copied as they stand.
             QCOMPARE(asideFiles.value(QStringLiteral("  HomeTransData")), QByteArray("new rows\n"));
             QCOMPARE(asideFiles.value(QStringLiteral("BookList")), QByteArray("  Home\n"));

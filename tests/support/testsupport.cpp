@@ -116,10 +116,11 @@ void ScriptedDialogs::message(const QString& text, QWidget*)
         onMessage(text);
 }
 
-QString ScriptedDialogs::ask(const QString& text, const QString&, const QStringList& buttons, QWidget*,
+QString ScriptedDialogs::ask(const QString& text, const QString& informative, const QStringList& buttons, QWidget*,
                              int defaultButton)
 {
     shown.append(text);
+    details.append(informative);
     if (!askAnswers.isEmpty())
         return askAnswers.dequeue();
     return buttons.value(defaultButton); // Return pressed

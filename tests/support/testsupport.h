@@ -43,6 +43,7 @@ public:
     // their text, "beep" for a beep, "url:<address>" for the browser.
     QStringList shown;
     QStringList messages;
+    QStringList details; // each question's informative text, in order
     QList<QUrl> urls;
     int beeps = 0;
     int fronts = 0;
