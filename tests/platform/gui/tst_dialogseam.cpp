@@ -25,7 +25,7 @@ private Q_SLOTS:
         other->show();
         QTimer::singleShot(50, this, [other] { delete other; });
         QCOMPARE(Dialogs::get().ask(QStringLiteral("Delete?"), QStringLiteral("This action cannot be undone."),
-                                    {QStringLiteral("Delete"), QStringLiteral("Cancel")}, other),
+                                    {QStringLiteral("Delete"), QStringLiteral("Cancel")}, other, 0),
                  QStringLiteral("Cancel")); // gone with its window: dismissed
     }
 };
