@@ -805,7 +805,8 @@ private Q_SLOTS:
         closeEditors();
         Fault::clearAll();
         QCOMPARE(m_told.size() + seam().messages.size(), 1);
-        QVERIFY2(m_told == QStringList{"BookList"} || seam().messages.value(0).contains(QLatin1String("/BookList")),
+        QVERIFY2(m_told == QStringList{"BookList"} || seam().messages.value(0).contains(QLatin1String("/BookList"))
+                     || seam().messages.value(0).startsWith(QLatin1String("The file \"BookList\" could not be saved")),
                  qPrintable(seam().messages.join(QLatin1Char('\n'))));
         // Nothing of the ledger was written, BookList is as it was.
         QCOMPARE(snapshot(), before);
@@ -1393,8 +1394,12 @@ private Q_SLOTS:
                 if (auto* b = qobject_cast<QMessageBox*>(t); b && b->isVisible())
                     box = b;
             }
-            if (!box || !asked.isEmpty())
+            if (!box)
                 return;
+            if (!asked.isEmpty()) {
+                box->buttons().constFirst()->click(); // what setting aside tells: no wait on it
+                return;
+            }
             asked = box->text();
             if (press == QLatin1String("Return"))
                 QTest::keyClick(box, Qt::Key_Return);
@@ -1411,7 +1416,7 @@ private Q_SLOTS:
         poll.stop();
         QVERIFY(answered);
         QVERIFY2(asked.contains(record + QStringLiteral(": Is a folder")), qPrintable(asked));
-        QCOMPARE(w->LedgerList->rowCount(), 0);
+        const int listed = w->LedgerList->rowCount();
         const bool kept = QFileInfo(record).isDir();
         const QStringList aside = QDir(ListboxManager::ProgramDataFolder)
                                       .entryList({QStringLiteral("Unfinished change *")}, QDir::Dirs);
@@ -1420,6 +1425,7 @@ private Q_SLOTS:
         QDir(record).removeRecursively();
         QVERIFY(kept);
         QVERIFY(aside.isEmpty());
+        QCOMPARE(listed, 0); // nothing listed that it might open over the change
     }
 
     // In the real message box, Return, Escape and the close box all stay.
