@@ -279,12 +279,11 @@ private:
     void setDeleteLedgerEnabled(bool on);
     void closeNotesPane();
     bool writeLedgerList(const QStringList& names);
-    // What a save of the open ledger came to, `ok`, and where its lists
-    // stand; a ledger waiting to be listed is listed by it. A save that
-    // writes only totals the next opening works out again (`change`
-    // false) leaves the ledger no unsaved change when it fails.
-    // Records where the open ledger's lists stand after a save, then tells
-    // the save's failures (held while it ran).
+    // Records what a save of the open ledger came to (`ok`, and where its
+    // lists stand: a ledger waiting to be listed is listed by it), then
+    // tells the save's failures, held while it ran, saying what becomes of
+    // the change; returns `ok`. `change`: the save carries a change just
+    // made (see carriesChange).
     bool saved(bool ok, TextFile::Outcome where, bool change, const QList<TextFile::Failure>& failures);
     // Whether a save of the open ledger carries a change of the user's
     // that its files do not hold: one just made (`fresh`), one an earlier
