@@ -45,9 +45,10 @@ QString App::saveFailureMessage(const TextFile::Failure& f, LedgerChange change)
         text = QStringLiteral("The file \"%1\" could not be saved (%2).").arg(file, f.reason);
     }
     switch (f.kept) {
-    case TextFile::Outcome::Done: // a failure is never that
     case TextFile::Outcome::Unchanged:
-        text += QStringLiteral(" Its previous version is unchanged.");
+        // A file saved for the first time (a new ledger's) had none.
+        if (QFileInfo::exists(f.path))
+            text += QStringLiteral(" Its previous version is unchanged.");
         // A ledger's change stays in its lists, which every later save of
         // the ledger writes whole: the ledger is not left until one has.
         if (!LedgerFiles::ledgerOfFile(file, true).isEmpty()) {
@@ -69,6 +70,11 @@ QString App::saveFailureMessage(const TextFile::Failure& f, LedgerChange change)
             case LedgerChange::SaidApart:
                 break;
             }
+        } else if (change == LedgerChange::KeptInWindow && !LedgerFiles::ledgerOfFile(file).isEmpty()) {
+            // A ledger's notes: the field keeps them, and the ledger is
+            // not left until a save of them succeeds.
+            text += QStringLiteral(" The notes stay in the field, and Coinwheel saves them again when you leave the "
+                                   "field or the ledger.");
         }
         break;
     case TextFile::Outcome::Finishing:
@@ -180,8 +186,11 @@ bool App::Event_HandleAppleEvent(const QString&, const QString& eventID)
         return false;
     }
     if (ci::equals(eventID, u"quit")) {
-        // Sent by a signal or another process: nobody waits to answer.
-        quitApplication(QuitBy::Nobody);
+        // Sent by a signal or another process: nobody waits to answer
+        // whatever would be shown from now on (a message held for the main
+        // window, a failure met while saving).
+        Dialogs::nobodyAnswers();
+        quitApplication();
         return false;
     }
     return true;
@@ -243,28 +252,20 @@ void App::bringtofront()
     }
 }
 
-void App::quitApplication(QuitBy by)
+void App::quitApplication()
 {
-    // Nobody is there to answer whatever would be shown from now on (a
-    // message held for the main window, a failure met while saving).
-    if (by == QuitBy::Nobody)
-        Dialogs::nobodyAnswers();
     // A dialog waiting for its answer (a file, print or message dialog)
     // waits inside the code that opened it: it is cancelled first, and the
     // quit comes back once that code has gone on and the window it works
     // on is still there. (A quit that closed the windows under a waiting
     // dialog would leave its opener working on windows already deleted.)
     if (Dialogs::get().dismissOpen()) {
-        QMetaObject::invokeMethod(this, [this, by] { quitApplication(by); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { quitApplication(); }, Qt::QueuedConnection);
         return;
     }
     // Closing the main window runs its close handling (save, quit) once.
     if (SummaryWindow::exists()) {
-        SummaryWindow* w = SummaryWindow::instance();
-        if (by == QuitBy::Nobody)
-            w->closeUnattended();
-        else
-            w->close();
+        SummaryWindow::instance()->close();
         return;
     }
     // Before the main window there is nothing to save. The loops end at

@@ -63,10 +63,10 @@ public:
 
     // Quits once: closes the main window (which saves) and ends the loop.
     // The user's quit asks before a change that could not be saved is
-    // lost; one nobody can answer (a signal, the session ending) saves
-    // what it can and ends without waiting on any message.
-    enum class QuitBy { User, Nobody };
-    void quitApplication(QuitBy by = QuitBy::User);
+    // lost; once nobody answers (Dialogs::nobodyAnswers: a signal, the
+    // session ending) it saves what it can and ends without waiting on any
+    // message.
+    void quitApplication();
 };
 
 #define cwApp (App::instance())

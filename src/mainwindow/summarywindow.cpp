@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <limits>
-#include <optional>
 
 QPointer<SummaryWindow> SummaryWindow::s_instance;
 
@@ -40,6 +39,7 @@ bool SummaryWindow::exists()
 
 SummaryWindow::SummaryWindow()
 {
+    s_ending = false; // a main window of its own: nothing ends yet
     setAttribute(Qt::WA_DeleteOnClose);
     Layout();
     CreateControls();
@@ -222,11 +222,11 @@ bool SummaryWindow::CheckRepeats()
     return true;
 }
 
-bool SummaryWindow::saveLists()
+bool SummaryWindow::saveLists(bool change)
 {
     if (theLedger.isEmpty() || !ledgerSelected())
         return true;
-    return saveLedgerFiles();
+    return saveLedgerFiles(LedgerFiles::SaveLists::Both, change);
 }
 
 bool SummaryWindow::saveLedgerFiles(LedgerFiles::SaveLists what, bool change)
@@ -242,19 +242,24 @@ bool SummaryWindow::saveLedgerFiles(LedgerFiles::SaveLists what, bool change)
     return saved(ok, where, change, failures);
 }
 
+bool SummaryWindow::carriesChange(bool fresh) const
+{
+    return fresh || m_unsaved || (!theLedger.isEmpty() && m_unlisted.ledger == theLedger);
+}
+
 bool SummaryWindow::saved(bool ok, TextFile::Outcome where, bool change, const QList<TextFile::Failure>& failures)
 {
+    const bool carried = carriesChange(change);
     // The open ledger's save listed it, when it was the one waiting.
     if (ok && !theLedger.isEmpty() && m_unlisted.ledger == theLedger)
         m_unlisted = {};
-    if (where != TextFile::Outcome::Unchanged)
-        m_unsaved = false; // the files hold the lists, or will once the action is finished
-    else if (change)
-        m_unsaved = true;
+    // The files hold the lists, or will once the action is finished; else
+    // a change the save carried stays in the window alone.
+    m_unsaved = where == TextFile::Outcome::Unchanged && carried;
     // Only now is a failure told: whatever runs while its message waits
     // (a quit, another ledger chosen) finds the ledger's state as it is.
     for (const TextFile::Failure& f : failures)
-        TextFile::reportFailure(f);
+        tellLedgerFailure(f, carried ? App::LedgerChange::KeptInWindow : App::LedgerChange::TotalsOnly);
     return ok;
 }
 
@@ -270,7 +275,6 @@ void SummaryWindow::closeEvent(QCloseEvent* e)
     e->accept();
     if (s_instance == this)
         s_instance = nullptr;
-    s_ending = true;
     // Closing the main window ends the application (a no-op without a running loop).
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
@@ -287,33 +291,22 @@ void SummaryWindow::Event_Close()
 {
     // Reached without the window's close (the application ending under
     // it): nobody is there to answer.
-    if (m_closeHandled)
+    if (s_ending)
         return;
-    m_unattended = true;
+    Dialogs::nobodyAnswers();
     readyToClose();
-}
-
-void SummaryWindow::closeUnattended()
-{
-    m_unattended = true;
-    close();
 }
 
 bool SummaryWindow::readyToClose()
 {
-    if (m_closeHandled)
+    if (s_ending)
         return true;
-    // Where nobody can answer, no failure waits on a message: each goes to
-    // standard error.
-    std::optional<TextFile::HeldFailures> held;
-    if (m_unattended)
-        held.emplace();
     // The open ledger is left as any switch leaves it: Regular, computed,
     // saved. A change that could not be saved is lost only when the user
     // says so, or when nobody can be asked.
     TextFile::Failure failure;
     if (!leaveLedger(&failure)) {
-        if (m_unattended) {
+        if (Dialogs::nobodyAnswering()) {
             std::fprintf(stderr, "Coinwheel: %s Coinwheel is quitting: %s\n",
                          qPrintable(App::saveFailureMessage(failure, App::LedgerChange::SaidApart)),
                          qPrintable(changeLost()));
@@ -321,15 +314,17 @@ bool SummaryWindow::readyToClose()
             return false;
         }
     }
-    m_closeHandled = true;
-    // Notes already given up for lost are not tried again.
-    if (notesOpen && !m_notesUnsaved)
+    s_ending = true;
+    // Notes already given up for lost are not tried again. Notes that
+    // fail now stay nowhere: the message says no more than what the file
+    // holds.
+    if (notesOpen && !m_notesUnsaved) {
+        TextFile::HeldFailures held;
         saveNotes();
-    saveWindowData();
-    if (held) {
-        for (const TextFile::Failure& f : held->failures)
-            std::fprintf(stderr, "Coinwheel: %s\n", qPrintable(App::saveFailureMessage(f)));
+        for (const TextFile::Failure& f : held.failures)
+            MsgBox(App::saveFailureMessage(f, App::LedgerChange::SaidApart), this);
     }
+    saveWindowData();
     return true;
 }
 
@@ -363,9 +358,6 @@ bool SummaryWindow::askToQuit(const TextFile::Failure& failure)
 
 void SummaryWindow::tellLedgerFailure(const TextFile::Failure& failure, App::LedgerChange change)
 {
-    const QString text = App::saveFailureMessage(failure, change);
-    if (m_unattended)
-        std::fprintf(stderr, "Coinwheel: %s\n", qPrintable(text));
-    else
-        MsgBox(text, this);
+    // Where nobody can answer, the dialogs say it on standard error.
+    MsgBox(App::saveFailureMessage(failure, change), this);
 }

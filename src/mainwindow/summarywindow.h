@@ -34,7 +34,8 @@ public:
     // The single instance, created (and shown) when none is open.
     static SummaryWindow* instance();
     static bool exists();
-    // True once the main window has closed: the program is ending.
+    // True once the main window's close handling has run: the program is
+    // ending.
     static bool programEnding() { return s_ending; }
 
     // The window's design: content size, minimum and the notes pane's figures.
@@ -145,7 +146,9 @@ public:
     // Saves both lists of the open ledger as they stand (no recomputation),
     // the transactions first. False when a file could not be saved (the
     // writer has told the user which); true when no ledger is open.
-    bool saveLists();
+    // `change` false: the save carries no change of the user's (see
+    // carriesChange).
+    bool saveLists(bool change = true);
     // Saves the open ledger's two lists as they stand, and, with the first
     // save of a ledger just made, BookList listing it (as calcAll's save
     // does). False when a file could not be saved (told). `change` false:
@@ -252,13 +255,11 @@ public:
     void Event_Open();
     // Closing: Regular, save the ledger and the notes, WindowData, quit.
     // Runs once, whichever way the program ends. Run by itself (the
-    // application ending), nobody is asked anything.
+    // application ending), nobody is asked anything. Where nobody can
+    // answer (Dialogs::nobodyAnswering: a signal, the session ending), what
+    // can be saved is saved, a change that cannot be is given up and said
+    // on standard error, and no message waits.
     void Event_Close();
-    bool closeHandled() const { return m_closeHandled; }
-    // Closes the window to quit where nobody can answer (a signal, the
-    // session ending): what can be saved is saved, a change that cannot be
-    // is given up and said on standard error, and no message waits.
-    void closeUnattended();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -278,15 +279,23 @@ private:
     void setDeleteLedgerEnabled(bool on);
     void closeNotesPane();
     bool writeLedgerList(const QStringList& names);
-    // Records what a save of the open ledger came to, `ok`, and where its
-    // lists stand, then tells the save's failures (held while it ran). A
-    // ledger waiting to be listed is listed by it; a save that writes only
-    // totals the next opening works out again (`change` false) leaves the
-    // ledger no unsaved change when it fails.
+    // Records what a save of the open ledger came to (`ok`, and where its
+    // lists stand: a ledger waiting to be listed is listed by it), then
+    // tells the save's failures, held while it ran, saying what becomes of
+    // the change; returns `ok`. `change`: the save carries a change just
+    // made (see carriesChange).
     bool saved(bool ok, TextFile::Outcome where, bool change, const QList<TextFile::Failure>& failures);
+    // Whether a save of the open ledger carries a change of the user's
+    // that its files do not hold: one just made (`fresh`), one an earlier
+    // save could not write, or a new ledger not listed yet. Only such a
+    // save leaves the ledger unsaved when it fails; any other writes at
+    // most the totals the next opening works out again, and its failure
+    // says just that.
+    bool carriesChange(bool fresh) const;
     // The close handling, once, before the window goes: the ledger left
     // and saved; when its change could not be saved, the user is asked
     // whether to quit (unless nobody can answer). False: the window stays.
+    // Once it has run, the program is ending (programEnding).
     bool readyToClose();
     // Asks whether to quit and lose the open ledger's change that could
     // not be saved; true to quit.
@@ -295,18 +304,16 @@ private:
     // saved, as a sentence's end.
     QString changeLost() const;
     // Tells a failed save of the open ledger, saying what becomes of its
-    // change; on standard error while nobody can answer.
+    // change.
     void tellLedgerFailure(const TextFile::Failure& failure, App::LedgerChange change);
     AutoButton* makeButton(const QString& face, const QString& tip, std::function<void()> action);
     void Toolbar11_Open();
 
     static QPointer<SummaryWindow> s_instance;
-    static inline bool s_ending = false;
+    static inline bool s_ending = false; // see programEnding()
     // The ledger just made that BookList does not list yet.
     LedgerFiles::NewListing m_unlisted;
     QWidget* m_content = nullptr;
-    bool m_closeHandled = false;
-    bool m_unattended = false; // closing where nobody can answer
     bool m_unsaved = false;    // see hasUnsavedChange()
     bool m_switching = false;
     // Why BookList could not be read at start-up ("<path>: <reason>"):

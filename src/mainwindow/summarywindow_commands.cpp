@@ -40,7 +40,8 @@ void SummaryWindow::Toolbar11_Action(const QString& itemName)
             return MsgBox(QStringLiteral("The Base Account cannot be deleted."), this);
         const QString answer = Dialogs::get().ask(
             QStringLiteral("Are you sure you want to delete the account and all of its transactions?"),
-            QStringLiteral("This action cannot be undone."), {QStringLiteral("Delete"), QStringLiteral("Cancel")});
+            QStringLiteral("This action cannot be undone."), {QStringLiteral("Delete"), QStringLiteral("Cancel")},
+            nullptr, 0); // Delete is the action button, and so the default
         if (answer != QLatin1String("Delete"))
             return;
         const QString name = accountsBox->cell(row, Acc::Name);

@@ -17,6 +17,8 @@ void SummaryWindow::editTransaction()
     // Withdrawal) and its adjustment, so that OK on an unchanged sheet
     // writes the same transaction back. whichWindow stays the editor.
     editor->fillFromRow(*transBox->list(), r);
-    saveLists();
+    // Nothing of the user's is changed yet: a failure of this save loses
+    // nothing the files held.
+    saveLists(false);
     editor->show();
 }

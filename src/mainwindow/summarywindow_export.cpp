@@ -20,10 +20,12 @@ void SummaryWindow::exportData()
             MsgBox(QStringLiteral("\"%1\" is a folder. Choose another name.").arg(target.fileName()), this);
             return;
         }
+        // Cancel keeps the file: it is the default, and what Escape and the
+        // close box give.
         const QString answer = Dialogs::get().ask(
             QStringLiteral("\"%1\" already exists. Do you want to replace it?").arg(target.fileName()),
             QStringLiteral("Replacing it will overwrite its current contents."),
-            {QStringLiteral("Replace"), QStringLiteral("Cancel")}, this);
+            {QStringLiteral("Replace"), QStringLiteral("Cancel")}, this, 1);
         if (answer != QLatin1String("Replace"))
             return;
     }

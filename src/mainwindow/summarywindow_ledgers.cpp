@@ -323,18 +323,16 @@ bool SummaryWindow::leaveLedger(TextFile::Failure* failure)
     // totals, nor miss a booked repeat; then saved as the rows stand. A list
     // without rows is not saved: its file keeps what it holds. Every change
     // is saved when it is made: this save adds only totals to what the files
-    // hold, unless one could not be saved, or a new ledger waits to be
-    // listed.
+    // hold, unless it carries a change (carriesChange).
     Balances::Totals totals{taxText->text(), balText->text()};
     Balances::compute(*accountsBox->list(), *transBox->list(), false, totals);
     taxText->setText(totals.taxText);
     balText->setText(totals.balText);
-    const bool change = m_unsaved || m_unlisted.ledger == theLedger;
     TextFile::HeldFailures held;
     TextFile::Outcome where = TextFile::Outcome::Done;
     const bool ok = LedgerFiles::saveLedger(theLedger, *accountsBox->list(), *transBox->list(),
                                             LedgerFiles::SaveLists::BothWithRows, m_unlisted, &where);
-    saved(ok, where, change, {}); // its failures are held above
+    saved(ok, where, false, {}); // its failures are held above
     if (m_unsaved) {
         if (failure && !held.failures.isEmpty())
             *failure = held.failures.first();
@@ -368,9 +366,10 @@ bool SummaryWindow::leaveForAnother(QWidget* over)
             break;
         }
     }
-    const QString stays = QStringLiteral(" The ledger \"%1\" stays open with its change, which leaving it would lose.")
-                              .arg(theLedger.trimmed());
-    MsgBox(App::saveFailureMessage(failure, App::LedgerChange::SaidApart) + stays
+    const QString stays = m_unlisted.ledger == theLedger
+        ? QStringLiteral(" The new ledger \"%1\" is not made yet, and stays open: leaving it now would lose it.")
+        : QStringLiteral(" The ledger \"%1\" stays open with its change, which leaving it would lose.");
+    MsgBox(App::saveFailureMessage(failure, App::LedgerChange::SaidApart) + stays.arg(theLedger.trimmed())
                + (failure.earlierUnfinishable
                       ? QString()
                       : QStringLiteral(" Free space on the disk (or mend what keeps the file from being saved), then "
@@ -478,7 +477,8 @@ void SummaryWindow::deletegroupbutton_Action()
         return;
     const QString answer = Dialogs::get().ask(
         QStringLiteral("Are you sure you want to delete the Ledger and all of it's accounts and transactions?"),
-        QStringLiteral("This action cannot be undone."), {QStringLiteral("Delete"), QStringLiteral("Cancel")}, this);
+        QStringLiteral("This action cannot be undone."), {QStringLiteral("Delete"), QStringLiteral("Cancel")}, this,
+        0); // Delete is the action button, and so the default
     if (answer != QLatin1String("Delete"))
         return;
     const QString doomed = LedgerList->cell(sel, 0);

@@ -685,9 +685,11 @@ private Q_SLOTS:
         // so does leaving the ledger (saying what becomes of the change).
         const bool ownMessage = way == QLatin1String("rename") || way == QLatin1String("leave")
             || way == QLatin1String("close");
+        // The window tells its ledger's failures itself, saying what becomes
+        // of the change.
         const bool told = ownMessage
             ? !seam().messages.isEmpty() && seam().messages.last().contains(QLatin1String("TransData"))
-            : !m_told.isEmpty() && m_told.first().endsWith(QLatin1String("TransData"));
+            : !seam().messages.isEmpty() && seam().messages.first().contains(QLatin1String("TransData\" could not be saved"));
         QVERIFY2(told, qPrintable(m_told.join(',') + QLatin1Char('\n') + seam().messages.join(QLatin1Char('\n'))));
     }
 
@@ -803,7 +805,8 @@ private Q_SLOTS:
         closeEditors();
         Fault::clearAll();
         QCOMPARE(m_told.size() + seam().messages.size(), 1);
-        QVERIFY2(m_told == QStringList{"BookList"} || seam().messages.value(0).contains(QLatin1String("/BookList")),
+        QVERIFY2(m_told == QStringList{"BookList"} || seam().messages.value(0).contains(QLatin1String("/BookList"))
+                     || seam().messages.value(0).startsWith(QLatin1String("The file \"BookList\" could not be saved")),
                  qPrintable(seam().messages.join(QLatin1Char('\n'))));
         // Nothing of the ledger was written, BookList is as it was.
         QCOMPARE(snapshot(), before);
@@ -1175,7 +1178,8 @@ private Q_SLOTS:
         fillTheDisk();
         QTest::keyClicks(w->notesfld, QStringLiteral(" typed on a full disk"));
         focusOut(w->notesfld);
-        QVERIFY2(lastMessage().startsWith(QLatin1String("The file \"  HomeNotes\" could not be saved (")),
+        QVERIFY2(lastMessage().startsWith(QLatin1String("The file \"  HomeNotes\" could not be saved ("))
+                     && lastMessage().contains(QLatin1String("The notes stay in the field")),
                  qPrintable(lastMessage()));
         const QString typed = w->notesfld->toPlainText();
         QVERIFY(typed.contains(QLatin1String(" typed on a full disk")));
@@ -1290,6 +1294,192 @@ private Q_SLOTS:
         select(SummaryWindow::instance(), kHome);
         QCOMPARE(readFile(LedgerFiles::transFile(kHome)), before.value(LedgerFiles::transFile(kHome)));
         QCOMPARE(totalsMismatch(kHome), QString());
+    }
+
+    // A save that carries no change of the user's (the editor opening on a
+    // transaction, the switch to Reconcile) fails on a full disk: nothing
+    // is left unsaved, the one message says only that the totals were not
+    // written, and neither leaving nor quitting is refused or asked for.
+    void aSaveWithoutAChangeOfTheUsersLeavesNothingUnsaved_data()
+    {
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("then");
+        for (const char* save : {"editor opened", "Reconcile switch"}) {
+            for (const char* then : {"another ledger", "quit"})
+                QTest::addRow("%s, %s", save, then) << QString::fromLatin1(save) << QString::fromLatin1(then);
+        }
+    }
+    void aSaveWithoutAChangeOfTheUsersLeavesNothingUnsaved()
+    {
+        QFETCH(QString, save);
+        QFETCH(QString, then);
+        tellAsTheProgramDoes();
+        SummaryWindow* w = SummaryWindow::instance();
+        select(w, kHome);
+        const QByteArray trans = readFile(LedgerFiles::transFile(kHome));
+        fillTheDisk();
+        if (save == QLatin1String("editor opened")) {
+            w->transBox->setListIndex(2);
+            w->editTransaction();
+            QVERIFY(TransactionWindow::exists());
+            closeEditors();
+        } else {
+            w->RadioButton2->click();
+        }
+        const QString totalsOnly = QStringLiteral(
+            "Its previous version is unchanged. Nothing else is lost: only the accounts' totals and balances over "
+            "every transaction were not written, and Coinwheel works them out again when the ledger is next opened.");
+        QCOMPARE(seam().messages.size(), 1);
+        QVERIFY2(lastMessage().startsWith(QLatin1String("The file \"  HomeTransData\" could not be saved (No space "
+                                                        "left on device)."))
+                     && lastMessage().endsWith(totalsOnly),
+                 qPrintable(lastMessage()));
+        QVERIFY(!w->hasUnsavedChange());
+        if (then == QLatin1String("another ledger")) {
+            select(w, kShop);
+            QCOMPARE(w->theLedger, kShop);
+        } else {
+            w->close();
+            QCoreApplication::processEvents();
+            QVERIFY(!SummaryWindow::exists());
+        }
+        for (const QString& m : seam().shown)
+            QVERIFY2(!m.contains(QLatin1String("kept in the window")) && !m.contains(QLatin1String("stays open"))
+                         && !m.contains(QLatin1String("If you quit now")),
+                     qPrintable(m));
+        Fault::clearAll();
+        QCOMPARE(readFile(LedgerFiles::transFile(kHome)), trans);
+    }
+
+    // A new ledger is not made until a save lists it. Its first account
+    // booked on a full disk is told without a previous version it never
+    // had; left without it (the account editor cancelled), leaving it on a
+    // full disk is refused and quitting asks, each telling of a new ledger
+    // not made, never of totals only.
+    void aNewLedgerNotSavedYetIsToldAsNotMade_data()
+    {
+        QTest::addColumn<bool>("booked");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("first account cancelled, another ledger") << false << "another ledger";
+        QTest::newRow("first account cancelled, quit") << false << "quit";
+        QTest::newRow("first account on a full disk, another ledger") << true << "another ledger";
+    }
+    void aNewLedgerNotSavedYetIsToldAsNotMade()
+    {
+        QFETCH(bool, booked);
+        QFETCH(QString, then);
+        tellAsTheProgramDoes();
+        SummaryWindow* w = SummaryWindow::instance();
+        select(w, kHome);
+        const QMap<QString, QByteArray> before = snapshot();
+        w->showNewLedgerSheet();
+        newBookWindow* sheet = newBookWindow::current();
+        QVERIFY(sheet);
+        QTest::keyClicks(sheet->EditField1, QStringLiteral("Office"));
+        QTest::mouseClick(sheet->PushButton1, Qt::LeftButton);
+        AccountWindow* base = AccountWindow::current();
+        QVERIFY(base);
+        if (booked) {
+            fillTheDisk();
+            QTest::keyClicks(base->EditField3, QStringLiteral("50"));
+            QTest::mouseClick(base->PushButton1, Qt::LeftButton);
+            QCOMPARE(seam().messages.size(), 1);
+            QVERIFY2(lastMessage().startsWith(QLatin1String("The file \"  Office"))
+                         && lastMessage().endsWith(QLatin1String(
+                             "could not be saved (No space left on device). The change is kept in the window and "
+                             "saved with the ledger's next save.")),
+                     qPrintable(lastMessage()));
+        } else {
+            QTest::mouseClick(base->PushButton2, Qt::LeftButton);
+            fillTheDisk();
+        }
+        QCOMPARE(w->theLedger, QStringLiteral("  Office"));
+        const qsizetype shown = seam().shown.size();
+        QString told;
+        if (then == QLatin1String("another ledger")) {
+            select(w, kHome);
+            QCOMPARE(w->theLedger, QStringLiteral("  Office"));
+            QCOMPARE(seam().shown.size(), shown + 1);
+            told = seam().shown.last();
+            QVERIFY2(told.contains(QLatin1String("The new ledger \"Office\" is not made yet, and stays open")), qPrintable(told));
+        } else {
+            seam().askAnswers.enqueue(QStringLiteral("Quit"));
+            w->close();
+            QCoreApplication::processEvents();
+            QVERIFY(!SummaryWindow::exists());
+            QCOMPARE(seam().shown.size(), shown + 1);
+            told = seam().shown.last();
+            QVERIFY2(told.endsWith(QLatin1String(
+                         "If you quit now, the new ledger \"Office\" is not made: it and everything in it are lost.")),
+                     qPrintable(told));
+        }
+        QVERIFY2(told.startsWith(QLatin1String("The file \"")) && told.contains(QLatin1String("(No space left on device)."))
+                     && !told.contains(QLatin1String("totals")),
+                 qPrintable(told));
+        Fault::clearAll();
+        if (then == QLatin1String("quit")) {
+            QCOMPARE(snapshot(), before);
+            return;
+        }
+        select(w, kHome);
+        QCOMPARE(w->theLedger, kHome);
+        QCOMPARE(readFile(QStringLiteral("../BookList")), QByteArray("  Home\n  Shop\n  Office\n"));
+    }
+
+    // At the start's question whether to keep an earlier change that
+    // cannot be finished or set it aside, the real message box keeps it on
+    // Return, Escape and the close box: nothing is moved.
+    void theStartKeepsAnUnfinishableChangeUnlessSetAsideIsPressed_data()
+    {
+        QTest::addColumn<QString>("press");
+        for (const char* press : {"Return", "Escape", "close box"})
+            QTest::newRow(press) << QString::fromLatin1(press);
+    }
+    void theStartKeepsAnUnfinishableChangeUnlessSetAsideIsPressed()
+    {
+        QFETCH(QString, press);
+        const QString record = dataPath(TextFile::pendingChangesName());
+        QVERIFY(QDir().mkpath(record)); // a folder where the record should be: never finished
+        QString asked;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QMessageBox* box = nullptr;
+            for (QWidget* t : QApplication::topLevelWidgets()) {
+                if (auto* b = qobject_cast<QMessageBox*>(t); b && b->isVisible())
+                    box = b;
+            }
+            if (!box)
+                return;
+            if (!asked.isEmpty()) {
+                box->buttons().constFirst()->click(); // what setting aside tells: no wait on it
+                return;
+            }
+            asked = box->text();
+            if (press == QLatin1String("Return"))
+                QTest::keyClick(box, Qt::Key_Return);
+            else if (press == QLatin1String("Escape"))
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->close();
+        });
+        poll.start(20);
+        Dialogs::install(nullptr);
+        SummaryWindow* w = SummaryWindow::instance();
+        const bool answered = TestEnv::waitFor([&] { return !asked.isEmpty() && !QApplication::activeModalWidget(); }, 20000);
+        Dialogs::install(&seam());
+        poll.stop();
+        QVERIFY(answered);
+        QVERIFY2(asked.contains(record + QStringLiteral(": Is a folder")), qPrintable(asked));
+        const int listed = w->LedgerList->rowCount();
+        const bool kept = QFileInfo(record).isDir();
+        const QStringList aside = QDir(ListboxManager::ProgramDataFolder)
+                                      .entryList({QStringLiteral("Unfinished change *")}, QDir::Dirs);
+        for (const QString& f : aside)
+            QDir(dataPath(f)).removeRecursively();
+        QDir(record).removeRecursively();
+        QVERIFY(kept);
+        QVERIFY(aside.isEmpty());
+        QCOMPARE(listed, 0); // nothing listed that it might open over the change
     }
 
     // In the real message box, Return, Escape and the close box all stay.

@@ -250,7 +250,7 @@ private slots:
     void closeHandlingRunsOnceAndWritesNoLedgerFileWithoutALedger()
     {
         w->Event_Close();
-        QVERIFY(w->closeHandled());
+        QVERIFY(SummaryWindow::programEnding());
         QVERIFY(!QFile::exists(dataPath("TransData")));
         QVERIFY(!QFile::exists(dataPath("AccountData")));
         QVERIFY(QFile::exists(dataPath("WindowData")));

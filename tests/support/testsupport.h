@@ -48,8 +48,9 @@ public:
     int beeps = 0;
     int fronts = 0;
 
-    // Answers, taken in order; when empty, defaults apply (ask -> the first
-    // button, files -> empty text, print -> printToPdf, page setup -> false).
+    // Answers, taken in order; when empty, defaults apply (ask -> the
+    // default button, as Return gives it; files -> empty text, print ->
+    // printToPdf, page setup -> false).
     QQueue<QString> askAnswers;
     QQueue<QString> openAnswers;
     QQueue<QString> saveAnswers;

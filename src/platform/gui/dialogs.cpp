@@ -134,8 +134,10 @@ public:
     QString ask(const QString& text, const QString& explanation, const QStringList& buttons, QWidget* parent,
                 int defaultButton) override
     {
+        // As a dismissal: what nobody chose is never the answer that
+        // removes or loses.
         if (toStandardError(text))
-            return buttons.value(defaultButton);
+            return buttons.isEmpty() ? QString() : buttons.last();
         QPointer<QMessageBox> box = overOwner(new QMessageBox(ownerFor(parent)));
         box->setTextFormat(Qt::PlainText);
         box->setIcon(QMessageBox::Warning);
@@ -271,9 +273,15 @@ void Dialogs::nobodyAnswers()
     nobody() = true;
 }
 
+bool Dialogs::nobodyAnswering()
+{
+    return nobody();
+}
+
 bool Dialogs::confirmDelete(const QString& text, QWidget* parent)
 {
+    // Delete is the action button, and so the default; Escape cancels.
     return get().ask(text, QStringLiteral("This action cannot be undone."),
-                     {QStringLiteral("Delete"), QStringLiteral("Cancel")}, parent)
+                     {QStringLiteral("Delete"), QStringLiteral("Cancel")}, parent, 0)
         == QLatin1String("Delete");
 }

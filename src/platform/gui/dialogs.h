@@ -23,10 +23,13 @@ public:
     // A modal message box with a fixed text (always plain text).
     virtual void message(const QString& text, QWidget* parent = nullptr) = 0;
     // A question with an explanation and buttons; returns the caption of
-    // the pressed button (the last button when the dialog is dismissed:
-    // Escape, the close box). Return presses the button at `defaultButton`.
+    // the pressed button. Return presses the button at `defaultButton`,
+    // which every caller names; Escape and the close box give the last
+    // button. A question the program asks of its own puts the answer that
+    // keeps last and names it the default, so no key or dismissal loses
+    // anything.
     virtual QString ask(const QString& text, const QString& explanation, const QStringList& buttons,
-                        QWidget* parent = nullptr, int defaultButton = 0) = 0;
+                        QWidget* parent, int defaultButton) = 0;
     virtual void beep() = 0;
     // Open dialog; `filter` as QFileDialog takes it. Empty text = cancelled.
     virtual QString openFile(const QString& title, const QString& filter, QWidget* parent = nullptr) = 0;
@@ -52,9 +55,11 @@ public:
 
     // From now on nobody is there to answer (a quit by a signal or the
     // session's end): the production seam shows nothing and waits for
-    // nothing; a message goes to standard error, a question gets its
-    // default answer, a file or print dialog is cancelled.
+    // nothing; a message goes to standard error, a question gets the
+    // answer Escape gives, a file or print dialog is cancelled. The one
+    // place the program keeps that nobody answers.
     static void nobodyAnswers();
+    static bool nobodyAnswering();
 
     // Convenience: the Delete/Cancel confirmation of destructive actions.
     static bool confirmDelete(const QString& text, QWidget* parent = nullptr);
