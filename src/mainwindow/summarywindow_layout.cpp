@@ -286,7 +286,10 @@ void SummaryWindow::_CreateControls1()
     put(Canvas1, win, QRect(0, 0, 200, 18), Left | Top);
     // On the heading picture: black whatever the palette.
     StaticText13 = makeLabel(QStringLiteral("Ledgers"), Qt::AlignHCenter, true, 0, kBlack);
-    put(StaticText13, win, QRect(20, -2, 164, 20), Left | Top);
+    // Its line on the part of the picture the list below leaves in view
+    // (the list covers the picture's last row): where a desktop font's line
+    // is taller, the text is set smaller rather than run into the list.
+    put(StaticText13, win, QRect(20, -2, 164, 19), Left | Top);
 
     Separator4 = makeSeparator(false);
     put(Separator4, win, QRect(0, 544, 201, 1), Left | Bottom);
