@@ -161,10 +161,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("family");
         QTest::addColumn<int>("points");
-        for (const char* family :
-             {"DejaVu Sans", "Noto Sans", "Cantarell", "Open Sans", "Inter", "Roboto", "Liberation Sans"}) {
-            QTest::addRow("%s", family) << QString::fromLatin1(family) << 0;
-            QTest::addRow("%s 12", family) << QString::fromLatin1(family) << 12;
+        for (const QString& family : TestEnv::desktopFamilies()) {
+            QTest::addRow("%s", qPrintable(family)) << family << 0;
+            QTest::addRow("%s 12", qPrintable(family)) << family << 12;
         }
     }
 
@@ -172,15 +171,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, family);
         QFETCH(int, points);
-        const QFont desktop = QApplication::font();
-        QFont f(family);
-        f.setPointSizeF(points > 0 ? points : desktop.pointSizeF());
-        QApplication::setFont(f);
+        const TestEnv::DesktopFont font(family, points);
         SplashWindow* splash = SplashWindow::instance();
-        const auto restore = qScopeGuard([&] {
-            delete splash;
-            QApplication::setFont(desktop);
-        });
+        const auto restore = qScopeGuard([&] { delete splash; });
         splash->Timer1->stop();
         for (const QLabel* label : {splash->StaticText1, splash->StaticText2, splash->StaticText3}) {
             const QFontMetrics fm = label->fontMetrics();

@@ -248,10 +248,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("family");
         QTest::addColumn<int>("points");
-        for (const char* family :
-             {"DejaVu Sans", "Noto Sans", "Open Sans", "Roboto", "Inter", "Liberation Sans", "Cantarell"}) {
-            QTest::addRow("%s", family) << QString::fromLatin1(family) << 0;
-            QTest::addRow("%s 12", family) << QString::fromLatin1(family) << 12;
+        for (const QString& family : TestEnv::desktopFamilies()) {
+            QTest::addRow("%s", qPrintable(family)) << family << 0;
+            QTest::addRow("%s 12", qPrintable(family)) << family << 12;
         }
     }
 
@@ -259,11 +258,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, family);
         QFETCH(int, points);
-        const QFont desktop = QApplication::font();
-        QFont f(family);
-        f.setPointSizeF(points > 0 ? points : desktop.pointSizeF());
-        QApplication::setFont(f);
-        const auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
+        const TestEnv::DesktopFont font(family, points);
 
         const QString longName = QStringLiteral("Salary and Wages (primary job, after tax and pension)");
         QList<Account> accounts;

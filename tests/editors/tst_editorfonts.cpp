@@ -27,29 +27,10 @@ namespace {
 const QString kLedger = QStringLiteral("  Shop");
 const QString kLongName = QStringLiteral("Superannuation contributions (salary sacrifice)");
 
-const char* const kFamilies[] = {"DejaVu Sans", "Noto Sans", "Cantarell",   "Inter",   "Liberation Sans",
-                                 "Arimo",       "Open Sans", "Roboto",      "FreeSans"};
-
 QString dataFile(const QString& name)
 {
     return ListboxManager::ProgramDataFolder + QLatin1Char('/') + name;
 }
-
-// The application's font while it lives: the desktop's family at a size.
-class DesktopFont {
-public:
-    DesktopFont(const QString& family, int points)
-        : m_before(QApplication::font())
-    {
-        QFont f(family);
-        f.setPointSize(points);
-        QApplication::setFont(f);
-    }
-    ~DesktopFont() { QApplication::setFont(m_before); }
-
-private:
-    QFont m_before;
-};
 
 // A day cell of the calendar and the date it stands for: the days before
 // the shown month's first "1" are the last month's, those after its next
@@ -126,9 +107,9 @@ class TestEditorFonts : public QObject {
     {
         QTest::addColumn<QString>("family");
         QTest::addColumn<int>("points");
-        for (const char* family : kFamilies) {
+        for (const QString& family : TestEnv::desktopFamilies()) {
             for (int points : sizes)
-                QTest::addRow("%s %dpt", family, points) << QString::fromLatin1(family) << points;
+                QTest::addRow("%s %dpt", qPrintable(family), points) << family << points;
         }
     }
 
@@ -160,7 +141,7 @@ private Q_SLOTS:
         QFETCH(int, points);
         if (!QFontDatabase::hasFamily(family))
             QSKIP("the font family is not installed");
-        const DesktopFont font(family, points);
+        const TestEnv::DesktopFont font(family, points);
 
         TransactionWindow* w = openEditor(QDate(2024, 6, 3));
         const QRect calendar = w->CalendarControl1->geometry();
@@ -210,7 +191,7 @@ private Q_SLOTS:
         QFETCH(int, points);
         if (!QFontDatabase::hasFamily(family))
             QSKIP("the font family is not installed");
-        const DesktopFont font(family, points);
+        const TestEnv::DesktopFont font(family, points);
         TransactionWindow* w = openEditor(QDate(2024, 6, 3));
         PopupMenu* menu = w->PopupMenu1;
         auto* drawn = new StyleTexts(menu);

@@ -206,23 +206,18 @@ private Q_SLOTS:
     void printedFiguresKeepTheirSigns_data()
     {
         QTest::addColumn<QString>("family");
-        for (const char* family : {"DejaVu Sans", "Noto Sans", "Cantarell", "Liberation Sans", "Arimo", "Open Sans",
-                                   "Roboto", "FreeSans", "Inter"})
-            QTest::newRow(family) << QString::fromLatin1(family);
+        for (const QString& family : TestEnv::desktopFamilies())
+            QTest::newRow(qPrintable(family)) << family;
     }
 
     void printedFiguresKeepTheirSigns()
     {
         QFETCH(QString, family);
-        const QFont desktop = QApplication::font();
+        const TestEnv::DesktopFont font(family, 0);
         // The report asks for its own face by name; here it comes out in the family under test.
         QFont::removeSubstitutions(QStringLiteral("Geneva"));
         QFont::insertSubstitution(QStringLiteral("Geneva"), family);
-        QApplication::setFont(QFont(family, desktop.pointSize()));
-        const auto restore = qScopeGuard([&] {
-            QFont::removeSubstitutions(QStringLiteral("Geneva"));
-            QApplication::setFont(desktop);
-        });
+        const auto restore = qScopeGuard([] { QFont::removeSubstitutions(QStringLiteral("Geneva")); });
         const QString pdf = out + "/signs.pdf";
         TestSeam::seam().printToPdf = pdf;
         w->printRequest = "all";

@@ -226,3 +226,25 @@ QString TestEnv::rectText(const QRect& r)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
+
+const QStringList& TestEnv::desktopFamilies()
+{
+    static const QStringList families{
+        QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans"),       QStringLiteral("Cantarell"),
+        QStringLiteral("Inter"),       QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+        QStringLiteral("Open Sans"),   QStringLiteral("Roboto"),          QStringLiteral("FreeSans")};
+    return families;
+}
+
+TestEnv::DesktopFont::DesktopFont(const QString& family, int points)
+    : m_before(QApplication::font())
+{
+    QFont f(family);
+    f.setPointSizeF(points > 0 ? points : m_before.pointSizeF());
+    QApplication::setFont(f);
+}
+
+TestEnv::DesktopFont::~DesktopFont()
+{
+    QApplication::setFont(m_before);
+}

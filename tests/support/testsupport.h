@@ -35,6 +35,24 @@ QString screenConfig(const QSize& size, bool frames = false);
 // Gives the offscreen platform of this process that one screen. Call after
 // isolate(), before the application object is made.
 void useScreen(const QSize& size);
+
+// The font families desktops use, DejaVu Sans (a fresh Debian's) first:
+// Noto Sans (KDE), Cantarell (GNOME), Inter, Liberation Sans, Arimo, Open
+// Sans, Roboto and FreeSans. Set-up installs them all.
+const QStringList& desktopFamilies();
+
+// The application's font while it lives: a family at a size in points
+// (0: the size the application has).
+class DesktopFont {
+public:
+    DesktopFont(const QString& family, int points);
+    ~DesktopFont();
+    DesktopFont(const DesktopFont&) = delete;
+    DesktopFont& operator=(const DesktopFont&) = delete;
+
+private:
+    QFont m_before;
+};
 } // namespace TestEnv
 
 class ScriptedDialogs : public Dialogs {
