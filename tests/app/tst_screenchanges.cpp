@@ -1,6 +1,7 @@
 // A screen that goes away, or whose area shrinks, while the program runs
 // takes no window with it: the main window, no longer wholly on a screen,
-// comes back wholly on one by the fit it had at opening. The program itself
+// comes back wholly on one by the fit it had at opening. A window moved to
+// a monitor of another scale keeps its size in its own units. The program itself
 // runs on an X server of the test's own whose one screen is cut into
 // monitors, the frame read from the X server.
 #include "realprogram.h"
@@ -94,6 +95,109 @@ private Q_SLOTS:
             },
             15000);
         QVERIFY2(back, qPrintable(QStringLiteral("frame %1 on %2").arg(TestEnv::rectText(frame), TestEnv::rectText(area))));
+        program.signal(SIGTERM);
+        QVERIFY(program.process.waitForFinished(60000));
+    }
+
+    // Moved to a monitor of twice the scale and back, the main window keeps
+    // its size in its own units and lies wholly on the monitor it came to;
+    // Page Setup opened there fits that monitor.
+    void aWindowMovedToAMonitorOfAnotherScaleKeepsItsOwnSize_data()
+    {
+        QTest::addColumn<int>("wm");
+        for (WM wm : {WM::Openbox, WM::None})
+            QTest::newRow(qPrintable(XDisplay::nameOf(wm))) << int(wm);
+    }
+    void aWindowMovedToAMonitorOfAnotherScaleKeepsItsOwnSize()
+    {
+        QFETCH(int, wm);
+        if (!XDisplay::installed(WM(wm)))
+            QSKIP("Xvfb, the X clients or the window manager are not installed");
+        if (qEnvironmentVariableIsEmpty("CW_EXECUTABLE"))
+            QSKIP("the program is not built");
+        const QRect single(0, 0, 1920, 1080), doubled(1920, 0, 2560, 1440);
+        XDisplay x(QSize(4480, 1440), WM(wm));
+        QVERIFY2(x.start(), qPrintable(x.error()));
+        QVERIFY2(x.setMonitors({single, doubled}), qPrintable(x.error()));
+
+        QTemporaryDir home;
+        RealProgram program(RealProgram::under(home.path()));
+        const QString books = home.path() + QStringLiteral("/.local/share/Application Support/Coinwheel");
+        QVERIFY(QDir().mkpath(books + QStringLiteral("/Books")));
+        QVERIFY(QFile(books + QStringLiteral("/BookList")).open(QIODevice::WriteOnly));
+        QFile record(home.path() + QStringLiteral("/.config/AppName_WindowData"));
+        QVERIFY(record.open(QIODevice::WriteOnly) && record.write("Coinwheel;200;150;990;700\n") > 0);
+        record.close();
+        program.onDisplay(x.name());
+        QProcessEnvironment env = program.process.processEnvironment();
+        env.insert(QStringLiteral("QT_SCREEN_SCALE_FACTORS"), QStringLiteral("1;2"));
+        program.process.setProcessEnvironment(env);
+        program.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start({QStringLiteral("-platform"), QStringLiteral("xcb")});
+
+        // The start's message (the test's network fails) answered.
+        XDisplay::Window main;
+        const auto look = [&] {
+            main = {};
+            bool dialog = false;
+            for (const XDisplay::Window& w : x.windowsOf(QStringLiteral("Coinwheel"))) {
+                if (!w.dialog)
+                    main = w;
+                dialog = dialog || w.dialog;
+            }
+            return dialog;
+        };
+        QVERIFY(TestEnv::waitFor([&] { return look() && main.frame.isValid(); }, 60000));
+        QVERIFY(x.key(QStringLiteral("Return")));
+        QVERIFY(TestEnv::waitFor([&] { return !look() && main.frame.isValid(); }, 20000));
+        const QSize own = main.content.size(); // device pixels at 100 %
+
+        // Onto the monitor at 200 %: twice the device pixels, wholly on it
+        // (its height as the monitor allows, not below the window's least).
+        QVERIFY(x.moveWindow(main.id, doubled.topLeft() + QPoint(200, 100)));
+        QString seen;
+        const bool doubledSize = TestEnv::waitFor(
+            [&] {
+                look();
+                seen = TestEnv::rectText(main.frame);
+                return doubled.contains(main.frame) && main.content.width() == 2 * own.width()
+                    && main.content.height() >= 2 * 500 && main.content.height() <= 2 * own.height();
+            },
+            15000);
+        QVERIFY2(doubledSize, qPrintable(QStringLiteral("frame %1 (content %2) on %3; its own size %4 x %5 at 100 %")
+                                             .arg(seen, TestEnv::rectText(main.content), TestEnv::rectText(doubled))
+                                             .arg(own.width())
+                                             .arg(own.height())));
+        const int heightThere = main.content.height() / 2;
+
+        // Page Setup opened there lies on it, OK and Cancel with it.
+        QVERIFY(x.key(QStringLiteral("ctrl+shift+p")));
+        QRect setup;
+        const bool fits = TestEnv::waitFor(
+            [&] {
+                for (const XDisplay::Window& w : x.windowsOf(QStringLiteral("Coinwheel"))) {
+                    if (w.dialog && w.title == QLatin1String("Page Setup"))
+                        setup = w.frame;
+                }
+                return setup.isValid() && doubled.contains(setup);
+            },
+            20000);
+        QVERIFY2(fits, qPrintable(QStringLiteral("Page Setup at %1 on %2").arg(TestEnv::rectText(setup), TestEnv::rectText(doubled))));
+        QVERIFY(x.key(QStringLiteral("Escape")));
+        QVERIFY(TestEnv::waitFor([&] { return !look() && main.frame.isValid(); }, 20000));
+
+        // Back at 100 %: its own size again, wholly on that monitor.
+        QVERIFY(x.moveWindow(main.id, QPoint(300, 200)));
+        const bool back = TestEnv::waitFor(
+            [&] {
+                look();
+                seen = TestEnv::rectText(main.frame);
+                return single.contains(main.frame) && main.content.width() == own.width()
+                    && main.content.height() == heightThere;
+            },
+            15000);
+        QVERIFY2(back, qPrintable(QStringLiteral("frame %1 (content %2) on %3").arg(seen, TestEnv::rectText(main.content),
+                                                                                   TestEnv::rectText(single))));
         program.signal(SIGTERM);
         QVERIFY(program.process.waitForFinished(60000));
     }

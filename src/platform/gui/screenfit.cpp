@@ -54,8 +54,8 @@ Span spanOf(const QRect& a)
     return {a.left(), a.top(), qint64(a.left()) + a.width(), qint64(a.top()) + a.height()};
 }
 
-// The area `outer` lies on most, else the nearest one.
-const QRect& screenFor(const Span& outer, const QList<QRect>& areas)
+// The index of the area `outer` lies on most, else of the nearest one.
+qsizetype indexFor(const Span& outer, const QList<QRect>& areas)
 {
     qsizetype best = 0;
     qint64 bestOverlap = -1, bestDistance = -1;
@@ -69,7 +69,13 @@ const QRect& screenFor(const Span& outer, const QList<QRect>& areas)
             bestDistance = d;
         }
     }
-    return areas[best];
+    return best;
+}
+
+// The area `outer` lies on most, else the nearest one.
+const QRect& screenFor(const Span& outer, const QList<QRect>& areas)
+{
+    return areas[indexFor(outer, areas)];
 }
 
 // A screen's available area in whole logical pixels that lie wholly on
@@ -374,9 +380,8 @@ QRect centreOf(const QWidget* window, Start start, bool ownPlace)
     if (!qobject_cast<const QDialog*>(window) || ownPlace)
         return QRect();
     // Where the framework puts a dialog: over the window it belongs to.
-    const QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-    if (parent && parent->isVisible())
-        return parent->frameGeometry();
+    if (const QWidget* owner = ownerOf(window))
+        return owner->frameGeometry();
     return main ? main->availableGeometry() : QRect();
 }
 
@@ -441,6 +446,83 @@ private:
     QTimer m_settle;
 };
 
+// A window that comes onto a screen of another scale keeps its size in its
+// own (logical) units: the window system keeps it in device pixels, which
+// on a screen of twice the scale would make it half as large, below its
+// minimum, and twice as large on the way back. Once the scale changed, the
+// window gets back the size it had and is brought wholly onto the screen
+// it came to by the fit it had at opening.
+class ScaleWatch : public QObject {
+public:
+    static void attach(QWidget* window)
+    {
+        for (QObject* child : window->children()) {
+            if (dynamic_cast<ScaleWatch*>(child))
+                return;
+        }
+        new ScaleWatch(window);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+            check();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    explicit ScaleWatch(QWidget* window)
+        : QObject(window)
+        , m_window(window)
+        , m_scale(window->devicePixelRatio())
+        , m_size(window->size())
+    {
+        window->installEventFilter(this);
+        connectScreen();
+    }
+
+    void connectScreen()
+    {
+        if (m_connected || !m_window->windowHandle())
+            return;
+        m_connected = true;
+        connect(m_window->windowHandle(), &QWindow::screenChanged, this, [this] { check(); });
+    }
+
+    void check()
+    {
+        connectScreen();
+        const qreal scale = m_window->devicePixelRatio();
+        if (scale == m_scale) {
+            if (!m_pending)
+                m_size = m_window->size();
+            return;
+        }
+        m_scale = scale;
+        if (m_pending)
+            return;
+        m_pending = true;
+        // Once the window system's moves and resizes of the change are in.
+        QTimer::singleShot(0, this, [this] {
+            m_pending = false;
+            const QScreen* screen = m_window->screen();
+            if (!screen || !m_window->isVisible() || m_window->isMaximized() || m_window->isFullScreen())
+                return;
+            const QRect g = m_window->geometry();
+            m_window->setGeometry(fitWindow(m_window, g.left(), g.top(), m_size.width(), m_size.height(),
+                                            frameOf(m_window), {areaOf(screen)}));
+            m_size = m_window->size();
+        });
+    }
+
+    QWidget* m_window;
+    qreal m_scale;
+    QSize m_size; // in its own units, as last seen at the scale it had
+    bool m_connected = false;
+    bool m_pending = false;
+};
+
 } // namespace
 
 QRect fitted(qint64 left, qint64 top, qint64 width, qint64 height, const QRect& current, const QSize& minimum,
@@ -478,6 +560,7 @@ QMargins framing(const QMargins& told, qreal scale)
 void restore(QWidget* window, qint64 left, qint64 top, qint64 width, qint64 height)
 {
     ScreenWatch::ensure();
+    ScaleWatch::attach(window);
     const QMargins frame = fitToScreens(window, left, top, width, height);
     FrameWatch::arm(window, frame, [](QWidget* w) {
         const QRect g = w->geometry();
@@ -487,10 +570,8 @@ void restore(QWidget* window, qint64 left, qint64 top, qint64 width, qint64 heig
 
 QRect screenAreaOf(const QWidget* window)
 {
-    const QList<QRect> areas = areasNow();
-    if (areas.isEmpty())
-        return QRect();
-    return screenFor(spanOf(window->geometry().marginsAdded(frameOf(window))), areas);
+    const QScreen* screen = screenOf(window);
+    return screen ? areaOf(screen) : QRect();
 }
 
 void keepOn(QWidget* window, const QRect& area)
@@ -501,41 +582,51 @@ void keepOn(QWidget* window, const QRect& area)
 }
 
 namespace {
-// Places `window`, about to be shown, from where `start` puts it; a
-// dialog with a shown `owner` centred over the owner's frame (unless it
+// Places `window`, about to be shown, from where `start` puts it; over a
+// shown `owner` (a dialog's), centred over the owner's frame (unless it
 // has a place of its own) and wholly on the owner's screen.
 void placeWith(QWidget* window, Start start, const QPointer<QWidget>& owner)
 {
     ScreenWatch::ensure();
+    ScaleWatch::attach(window);
     // Whether the window has a place of its own is decided once: the fit
     // moves it.
     const bool ownPlace = window->testAttribute(Qt::WA_Moved);
     const auto fit = [start, ownPlace, owner](QWidget* w) {
         const QRect g = w->geometry();
-        if (const QScreen* screen = owner && owner->isVisible() ? screenOf(owner) : nullptr)
+        if (owner && owner->isVisible())
             return fitToScreens(w, g.left(), g.top(), g.width(), g.height(),
-                                ownPlace ? QRect() : owner->frameGeometry(), {areaOf(screen)});
+                                ownPlace ? QRect() : owner->frameGeometry(), {areaOf(screenOf(owner))});
         return fitToScreens(w, g.left(), g.top(), g.width(), g.height(), centreOf(w, start, ownPlace));
     };
     FrameWatch::arm(window, fit(window), fit);
 }
 
-// The shown window a dialog belongs to: its parent's.
-QWidget* ownerOf(QWidget* window, Start start)
+// The shown window `window` opens over: a dialog placed by default, the
+// one it belongs to.
+QWidget* openedOver(const QWidget* window, Start start)
 {
-    QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-    return start == Start::Default && qobject_cast<QDialog*>(window) && parent && parent->isVisible() ? parent
-                                                                                                     : nullptr;
+    return start == Start::Default && qobject_cast<const QDialog*>(window) ? ownerOf(window) : nullptr;
+}
+
+// The shown window a dialog of the program's seam opens over: the one it
+// belongs to, else the one the user works in.
+QWidget* seamOwnerOf(const QWidget* dialog)
+{
+    QWidget* owner = ownerOf(dialog);
+    if (!owner)
+        owner = ownerFor(nullptr);
+    return owner && owner != dialog && owner->isVisible() ? owner : nullptr;
 }
 
 // Runs placeWith() when `window` is first shown. The show event comes
 // before the window is mapped, so it appears where it is placed.
 class FirstShow : public QObject {
 public:
-    FirstShow(QWidget* window, Start start, QWidget* owner)
+    FirstShow(QWidget* window, Start start, bool seam)
         : QObject(window)
         , m_start(start)
-        , m_owner(owner)
+        , m_seam(seam)
     {
         window->installEventFilter(this);
     }
@@ -548,31 +639,32 @@ protected:
         auto* window = static_cast<QWidget*>(parent());
         window->removeEventFilter(this);
         deleteLater();
-        if (!m_owner) {
-            placeWith(window, m_start, ownerOf(window, m_start));
+        QWidget* owner = m_seam ? seamOwnerOf(window) : nullptr;
+        if (!owner) {
+            placeWith(window, m_start, openedOver(window, m_start));
             return false;
         }
         // A dialog sizes itself as it is shown (a message box to its text):
         // it is placed once that is done, still before it is mapped.
         static_cast<QObject*>(window)->event(event);
-        placeWith(window, m_start, m_owner);
+        placeWith(window, m_start, owner);
         return true;
     }
 
 private:
     Start m_start;
-    QPointer<QWidget> m_owner;
+    bool m_seam;
 };
 } // namespace
 
 void place(QWidget* window, Start start)
 {
-    placeWith(window, start, ownerOf(window, start));
+    placeWith(window, start, openedOver(window, start));
 }
 
 void placeOnFirstShow(QWidget* window, Start start)
 {
-    new FirstShow(window, start, nullptr);
+    new FirstShow(window, start, false);
 }
 
 QScreen* screenOf(const QWidget* window)
@@ -580,20 +672,36 @@ QScreen* screenOf(const QWidget* window)
     const QList<QScreen*> screens = QGuiApplication::screens();
     if (screens.isEmpty() || !window)
         return QGuiApplication::primaryScreen();
+    window = window->window();
     QList<QRect> areas;
     for (const QScreen* s : screens)
-        areas.append(s->geometry());
-    return screens[areas.indexOf(screenFor(spanOf(window->window()->frameGeometry()), areas))];
+        areas.append(areaOf(s));
+    return screens[indexFor(spanOf(window->geometry().marginsAdded(frameOf(window))), areas)];
 }
 
-void placeOverOwner(QWidget* dialog, QWidget* owner)
+QWidget* ownerOf(const QWidget* window)
 {
-    owner = owner ? owner->window() : nullptr;
+    QWidget* owner = window && window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    while (owner && !owner->isVisible())
+        owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr;
+    return owner;
+}
+
+QWidget* ownerFor(QWidget* named)
+{
+    QWidget* w = named ? named : QApplication::activeWindow();
+    if (!w)
+        w = QApplication::activeModalWidget();
+    return w ? w->window() : nullptr;
+}
+
+void placeOverOwner(QWidget* dialog)
+{
     // Made on the owner's screen, whose scale turns its place into the
     // window system's pixels.
-    if (owner && owner->isVisible())
+    if (const QWidget* owner = seamOwnerOf(dialog))
         dialog->setScreen(screenOf(owner));
-    new FirstShow(dialog, Start::Default, owner);
+    new FirstShow(dialog, Start::Default, true);
 }
 
 } // namespace ScreenFit
