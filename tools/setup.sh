@@ -17,7 +17,7 @@ development=(
   poppler-utils tzdata
   clang libclang-rt-14-dev
   xvfb openbox fluxbox icewm x11-utils x11-xserver-utils xdotool
-  kwin-x11
+  kwin-x11 kwin-style-breeze
 )
 case "${1:-}" in
   --run) packages=("${program[@]}") ;;

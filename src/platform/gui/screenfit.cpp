@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #ifdef COINWHEEL_XCB
@@ -141,6 +142,65 @@ int coveringSide(int side, qreal scale)
 }
 
 #ifdef COINWHEEL_XCB
+// The program's connection to the X server; none where it does not run on X.
+xcb_connection_t* xConnection()
+{
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atomNamed(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return atom;
+}
+
+// Where a window manager has maximised `window` in one direction on its own
+// (KWin does so with a window as tall or as wide as the screen's area as it
+// maps it, and then makes it larger than it asked for, past the area, and
+// refuses every other size), asks it to take that back, so that the
+// window's fitted size holds. A window the user or the program maximised
+// whole is left so.
+void undoPartialMaximising(const QWidget* window)
+{
+    xcb_connection_t* c = xConnection();
+    const QWindow* w = window->windowHandle();
+    if (!c || !w || !w->handle() || window->isMaximized() || window->isFullScreen())
+        return;
+    static const xcb_atom_t state = atomNamed(c, "_NET_WM_STATE");
+    static const xcb_atom_t vertical = atomNamed(c, "_NET_WM_STATE_MAXIMIZED_VERT");
+    static const xcb_atom_t horizontal = atomNamed(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    if (state == XCB_ATOM_NONE || vertical == XCB_ATOM_NONE || horizontal == XCB_ATOM_NONE)
+        return;
+    const auto id = xcb_window_t(w->winId());
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 32), nullptr);
+    bool maximised = false;
+    if (r && r->type == XCB_ATOM_ATOM && r->format == 32) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+        for (int i = 0; i < xcb_get_property_value_length(r) / 4; ++i)
+            maximised = maximised || atoms[i] == vertical || atoms[i] == horizontal;
+    }
+    std::free(r);
+    if (!maximised)
+        return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = state;
+    message.data.data32[0] = 0; // remove
+    message.data.data32[1] = vertical;
+    message.data.data32[2] = horizontal;
+    message.data.data32[3] = 1; // asked by the program itself
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+}
+
 // The frame the window manager tells on the window itself
 // (_NET_FRAME_EXTENTS), in device pixels, read from the X server: the
 // toolkit keeps the first frame it read, and some window managers (fluxbox)
@@ -148,17 +208,10 @@ int coveringSide(int side, qreal scale)
 // window manager tells none.
 bool toldOnX(const QWindow* w, QMargins* frame)
 {
-    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* c = xConnection();
     if (!c)
         return false;
-    static const xcb_atom_t extents = [c] {
-        static const char name[] = "_NET_FRAME_EXTENTS";
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
-        const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(r);
-        return atom;
-    }();
+    static const xcb_atom_t extents = atomNamed(c, "_NET_FRAME_EXTENTS");
     if (extents == XCB_ATOM_NONE)
         return false;
     xcb_get_property_reply_t* r = xcb_get_property_reply(
@@ -172,6 +225,8 @@ bool toldOnX(const QWindow* w, QMargins* frame)
     std::free(r);
     return told;
 }
+#else
+void undoPartialMaximising(const QWidget*) {}
 #endif
 
 // The frame as the window system tells it, covered whole in logical
@@ -255,6 +310,14 @@ QRect fitWindow(QWidget* window, qint64 left, qint64 top, qint64 width, qint64 h
                    frame);
     }
     return fitted(left, top, width, height, window->geometry(), minimumOf(window), frame, areas);
+}
+
+// Gives `window` the bounds fitted for it, also where the window manager
+// has maximised it in one direction on its own.
+void setFitted(QWidget* window, const QRect& bounds)
+{
+    undoPartialMaximising(window);
+    window->setGeometry(bounds);
 }
 
 // Under a window manager the frame is known only once the window is mapped.
@@ -366,7 +429,7 @@ QMargins fitToScreens(QWidget* window, qint64 left, qint64 top, qint64 width, qi
         left = over.left() + (over.width() - width - frame.left() - frame.right()) / 2 + frame.left();
         top = over.top() + (over.height() - height - frame.top() - frame.bottom()) / 2 + frame.top();
     }
-    window->setGeometry(fitWindow(window, left, top, width, height, frame, areas));
+    setFitted(window, fitWindow(window, left, top, width, height, frame, areas));
     return frame;
 }
 
@@ -510,7 +573,7 @@ private:
             if (!screen || !m_window->isVisible() || m_window->isMaximized() || m_window->isFullScreen())
                 return;
             const QRect g = m_window->geometry();
-            m_window->setGeometry(fitWindow(m_window, g.left(), g.top(), m_size.width(), m_size.height(),
+            setFitted(m_window, fitWindow(m_window, g.left(), g.top(), m_size.width(), m_size.height(),
                                             frameOf(m_window), {areaOf(screen)}));
             m_size = m_window->size();
         });
@@ -577,8 +640,8 @@ QRect screenAreaOf(const QWidget* window)
 void keepOn(QWidget* window, const QRect& area)
 {
     const QRect g = window->geometry();
-    window->setGeometry(fitWindow(window, g.left(), g.top(), g.width(), g.height(), frameOf(window),
-                                  area.isValid() ? QList<QRect>{area} : areasNow()));
+    setFitted(window, fitWindow(window, g.left(), g.top(), g.width(), g.height(), frameOf(window),
+                              area.isValid() ? QList<QRect>{area} : areasNow()));
 }
 
 namespace {
