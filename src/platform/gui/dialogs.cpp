@@ -88,6 +88,10 @@ QString chosenFile(QPointer<QFileDialog>& dlg)
     return file;
 }
 
+// The window a dialog is made for: the caller's, else the one the user
+// works in, which issued the command.
+using ScreenFit::ownerFor;
+
 // A dialog of the seam, made with the window it belongs to as parent from
 // the start, opens centred over it on its screen (an owner not shown, as
 // an editor booking unseen, lends its place to the shown window it
@@ -107,7 +111,7 @@ public:
             return;
         // On the heap: the window it sits on may go while the box waits
         // (a timer closing it), and takes its children with it.
-        QPointer<QMessageBox> box = overOwner(new QMessageBox(ScreenFit::ownerFor(parent)));
+        QPointer<QMessageBox> box = overOwner(new QMessageBox(ownerFor(parent)));
         box->setTextFormat(Qt::PlainText);
         box->setText(text);
         // What a message names (a file, an address) can be copied.
@@ -123,7 +127,7 @@ public:
     {
         if (toStandardError(text))
             return buttons.value(defaultButton);
-        QPointer<QMessageBox> box = overOwner(new QMessageBox(ScreenFit::ownerFor(parent)));
+        QPointer<QMessageBox> box = overOwner(new QMessageBox(ownerFor(parent)));
         box->setTextFormat(Qt::PlainText);
         box->setIcon(QMessageBox::Warning);
         box->setText(text);
@@ -155,7 +159,7 @@ public:
     {
         if (nobody())
             return QString();
-        QPointer<QFileDialog> dlg = overOwner(new QFileDialog(ScreenFit::ownerFor(parent), title, QString(), filter));
+        QPointer<QFileDialog> dlg = overOwner(new QFileDialog(ownerFor(parent), title, QString(), filter));
         dlg->setAcceptMode(QFileDialog::AcceptOpen);
         dlg->setFileMode(QFileDialog::ExistingFile);
         return chosenFile(dlg);
@@ -165,7 +169,7 @@ public:
     {
         if (nobody())
             return QString();
-        QPointer<QFileDialog> dlg = overOwner(new QFileDialog(ScreenFit::ownerFor(parent), title, suggestedName));
+        QPointer<QFileDialog> dlg = overOwner(new QFileDialog(ownerFor(parent), title, suggestedName));
         dlg->setAcceptMode(QFileDialog::AcceptSave);
         dlg->setFileMode(QFileDialog::AnyFile);
         // Overwriting is confirmed by the caller, which knows the final name.
@@ -177,7 +181,7 @@ public:
     {
         if (nobody())
             return false;
-        QPointer<QPrintDialog> dlg = overOwner(new QPrintDialog(&printer, ScreenFit::ownerFor(parent)));
+        QPointer<QPrintDialog> dlg = overOwner(new QPrintDialog(&printer, ownerFor(parent)));
         const bool ok = runModal(dlg) == QDialog::Accepted;
         delete dlg;
         return ok;
@@ -189,7 +193,7 @@ public:
             return false;
         QPrinter printer;
         printer.setPageLayout(layout);
-        QPointer<QPageSetupDialog> dlg = overOwner(new QPageSetupDialog(&printer, ScreenFit::ownerFor(parent)));
+        QPointer<QPageSetupDialog> dlg = overOwner(new QPageSetupDialog(&printer, ownerFor(parent)));
         const bool ok = runModal(dlg) == QDialog::Accepted;
         delete dlg;
         if (ok)

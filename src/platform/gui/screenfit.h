@@ -31,7 +31,14 @@
 // user's and are left alone.
 //
 // When a screen goes away or its area shrinks, every open window that no
-// longer lies wholly on a screen is brought back by the same fit.
+// longer lies wholly on a screen is brought back by the same fit. A window
+// that comes onto a screen of another scale keeps its size in its own
+// units, brought wholly onto that screen by the same fit.
+//
+// A window manager that maximises a window in one direction on its own as
+// it maps it (KWin, with a window as tall as the screen's area), and then
+// holds it larger than it asked for, is asked to take that back, so the
+// fitted size holds.
 //
 // The frame is counted in logical pixels that cover it whole: at a
 // fractional scale the window system's frame is rounded up, never down.
