@@ -312,12 +312,40 @@ QRect fitWindow(QWidget* window, qint64 left, qint64 top, qint64 width, qint64 h
     return fitted(left, top, width, height, window->geometry(), minimumOf(window), frame, areas);
 }
 
+const char* const kOwnSize = "cwOwnSize";   // in its own units, at the scale below
+const char* const kOwnScale = "cwOwnScale"; // device pixels to its own
+
+void ownSizeIs(QWidget* window, const QSize& size)
+{
+    window->setProperty(kOwnSize, size);
+    window->setProperty(kOwnScale, window->devicePixelRatio());
+}
+
+// The window's size in its own units: as the window system has it, except
+// once it came onto a screen of another scale and is not fitted yet, when
+// it is still as many device pixels as before: then the size it had.
+QSize ownSizeOf(const QWidget* window)
+{
+    const QVariant scale = window->property(kOwnScale);
+    if (scale.isValid() && scale.toReal() != window->devicePixelRatio())
+        return window->property(kOwnSize).toSize();
+    return window->size();
+}
+
 // Gives `window` the bounds fitted for it, also where the window manager
-// has maximised it in one direction on its own.
+// has maximised it in one direction on its own. They are its size in its
+// own units, whatever screen they take it to.
 void setFitted(QWidget* window, const QRect& bounds)
 {
     undoPartialMaximising(window);
     window->setGeometry(bounds);
+    // Just after the window came onto a screen of another scale the window
+    // system's bounds have changed in the window's own units, and the
+    // widget has not heard yet: bounds it holds already are asked for all
+    // the same.
+    if (QWindow* w = window->windowHandle(); w && w->handle() && window->isVisible() && w->geometry() != bounds)
+        w->setGeometry(bounds);
+    ownSizeIs(window, bounds.size());
 }
 
 // Under a window manager the frame is known only once the window is mapped.
@@ -514,7 +542,9 @@ private:
 // on a screen of twice the scale would make it half as large, below its
 // minimum, and twice as large on the way back. Once the scale changed, the
 // window gets back the size it had and is brought wholly onto the screen
-// it came to by the fit it had at opening.
+// it came to by the fit it had at opening. The size it had is the one last
+// seen at the scale it had, or the one the program last fitted it to
+// (a fit may itself take it onto a screen of another scale).
 class ScaleWatch : public QObject {
 public:
     static void attach(QWidget* window)
@@ -529,7 +559,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_window && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        if (watched == parent() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
             check();
         return QObject::eventFilter(watched, event);
     }
@@ -537,51 +567,46 @@ protected:
 private:
     explicit ScaleWatch(QWidget* window)
         : QObject(window)
-        , m_window(window)
-        , m_scale(window->devicePixelRatio())
-        , m_size(window->size())
     {
+        ownSizeIs(window, window->size());
         window->installEventFilter(this);
         connectScreen();
     }
 
+    QWidget* window() const { return static_cast<QWidget*>(parent()); }
+
     void connectScreen()
     {
-        if (m_connected || !m_window->windowHandle())
+        if (m_connected || !window()->windowHandle())
             return;
         m_connected = true;
-        connect(m_window->windowHandle(), &QWindow::screenChanged, this, [this] { check(); });
+        connect(window()->windowHandle(), &QWindow::screenChanged, this, [this] { check(); });
     }
 
     void check()
     {
         connectScreen();
-        const qreal scale = m_window->devicePixelRatio();
-        if (scale == m_scale) {
-            if (!m_pending)
-                m_size = m_window->size();
-            return;
-        }
-        m_scale = scale;
+        QWidget* w = window();
         if (m_pending)
             return;
+        if (w->devicePixelRatio() == w->property(kOwnScale).toReal()) {
+            ownSizeIs(w, w->size());
+            return;
+        }
         m_pending = true;
         // Once the window system's moves and resizes of the change are in.
         QTimer::singleShot(0, this, [this] {
             m_pending = false;
-            const QScreen* screen = m_window->screen();
-            if (!screen || !m_window->isVisible() || m_window->isMaximized() || m_window->isFullScreen())
+            QWidget* w = window();
+            const QScreen* screen = w->screen();
+            if (!screen || !w->isVisible() || w->isMaximized() || w->isFullScreen())
                 return;
-            const QRect g = m_window->geometry();
-            setFitted(m_window, fitWindow(m_window, g.left(), g.top(), m_size.width(), m_size.height(),
-                                            frameOf(m_window), {areaOf(screen)}));
-            m_size = m_window->size();
+            const QSize own = ownSizeOf(w);
+            const QRect g = w->geometry();
+            setFitted(w, fitWindow(w, g.left(), g.top(), own.width(), own.height(), frameOf(w), {areaOf(screen)}));
         });
     }
 
-    QWidget* m_window;
-    qreal m_scale;
-    QSize m_size; // in its own units, as last seen at the scale it had
     bool m_connected = false;
     bool m_pending = false;
 };
@@ -627,7 +652,8 @@ void restore(QWidget* window, qint64 left, qint64 top, qint64 width, qint64 heig
     const QMargins frame = fitToScreens(window, left, top, width, height);
     FrameWatch::arm(window, frame, [](QWidget* w) {
         const QRect g = w->geometry();
-        fitToScreens(w, g.left(), g.top(), g.width(), g.height());
+        const QSize own = ownSizeOf(w);
+        fitToScreens(w, g.left(), g.top(), own.width(), own.height());
     });
 }
 
@@ -640,7 +666,8 @@ QRect screenAreaOf(const QWidget* window)
 void keepOn(QWidget* window, const QRect& area)
 {
     const QRect g = window->geometry();
-    setFitted(window, fitWindow(window, g.left(), g.top(), g.width(), g.height(), frameOf(window),
+    const QSize own = ownSizeOf(window);
+    setFitted(window, fitWindow(window, g.left(), g.top(), own.width(), own.height(), frameOf(window),
                               area.isValid() ? QList<QRect>{area} : areasNow()));
 }
 
@@ -657,10 +684,11 @@ void placeWith(QWidget* window, Start start, const QPointer<QWidget>& owner)
     const bool ownPlace = window->testAttribute(Qt::WA_Moved);
     const auto fit = [start, ownPlace, owner](QWidget* w) {
         const QRect g = w->geometry();
+        const QSize own = ownSizeOf(w);
         if (owner && owner->isVisible())
-            return fitToScreens(w, g.left(), g.top(), g.width(), g.height(),
+            return fitToScreens(w, g.left(), g.top(), own.width(), own.height(),
                                 ownPlace ? QRect() : owner->frameGeometry(), {areaOf(screenOf(owner))});
-        return fitToScreens(w, g.left(), g.top(), g.width(), g.height(), centreOf(w, start, ownPlace));
+        return fitToScreens(w, g.left(), g.top(), own.width(), own.height(), centreOf(w, start, ownPlace));
     };
     FrameWatch::arm(window, fit(window), fit);
 }
