@@ -598,6 +598,7 @@ private:
         QTimer::singleShot(0, this, [this] {
             m_pending = false;
             QWidget* w = window();
+            // The screen the window system put it on, whose scale it has.
             const QScreen* screen = w->screen();
             if (!screen || !w->isVisible() || w->isMaximized() || w->isFullScreen())
                 return;
