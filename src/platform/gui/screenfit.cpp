@@ -338,12 +338,14 @@ QSize ownSizeOf(const QWidget* window)
 void setFitted(QWidget* window, const QRect& bounds)
 {
     undoPartialMaximising(window);
+    const QVariant scale = window->property(kOwnScale);
+    const bool newScale = scale.isValid() && scale.toReal() != window->devicePixelRatio();
     window->setGeometry(bounds);
     // Just after the window came onto a screen of another scale the window
     // system's bounds have changed in the window's own units, and the
-    // widget has not heard yet: bounds it holds already are asked for all
-    // the same.
-    if (QWindow* w = window->windowHandle(); w && w->handle() && window->isVisible() && w->geometry() != bounds)
+    // widget may not have heard yet: bounds it holds already are asked for
+    // all the same.
+    if (QWindow* w = window->windowHandle(); newScale && w && w->handle() && window->isVisible() && w->geometry() != bounds)
         w->setGeometry(bounds);
     ownSizeIs(window, bounds.size());
 }
