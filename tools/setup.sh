@@ -17,6 +17,7 @@ development=(
   poppler-utils tzdata
   clang libclang-rt-14-dev
   xvfb openbox fluxbox icewm x11-utils x11-xserver-utils xdotool
+  kwin-x11 kwin-style-breeze
   # The desktop font families the tests that measure text run under.
   fonts-noto-core fonts-cantarell fonts-inter fonts-liberation2 fonts-croscore
   fonts-open-sans fonts-roboto-unhinted fonts-freefont-ttf

@@ -13,6 +13,7 @@
 #include "mainwindow/summarywindow.h"
 #include "platform/folders.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/keyfocus.h"
 #include "platform/textcase.h"
 #include "store/listboxmanager.h"
 #include "store/textfile.h"
@@ -97,6 +98,7 @@ App::App(int& argc, char** argv)
     TextFile::setFailureHandler([](const TextFile::Failure& failure) { MsgBox(saveFailureMessage(failure)); });
     ListView::setPictureLookup(&Pictures::get);
     attachMenuHandlers();
+    KeyFocus::handBackOnClose(this);
     connect(this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
         if (s == Qt::ApplicationActive)
             Event_Activate();

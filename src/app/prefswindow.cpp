@@ -20,7 +20,7 @@ QPointer<PrefsWindow>& slot()
 PrefsWindow* PrefsWindow::instance(QWidget* owner)
 {
     if (!slot())
-        slot() = new PrefsWindow(owner ? owner->window() : QApplication::activeWindow());
+        slot() = new PrefsWindow(ScreenFit::ownerFor(owner));
     return slot();
 }
 
@@ -36,7 +36,7 @@ PrefsWindow::PrefsWindow(QWidget* owner)
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QStringLiteral("Preferences"));
     setFixedSize(349, 113);
-    ScreenFit::placeOverOwner(this, owner);
+    ScreenFit::placeOverOwner(this);
 
     EditField1 = new QLineEdit(this);
     EditField1->setGeometry(20, 39, 309, 22);

@@ -155,10 +155,6 @@ void SplashWindow::Timer1_Action()
                     return;
                 MsgBox(text, SummaryWindow::instance());
             }
-            // The keys go back to the main window, also where no window
-            // manager hands the focus on when the box goes.
-            if (SummaryWindow::exists() && SummaryWindow::instance()->isVisible())
-                SummaryWindow::instance()->activateWindow();
         });
     m_closing = true;
     close();

@@ -4,7 +4,8 @@
 // shows (message boxes, the file, print and page-setup dialogs,
 // Preferences) have the window that issued the command as parent, lie on
 // its screen, frame included, and are centred over it as far as the screen
-// allows. On a small screen at 150 % a dialog taller than the screen keeps
+// allows; a message for a window behind the one in front, or for one not
+// shown, opens over its own shown window. On a small screen at 150 % a dialog taller than the screen keeps
 // its title bar on it, also under a window manager (openbox, fluxbox,
 // icewm) once its frame is known, as the X server has it.
 #include "app/menubar1.h"
@@ -104,7 +105,11 @@ protected:
             return false;
         // Once it is placed: the show goes on after this.
         QTimer::singleShot(0, dialog, [this, dialog, kind] {
+            // The window it was made for; one not shown lends its place to
+            // the shown window it belongs to.
             const QWidget* parent = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+            if (parent && !parent->isVisible() && parent->parentWidget())
+                parent = parent->parentWidget()->window();
             QSize least = dialog->minimumSize();
             if (const QLayout* l = dialog->layout())
                 least = least.expandedTo(l->totalMinimumSize());
@@ -165,12 +170,13 @@ int showEveryDialog(int argc, char** argv)
     DialogCatcher catcher;
     app.installEventFilter(&catcher);
 
-    // Runs `command` with `owner` in front; a command that showed no
-    // dialog is reported as such.
-    const auto from = [&](QWidget* owner, const QString& command, const std::function<void()>& run) {
+    // Runs `command`, whose dialog belongs to `owner`, with `front` in
+    // front; a command that showed no dialog is reported as such.
+    const auto behind = [&](QWidget* front, QWidget* owner, const QString& command, const std::function<void()>& run) {
         owner->show();
-        owner->activateWindow();
-        QApplication::setActiveWindow(owner);
+        front->show();
+        front->activateWindow();
+        QApplication::setActiveWindow(front);
         QCoreApplication::processEvents();
         catcher.command = command;
         catcher.owner = owner;
@@ -180,6 +186,9 @@ int showEveryDialog(int argc, char** argv)
             std::printf("%s|none\n", qPrintable(command));
             std::fflush(stdout);
         }
+    };
+    const auto from = [&](QWidget* owner, const QString& command, const std::function<void()>& run) {
+        behind(owner, owner, command, run);
     };
     MenuBar1& menus = MenuBar1::instance();
     const auto choose = [&](const char* item) { return [&menus, item] { menus.choose(QString::fromLatin1(item)); }; };
@@ -210,6 +219,17 @@ int showEveryDialog(int argc, char** argv)
         account->ListBox1->setListIndex(0);
         account->Canvas2_Action();
     });
+    // A message for a window that is not the one in front, and one for a
+    // window not shown (an editor booking unseen, made from the account
+    // window): each over its own shown window, not the one in front. The
+    // account window away from the main window's middle.
+    account->move(last.right() - account->frameGeometry().width() - 10, last.bottom() - account->frameGeometry().height() - 10);
+    behind(m, account, QStringLiteral("main window in front: a message for the account window"),
+           [account] { MsgBox(QStringLiteral("For the account window."), account); });
+    QPointer<TransactionWindow> unseen = TransactionWindow::instance(account, false);
+    behind(m, account, QStringLiteral("main window in front: a message for an unseen editor"),
+           [unseen] { MsgBox(QStringLiteral("For the editor."), unseen); });
+    delete unseen;
     account->close();
 
     m->showLedgerSummary();
@@ -363,6 +383,8 @@ private Q_SLOTS:
         const QStringList expected = {"main window: Print",     "main window: Page Setup",  "main window: Preferences",
                                       "main window: Export",    "main window: a message",   "import: its file dialog",
                                       "account window: Print",  "account window: a message", "account window: Delete",
+                                      "main window in front: a message for the account window",
+                                      "main window in front: a message for an unseen editor",
                                       "ledger summary: Print",  "about: User's Guide",      "new version: Download"};
         QStringList commands;
         for (const Caught& c : caught)

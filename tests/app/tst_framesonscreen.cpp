@@ -32,6 +32,9 @@ private Q_SLOTS:
         QTest::newRow("icewm, 1366 x 768 at 125 %") << int(WM::Icewm) << QSize(1366, 768) << QByteArray("1.25");
         QTest::newRow("fluxbox, 1366 x 768") << int(WM::Fluxbox) << QSize(1366, 768) << QByteArray();
         QTest::newRow("fluxbox, 1024 x 600") << int(WM::Fluxbox) << QSize(1024, 600) << QByteArray();
+        // KWin maps a window as tall as the screen maximised vertically,
+        // taller than it asked for.
+        QTest::newRow("kwin, 1024 x 600") << int(WM::Kwin) << QSize(1024, 600) << QByteArray();
         QTest::newRow("no window manager, 1366 x 768 at 150 %") << int(WM::None) << QSize(1366, 768) << QByteArray("1.5");
     }
     void firstStartFrameLiesOnTheFreeArea()

@@ -1,6 +1,7 @@
 // A screen that goes away, or whose area shrinks, while the program runs
 // takes no window with it: the main window, no longer wholly on a screen,
-// comes back wholly on one by the fit it had at opening. The program itself
+// comes back wholly on one by the fit it had at opening. A window moved to
+// a monitor of another scale keeps its size in its own units. The program itself
 // runs on an X server of the test's own whose one screen is cut into
 // monitors, the frame read from the X server.
 #include "realprogram.h"
@@ -94,6 +95,116 @@ private Q_SLOTS:
             },
             15000);
         QVERIFY2(back, qPrintable(QStringLiteral("frame %1 on %2").arg(TestEnv::rectText(frame), TestEnv::rectText(area))));
+        program.signal(SIGTERM);
+        QVERIFY(program.process.waitForFinished(60000));
+    }
+
+    // Moved to a monitor of twice the scale and back, the main window keeps
+    // its size in its own units (990 x 600, which both monitors have room
+    // for) and lies wholly on the monitor it came to; Page Setup opened on
+    // the monitor at 200 % fits it.
+    void aWindowMovedToAMonitorOfAnotherScaleKeepsItsOwnSize_data()
+    {
+        QTest::addColumn<int>("wm");
+        QTest::addColumn<QByteArray>("remembered");
+        QTest::addColumn<int>("first"); // the monitor it opens on
+        QTest::addColumn<bool>("later"); // moved once the fits of its opening are over
+        QTest::newRow("openbox, from 100 %") << int(WM::Openbox) << QByteArray("Coinwheel;200;150;990;600") << 0 << false;
+        QTest::newRow("openbox, from 100 %, later") << int(WM::Openbox) << QByteArray("Coinwheel;200;150;990;600") << 0
+                                                    << true;
+        QTest::newRow("no window manager, from 100 %") << int(WM::None) << QByteArray("Coinwheel;200;150;990;600") << 0
+                                                       << false;
+        QTest::newRow("openbox, from 200 %") << int(WM::Openbox) << QByteArray("Coinwheel;2000;60;990;600") << 1 << false;
+    }
+    void aWindowMovedToAMonitorOfAnotherScaleKeepsItsOwnSize()
+    {
+        QFETCH(int, wm);
+        QFETCH(QByteArray, remembered);
+        QFETCH(int, first);
+        QFETCH(bool, later);
+        if (!XDisplay::installed(WM(wm)))
+            QSKIP("Xvfb, the X clients or the window manager are not installed");
+        if (qEnvironmentVariableIsEmpty("CW_EXECUTABLE"))
+            QSKIP("the program is not built");
+        const QList<QRect> monitors = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 2560, 1440)};
+        const QList<int> scales = {1, 2};
+        const QSize own(990, 600);
+        XDisplay x(QSize(4480, 1440), WM(wm));
+        QVERIFY2(x.start(), qPrintable(x.error()));
+        QVERIFY2(x.setMonitors(monitors), qPrintable(x.error()));
+
+        QTemporaryDir home;
+        RealProgram program(RealProgram::under(home.path()));
+        const QString books = home.path() + QStringLiteral("/.local/share/Application Support/Coinwheel");
+        QVERIFY(QDir().mkpath(books + QStringLiteral("/Books")));
+        QVERIFY(QFile(books + QStringLiteral("/BookList")).open(QIODevice::WriteOnly));
+        QFile record(home.path() + QStringLiteral("/.config/AppName_WindowData"));
+        QVERIFY(record.open(QIODevice::WriteOnly) && record.write(remembered + '\n') > 0);
+        record.close();
+        program.onDisplay(x.name());
+        QProcessEnvironment env = program.process.processEnvironment();
+        env.insert(QStringLiteral("QT_SCREEN_SCALE_FACTORS"), QStringLiteral("1;2"));
+        program.process.setProcessEnvironment(env);
+        program.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start({QStringLiteral("-platform"), QStringLiteral("xcb")});
+
+        XDisplay::Window main;
+        QRect setup; // Page Setup's frame, when it is up
+        const auto look = [&] {
+            main = {};
+            setup = QRect();
+            bool dialog = false;
+            for (const XDisplay::Window& w : x.windowsOf(QStringLiteral("Coinwheel"))) {
+                if (!w.dialog)
+                    main = w;
+                else if (w.title == QLatin1String("Page Setup"))
+                    setup = w.frame;
+                dialog = dialog || w.dialog;
+            }
+            return dialog;
+        };
+        // The main window on monitor `m`, its own size in that monitor's
+        // device pixels.
+        const auto onMonitor = [&](int m) {
+            QString seen;
+            const bool there = TestEnv::waitFor(
+                [&] {
+                    look();
+                    seen = QStringLiteral("frame %1, content %2").arg(TestEnv::rectText(main.frame), TestEnv::rectText(main.content));
+                    return monitors[m].contains(main.frame) && main.content.size() == own * scales[m];
+                },
+                15000);
+            if (!there)
+                qWarning("on %s at %d00 %%: %s", qPrintable(TestEnv::rectText(monitors[m])), scales[m], qPrintable(seen));
+            return there;
+        };
+
+        // The start's message (the test's network fails) answered.
+        QVERIFY(TestEnv::waitFor([&] { return look() && main.frame.isValid(); }, 60000));
+        QVERIFY(x.key(QStringLiteral("Return")));
+        QVERIFY(TestEnv::waitFor([&] { return !look() && main.frame.isValid(); }, 20000));
+        QVERIFY(onMonitor(first));
+
+        const int other = 1 - first;
+        if (later) // the window is watched for a window manager's frame for ten seconds after it opens
+            QTest::qWait(11000);
+        for (int m : {other, first}) {
+            QVERIFY(x.moveWindow(main.id, monitors[m].topLeft() + QPoint(150, 100)));
+            QVERIFY(onMonitor(m));
+            if (scales[m] != 2)
+                continue;
+            // Page Setup opened there lies on it, OK and Cancel with it.
+            QVERIFY(x.key(QStringLiteral("ctrl+shift+p")));
+            const bool fits = TestEnv::waitFor(
+                [&] {
+                    look();
+                    return setup.isValid() && monitors[m].contains(setup);
+                },
+                20000);
+            QVERIFY2(fits, qPrintable(QStringLiteral("Page Setup at %1 on %2").arg(TestEnv::rectText(setup), TestEnv::rectText(monitors[m]))));
+            QVERIFY(x.key(QStringLiteral("Escape")));
+            QVERIFY(TestEnv::waitFor([&] { return !look() && main.frame.isValid(); }, 20000));
+        }
         program.signal(SIGTERM);
         QVERIFY(program.process.waitForFinished(60000));
     }

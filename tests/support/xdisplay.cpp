@@ -16,10 +16,17 @@ QString XDisplay::nameOf(WindowManager wm)
         return QStringLiteral("fluxbox");
     case WindowManager::Icewm:
         return QStringLiteral("icewm");
+    case WindowManager::Kwin:
+        return QStringLiteral("kwin");
     case WindowManager::None:
         break;
     }
     return QStringLiteral("none");
+}
+
+QString XDisplay::executableOf(WindowManager wm)
+{
+    return wm == WindowManager::Kwin ? QStringLiteral("kwin_x11") : nameOf(wm);
 }
 
 bool XDisplay::installed(WindowManager wm)
@@ -27,7 +34,7 @@ bool XDisplay::installed(WindowManager wm)
     QStringList needed = {QStringLiteral("Xvfb"), QStringLiteral("xprop"), QStringLiteral("xwininfo"),
                           QStringLiteral("xrandr"), QStringLiteral("xdotool")};
     if (wm != WindowManager::None)
-        needed << nameOf(wm);
+        needed << executableOf(wm);
     return std::all_of(needed.cbegin(), needed.cend(),
                        [](const QString& p) { return !QStandardPaths::findExecutable(p).isEmpty(); });
 }
@@ -82,9 +89,12 @@ bool XDisplay::start()
     env.insert(QStringLiteral("DISPLAY"), m_name);
     env.insert(QStringLiteral("HOME"), m_home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/.config"));
+    // KWin without its compositor, which would draw every frame in
+    // software here; it runs without a session bus.
+    env.insert(QStringLiteral("KWIN_COMPOSE"), QStringLiteral("N"));
     m_manager.setProcessEnvironment(env);
     m_manager.setProcessChannelMode(QProcess::MergedChannels);
-    m_manager.start(nameOf(m_wm),
+    m_manager.start(executableOf(m_wm),
                     m_wm == WindowManager::Openbox ? QStringList{QStringLiteral("--sm-disable")} : QStringList());
     // A window manager that runs names itself on the root window.
     QByteArray check;
@@ -261,4 +271,10 @@ QString XDisplay::focus() const
 bool XDisplay::key(const QString& keys) const
 {
     return client(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+}
+
+bool XDisplay::moveWindow(const QString& id, const QPoint& to) const
+{
+    return client(QStringLiteral("xdotool"),
+                  {QStringLiteral("windowmove"), id, QString::number(to.x()), QString::number(to.y())});
 }

@@ -1,6 +1,6 @@
 #pragma once
 // An X server of the test's own (Xvfb) with a window manager of the test's
-// choice (openbox, fluxbox, icewm, or none) running on it, for what only a
+// choice (openbox, fluxbox, icewm, KWin, or none) running on it, for what only a
 // real window manager does to the windows: frames that become known once a
 // window is mapped, stacking, focus, a work area. It takes a display number
 // no other server uses; the server and the window manager end with it. The
@@ -15,8 +15,10 @@
 
 class XDisplay {
 public:
-    enum class WindowManager { Openbox, Fluxbox, Icewm, None };
+    enum class WindowManager { Openbox, Fluxbox, Icewm, Kwin, None };
     static QString nameOf(WindowManager wm);
+    // The window manager's executable.
+    static QString executableOf(WindowManager wm);
 
     // Whether Xvfb and the window manager (and the X clients the class
     // runs) are installed.
@@ -66,6 +68,11 @@ public:
     // gives it around it. Invalid while there is no such window with a
     // frame.
     QRect frameOf(const QString& title) const;
+
+    // Moves a program's window (its id, "0x...") so that its own area
+    // starts at `to`, as a user's drag does: under a window manager by a
+    // request to it.
+    bool moveWindow(const QString& id, const QPoint& to) const;
 
     // The window that has the keyboard focus, "0x...".
     QString focus() const;

@@ -88,27 +88,18 @@ QString chosenFile(QPointer<QFileDialog>& dlg)
     return file;
 }
 
-// The window a dialog belongs to: the caller's, else the one the user
+// The window a dialog is made for: the caller's, else the one the user
 // works in, which issued the command.
-QWidget* ownerFor(QWidget* parent)
-{
-    QWidget* w = parent ? parent : QApplication::activeWindow();
-    if (!w)
-        w = QApplication::activeModalWidget();
-    return w ? w->window() : nullptr;
-}
+using ScreenFit::ownerFor;
 
-// A dialog of the seam, made with its owner as parent from the start,
-// opens centred over it on its screen. An owner not shown (an editor
-// booking unseen) lends its place to the shown window it belongs to, else
-// to the one in front.
+// A dialog of the seam, made with the window it belongs to as parent from
+// the start, opens centred over it on its screen (an owner not shown, as
+// an editor booking unseen, lends its place to the shown window it
+// belongs to).
 template<class Dialog>
 Dialog* overOwner(Dialog* dialog)
 {
-    QWidget* shown = dialog->parentWidget();
-    while (shown && !shown->isVisible())
-        shown = shown->parentWidget() ? shown->parentWidget()->window() : nullptr;
-    ScreenFit::placeOverOwner(dialog, shown ? shown : QApplication::activeWindow());
+    ScreenFit::placeOverOwner(dialog);
     return dialog;
 }
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #ifdef COINWHEEL_XCB
@@ -54,8 +55,8 @@ Span spanOf(const QRect& a)
     return {a.left(), a.top(), qint64(a.left()) + a.width(), qint64(a.top()) + a.height()};
 }
 
-// The area `outer` lies on most, else the nearest one.
-const QRect& screenFor(const Span& outer, const QList<QRect>& areas)
+// The index of the area `outer` lies on most, else of the nearest one.
+qsizetype indexFor(const Span& outer, const QList<QRect>& areas)
 {
     qsizetype best = 0;
     qint64 bestOverlap = -1, bestDistance = -1;
@@ -69,7 +70,13 @@ const QRect& screenFor(const Span& outer, const QList<QRect>& areas)
             bestDistance = d;
         }
     }
-    return areas[best];
+    return best;
+}
+
+// The area `outer` lies on most, else the nearest one.
+const QRect& screenFor(const Span& outer, const QList<QRect>& areas)
+{
+    return areas[indexFor(outer, areas)];
 }
 
 // A screen's available area in whole logical pixels that lie wholly on
@@ -135,6 +142,65 @@ int coveringSide(int side, qreal scale)
 }
 
 #ifdef COINWHEEL_XCB
+// The program's connection to the X server; none where it does not run on X.
+xcb_connection_t* xConnection()
+{
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atomNamed(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return atom;
+}
+
+// Where a window manager has maximised `window` in one direction on its own
+// (KWin does so with a window as tall or as wide as the screen's area as it
+// maps it, and then makes it larger than it asked for, past the area, and
+// refuses every other size), asks it to take that back, so that the
+// window's fitted size holds. A window the user or the program maximised
+// whole is left so.
+void undoPartialMaximising(const QWidget* window)
+{
+    xcb_connection_t* c = xConnection();
+    const QWindow* w = window->windowHandle();
+    if (!c || !w || !w->handle() || window->isMaximized() || window->isFullScreen())
+        return;
+    static const xcb_atom_t state = atomNamed(c, "_NET_WM_STATE");
+    static const xcb_atom_t vertical = atomNamed(c, "_NET_WM_STATE_MAXIMIZED_VERT");
+    static const xcb_atom_t horizontal = atomNamed(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    if (state == XCB_ATOM_NONE || vertical == XCB_ATOM_NONE || horizontal == XCB_ATOM_NONE)
+        return;
+    const auto id = xcb_window_t(w->winId());
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 32), nullptr);
+    bool maximised = false;
+    if (r && r->type == XCB_ATOM_ATOM && r->format == 32) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+        for (int i = 0; i < xcb_get_property_value_length(r) / 4; ++i)
+            maximised = maximised || atoms[i] == vertical || atoms[i] == horizontal;
+    }
+    std::free(r);
+    if (!maximised)
+        return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = state;
+    message.data.data32[0] = 0; // remove
+    message.data.data32[1] = vertical;
+    message.data.data32[2] = horizontal;
+    message.data.data32[3] = 1; // asked by the program itself
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+}
+
 // The frame the window manager tells on the window itself
 // (_NET_FRAME_EXTENTS), in device pixels, read from the X server: the
 // toolkit keeps the first frame it read, and some window managers (fluxbox)
@@ -142,17 +208,10 @@ int coveringSide(int side, qreal scale)
 // window manager tells none.
 bool toldOnX(const QWindow* w, QMargins* frame)
 {
-    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* c = xConnection();
     if (!c)
         return false;
-    static const xcb_atom_t extents = [c] {
-        static const char name[] = "_NET_FRAME_EXTENTS";
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
-        const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(r);
-        return atom;
-    }();
+    static const xcb_atom_t extents = atomNamed(c, "_NET_FRAME_EXTENTS");
     if (extents == XCB_ATOM_NONE)
         return false;
     xcb_get_property_reply_t* r = xcb_get_property_reply(
@@ -166,6 +225,8 @@ bool toldOnX(const QWindow* w, QMargins* frame)
     std::free(r);
     return told;
 }
+#else
+void undoPartialMaximising(const QWidget*) {}
 #endif
 
 // The frame as the window system tells it, covered whole in logical
@@ -249,6 +310,44 @@ QRect fitWindow(QWidget* window, qint64 left, qint64 top, qint64 width, qint64 h
                    frame);
     }
     return fitted(left, top, width, height, window->geometry(), minimumOf(window), frame, areas);
+}
+
+const char* const kOwnSize = "cwOwnSize";   // in its own units, at the scale below
+const char* const kOwnScale = "cwOwnScale"; // device pixels to its own
+
+void ownSizeIs(QWidget* window, const QSize& size)
+{
+    window->setProperty(kOwnSize, size);
+    window->setProperty(kOwnScale, window->devicePixelRatio());
+}
+
+// The window's size in its own units: as the window system has it, except
+// once it came onto a screen of another scale and is not fitted yet, when
+// it is still as many device pixels as before: then the size it had.
+QSize ownSizeOf(const QWidget* window)
+{
+    const QVariant scale = window->property(kOwnScale);
+    if (scale.isValid() && scale.toReal() != window->devicePixelRatio())
+        return window->property(kOwnSize).toSize();
+    return window->size();
+}
+
+// Gives `window` the bounds fitted for it, also where the window manager
+// has maximised it in one direction on its own. They are its size in its
+// own units, whatever screen they take it to.
+void setFitted(QWidget* window, const QRect& bounds)
+{
+    undoPartialMaximising(window);
+    const QVariant scale = window->property(kOwnScale);
+    const bool newScale = scale.isValid() && scale.toReal() != window->devicePixelRatio();
+    window->setGeometry(bounds);
+    // Just after the window came onto a screen of another scale the window
+    // system's bounds have changed in the window's own units, and the
+    // widget may not have heard yet: bounds it holds already are asked for
+    // all the same.
+    if (QWindow* w = window->windowHandle(); newScale && w && w->handle() && window->isVisible() && w->geometry() != bounds)
+        w->setGeometry(bounds);
+    ownSizeIs(window, bounds.size());
 }
 
 // Under a window manager the frame is known only once the window is mapped.
@@ -360,7 +459,7 @@ QMargins fitToScreens(QWidget* window, qint64 left, qint64 top, qint64 width, qi
         left = over.left() + (over.width() - width - frame.left() - frame.right()) / 2 + frame.left();
         top = over.top() + (over.height() - height - frame.top() - frame.bottom()) / 2 + frame.top();
     }
-    window->setGeometry(fitWindow(window, left, top, width, height, frame, areas));
+    setFitted(window, fitWindow(window, left, top, width, height, frame, areas));
     return frame;
 }
 
@@ -374,9 +473,8 @@ QRect centreOf(const QWidget* window, Start start, bool ownPlace)
     if (!qobject_cast<const QDialog*>(window) || ownPlace)
         return QRect();
     // Where the framework puts a dialog: over the window it belongs to.
-    const QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-    if (parent && parent->isVisible())
-        return parent->frameGeometry();
+    if (const QWidget* owner = ownerOf(window))
+        return owner->frameGeometry();
     return main ? main->availableGeometry() : QRect();
 }
 
@@ -441,6 +539,81 @@ private:
     QTimer m_settle;
 };
 
+// A window that comes onto a screen of another scale keeps its size in its
+// own (logical) units: the window system keeps it in device pixels, which
+// on a screen of twice the scale would make it half as large, below its
+// minimum, and twice as large on the way back. Once the scale changed, the
+// window gets back the size it had and is brought wholly onto the screen
+// it came to by the fit it had at opening. The size it had is the one last
+// seen at the scale it had, or the one the program last fitted it to
+// (a fit may itself take it onto a screen of another scale).
+class ScaleWatch : public QObject {
+public:
+    static void attach(QWidget* window)
+    {
+        for (QObject* child : window->children()) {
+            if (dynamic_cast<ScaleWatch*>(child))
+                return;
+        }
+        new ScaleWatch(window);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+            check();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    explicit ScaleWatch(QWidget* window)
+        : QObject(window)
+    {
+        ownSizeIs(window, window->size());
+        window->installEventFilter(this);
+        connectScreen();
+    }
+
+    QWidget* window() const { return static_cast<QWidget*>(parent()); }
+
+    void connectScreen()
+    {
+        if (m_connected || !window()->windowHandle())
+            return;
+        m_connected = true;
+        connect(window()->windowHandle(), &QWindow::screenChanged, this, [this] { check(); });
+    }
+
+    void check()
+    {
+        connectScreen();
+        QWidget* w = window();
+        if (m_pending)
+            return;
+        if (w->devicePixelRatio() == w->property(kOwnScale).toReal()) {
+            ownSizeIs(w, w->size());
+            return;
+        }
+        m_pending = true;
+        // Once the window system's moves and resizes of the change are in.
+        QTimer::singleShot(0, this, [this] {
+            m_pending = false;
+            QWidget* w = window();
+            // The screen the window system put it on, whose scale it has.
+            const QScreen* screen = w->screen();
+            if (!screen || !w->isVisible() || w->isMaximized() || w->isFullScreen())
+                return;
+            const QSize own = ownSizeOf(w);
+            const QRect g = w->geometry();
+            setFitted(w, fitWindow(w, g.left(), g.top(), own.width(), own.height(), frameOf(w), {areaOf(screen)}));
+        });
+    }
+
+    bool m_connected = false;
+    bool m_pending = false;
+};
+
 } // namespace
 
 QRect fitted(qint64 left, qint64 top, qint64 width, qint64 height, const QRect& current, const QSize& minimum,
@@ -478,64 +651,76 @@ QMargins framing(const QMargins& told, qreal scale)
 void restore(QWidget* window, qint64 left, qint64 top, qint64 width, qint64 height)
 {
     ScreenWatch::ensure();
+    ScaleWatch::attach(window);
     const QMargins frame = fitToScreens(window, left, top, width, height);
     FrameWatch::arm(window, frame, [](QWidget* w) {
         const QRect g = w->geometry();
-        fitToScreens(w, g.left(), g.top(), g.width(), g.height());
+        const QSize own = ownSizeOf(w);
+        fitToScreens(w, g.left(), g.top(), own.width(), own.height());
     });
 }
 
 QRect screenAreaOf(const QWidget* window)
 {
-    const QList<QRect> areas = areasNow();
-    if (areas.isEmpty())
-        return QRect();
-    return screenFor(spanOf(window->geometry().marginsAdded(frameOf(window))), areas);
+    const QScreen* screen = screenOf(window);
+    return screen ? areaOf(screen) : QRect();
 }
 
 void keepOn(QWidget* window, const QRect& area)
 {
     const QRect g = window->geometry();
-    window->setGeometry(fitWindow(window, g.left(), g.top(), g.width(), g.height(), frameOf(window),
-                                  area.isValid() ? QList<QRect>{area} : areasNow()));
+    const QSize own = ownSizeOf(window);
+    setFitted(window, fitWindow(window, g.left(), g.top(), own.width(), own.height(), frameOf(window),
+                              area.isValid() ? QList<QRect>{area} : areasNow()));
 }
 
 namespace {
-// Places `window`, about to be shown, from where `start` puts it; a
-// dialog with a shown `owner` centred over the owner's frame (unless it
+// Places `window`, about to be shown, from where `start` puts it; over a
+// shown `owner` (a dialog's), centred over the owner's frame (unless it
 // has a place of its own) and wholly on the owner's screen.
 void placeWith(QWidget* window, Start start, const QPointer<QWidget>& owner)
 {
     ScreenWatch::ensure();
+    ScaleWatch::attach(window);
     // Whether the window has a place of its own is decided once: the fit
     // moves it.
     const bool ownPlace = window->testAttribute(Qt::WA_Moved);
     const auto fit = [start, ownPlace, owner](QWidget* w) {
         const QRect g = w->geometry();
-        if (const QScreen* screen = owner && owner->isVisible() ? screenOf(owner) : nullptr)
-            return fitToScreens(w, g.left(), g.top(), g.width(), g.height(),
-                                ownPlace ? QRect() : owner->frameGeometry(), {areaOf(screen)});
-        return fitToScreens(w, g.left(), g.top(), g.width(), g.height(), centreOf(w, start, ownPlace));
+        const QSize own = ownSizeOf(w);
+        if (owner && owner->isVisible())
+            return fitToScreens(w, g.left(), g.top(), own.width(), own.height(),
+                                ownPlace ? QRect() : owner->frameGeometry(), {areaOf(screenOf(owner))});
+        return fitToScreens(w, g.left(), g.top(), own.width(), own.height(), centreOf(w, start, ownPlace));
     };
     FrameWatch::arm(window, fit(window), fit);
 }
 
-// The shown window a dialog belongs to: its parent's.
-QWidget* ownerOf(QWidget* window, Start start)
+// The shown window `window` opens over: a dialog placed by default, the
+// one it belongs to.
+QWidget* openedOver(const QWidget* window, Start start)
 {
-    QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-    return start == Start::Default && qobject_cast<QDialog*>(window) && parent && parent->isVisible() ? parent
-                                                                                                     : nullptr;
+    return start == Start::Default && qobject_cast<const QDialog*>(window) ? ownerOf(window) : nullptr;
+}
+
+// The shown window a dialog of the program's seam opens over: the one it
+// belongs to, else the one the user works in.
+QWidget* seamOwnerOf(const QWidget* dialog)
+{
+    QWidget* owner = ownerOf(dialog);
+    if (!owner)
+        owner = ownerFor(nullptr);
+    return owner && owner != dialog && owner->isVisible() ? owner : nullptr;
 }
 
 // Runs placeWith() when `window` is first shown. The show event comes
 // before the window is mapped, so it appears where it is placed.
 class FirstShow : public QObject {
 public:
-    FirstShow(QWidget* window, Start start, QWidget* owner)
+    FirstShow(QWidget* window, Start start, bool seam)
         : QObject(window)
         , m_start(start)
-        , m_owner(owner)
+        , m_seam(seam)
     {
         window->installEventFilter(this);
     }
@@ -548,31 +733,32 @@ protected:
         auto* window = static_cast<QWidget*>(parent());
         window->removeEventFilter(this);
         deleteLater();
-        if (!m_owner) {
-            placeWith(window, m_start, ownerOf(window, m_start));
+        QWidget* owner = m_seam ? seamOwnerOf(window) : nullptr;
+        if (!owner) {
+            placeWith(window, m_start, openedOver(window, m_start));
             return false;
         }
         // A dialog sizes itself as it is shown (a message box to its text):
         // it is placed once that is done, still before it is mapped.
         static_cast<QObject*>(window)->event(event);
-        placeWith(window, m_start, m_owner);
+        placeWith(window, m_start, owner);
         return true;
     }
 
 private:
     Start m_start;
-    QPointer<QWidget> m_owner;
+    bool m_seam;
 };
 } // namespace
 
 void place(QWidget* window, Start start)
 {
-    placeWith(window, start, ownerOf(window, start));
+    placeWith(window, start, openedOver(window, start));
 }
 
 void placeOnFirstShow(QWidget* window, Start start)
 {
-    new FirstShow(window, start, nullptr);
+    new FirstShow(window, start, false);
 }
 
 QScreen* screenOf(const QWidget* window)
@@ -580,20 +766,36 @@ QScreen* screenOf(const QWidget* window)
     const QList<QScreen*> screens = QGuiApplication::screens();
     if (screens.isEmpty() || !window)
         return QGuiApplication::primaryScreen();
+    window = window->window();
     QList<QRect> areas;
     for (const QScreen* s : screens)
-        areas.append(s->geometry());
-    return screens[areas.indexOf(screenFor(spanOf(window->window()->frameGeometry()), areas))];
+        areas.append(areaOf(s));
+    return screens[indexFor(spanOf(window->geometry().marginsAdded(frameOf(window))), areas)];
 }
 
-void placeOverOwner(QWidget* dialog, QWidget* owner)
+QWidget* ownerOf(const QWidget* window)
 {
-    owner = owner ? owner->window() : nullptr;
+    QWidget* owner = window && window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    while (owner && !owner->isVisible())
+        owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr;
+    return owner;
+}
+
+QWidget* ownerFor(QWidget* named)
+{
+    QWidget* w = named ? named : QApplication::activeWindow();
+    if (!w)
+        w = QApplication::activeModalWidget();
+    return w ? w->window() : nullptr;
+}
+
+void placeOverOwner(QWidget* dialog)
+{
     // Made on the owner's screen, whose scale turns its place into the
     // window system's pixels.
-    if (owner && owner->isVisible())
+    if (const QWidget* owner = seamOwnerOf(dialog))
         dialog->setScreen(screenOf(owner));
-    new FirstShow(dialog, Start::Default, owner);
+    new FirstShow(dialog, Start::Default, true);
 }
 
 } // namespace ScreenFit

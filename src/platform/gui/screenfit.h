@@ -31,7 +31,14 @@
 // user's and are left alone.
 //
 // When a screen goes away or its area shrinks, every open window that no
-// longer lies wholly on a screen is brought back by the same fit.
+// longer lies wholly on a screen is brought back by the same fit. A window
+// that comes onto a screen of another scale keeps its size in its own
+// units, brought wholly onto that screen by the same fit.
+//
+// A window manager that maximises a window in one direction on its own as
+// it maps it (KWin, with a window as tall as the screen's area), and then
+// holds it larger than it asked for, is asked to take that back, so the
+// fitted size holds.
 //
 // The frame is counted in logical pixels that cover it whole: at a
 // fractional scale the window system's frame is rounded up, never down.
@@ -104,15 +111,27 @@ void keepOn(QWidget* window, const QRect& area = QRect());
 void placeOnFirstShow(QWidget* window, Start start = Start::Default);
 
 // The screen `window` lies on most, frame included (else the nearest):
-// the one a dialog belonging to it opens on.
+// the one a dialog belonging to it opens on. What screenAreaOf() gives
+// the available area of.
 QScreen* screenOf(const QWidget* window);
 
+// The shown window `window` belongs to: its parent's window, or where that
+// is not shown (an editor booking unseen), the shown window that one
+// belongs to, and so on; nullptr where there is none. A dialog opens over
+// it, and it takes the keys back when the dialog closes.
+QWidget* ownerOf(const QWidget* window);
+
+// The window a dialog is made for: `named`'s window, else the one the user
+// works in (the active window, else the modal one in front).
+QWidget* ownerFor(QWidget* named);
+
 // Opens the dialog `dialog`, when it is first shown, with its frame
-// centred over the frame of `owner` (the window it belongs to) and wholly
-// on the screen the owner lies on most, by the same fit as place(), again
-// once a window manager's frame is known. A dialog given a place of its
-// own keeps it, brought onto that screen. Without a shown owner, as
-// placeOnFirstShow(). Attach it before the dialog is first shown.
-void placeOverOwner(QWidget* dialog, QWidget* owner);
+// centred over the frame of its shown owner (ownerOf(), else the window
+// the user works in) and wholly on the screen the owner lies on most, by
+// the same fit as place(), again once a window manager's frame is known.
+// A dialog given a place of its own keeps it, brought onto that screen.
+// Without a shown owner, as placeOnFirstShow(). Attach it before the
+// dialog is first shown.
+void placeOverOwner(QWidget* dialog);
 
 } // namespace ScreenFit
