@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include "platform/gui/locklayout.h"
 #include <QFile>
@@ -302,8 +303,12 @@ bool SummaryWindow::readyToClose()
     if (s_ending)
         return true;
     // The open ledger is left as any switch leaves it: Regular, computed,
-    // saved. A change that could not be saved is lost only when the user
-    // says so, or when nobody can be asked.
+    // saved, and notes typed saved with it. A change that could not be
+    // saved is lost only when the user says so, or when nobody can be
+    // asked. Meanwhile the notes field losing the focus to the question
+    // saves nothing: the leave has just tried.
+    const bool typed = notesTyped();
+    const QScopedValueRollback<bool> closing(m_closing, true);
     TextFile::Failure failure;
     if (!leaveLedger(&failure)) {
         if (Dialogs::nobodyAnswering()) {
@@ -315,10 +320,10 @@ bool SummaryWindow::readyToClose()
         }
     }
     s_ending = true;
-    // Notes already given up for lost are not tried again. Notes that
-    // fail now stay nowhere: the message says no more than what the file
-    // holds.
-    if (notesOpen && !m_notesUnsaved) {
+    // Notes typed were saved above, or given up for lost. Notes shown and
+    // not typed in are written as the window closes: the file holds them
+    // already, and a failure says no more than that.
+    if (notesOpen && !typed) {
         TextFile::HeldFailures held;
         saveNotes();
         for (const TextFile::Failure& f : held.failures)

@@ -297,6 +297,13 @@ private:
     // whether to quit (unless nobody can answer). False: the window stays.
     // Once it has run, the program is ending (programEnding).
     bool readyToClose();
+    // Whether notes were typed that the notes file does not hold: in the
+    // field since they were last read or saved, or after a save of them
+    // failed.
+    bool notesTyped() const;
+    // Saves notes typed (notesTyped); false, and `failure` says why (not
+    // told yet), when they could not be saved.
+    bool saveTypedNotes(TextFile::Failure* failure);
     // Asks whether to quit and lose the open ledger's change that could
     // not be saved; true to quit.
     bool askToQuit(const TextFile::Failure& failure);
@@ -316,6 +323,7 @@ private:
     QWidget* m_content = nullptr;
     bool m_unsaved = false;    // see hasUnsavedChange()
     bool m_switching = false;
+    bool m_closing = false; // within readyToClose
     // Why BookList could not be read at start-up ("<path>: <reason>"):
     // it is then never written in this run.
     QString m_bookListProblem;

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace {
@@ -317,6 +318,7 @@ bool SummaryWindow::leaveLedger(TextFile::Failure* failure)
         // None open (a deleted ledger's change goes with it).
         m_unsaved = false;
         m_notesUnsaved = false;
+        notesfld->document()->setModified(false);
         return true;
     }
     // Computed over every transaction, so the files never keep reconciled-only
@@ -333,20 +335,20 @@ bool SummaryWindow::leaveLedger(TextFile::Failure* failure)
     const bool ok = LedgerFiles::saveLedger(theLedger, *accountsBox->list(), *transBox->list(),
                                             LedgerFiles::SaveLists::BothWithRows, m_unlisted, &where);
     saved(ok, where, false, {}); // its failures are held above
+    // Notes typed and not saved yet (the cursor may still be in the field),
+    // or that could not be saved, are saved with the lists; while they
+    // cannot be, the ledger is not left either.
+    TextFile::Failure notesFailure;
+    const bool notesSaved = saveTypedNotes(&notesFailure);
     if (m_unsaved) {
         if (failure && !held.failures.isEmpty())
             *failure = held.failures.first();
         return false;
     }
-    // Notes typed that could not be saved are tried once more; while they
-    // still cannot be, the ledger is not left.
-    if (m_notesUnsaved) {
-        TextFile::HeldFailures notesHeld;
-        if (!saveNotes()) {
-            if (failure && !notesHeld.failures.isEmpty())
-                *failure = notesHeld.failures.first();
-            return false;
-        }
+    if (!notesSaved) {
+        if (failure)
+            *failure = notesFailure;
+        return false;
     }
     for (const TextFile::Failure& f : held.failures)
         tellLedgerFailure(f, App::LedgerChange::TotalsOnly);

@@ -7,6 +7,8 @@
 #include "store/listboxmanager.h"
 #include "store/textfile.h"
 
+#include <QTextDocument>
+
 namespace {
 QString notesPath(const QString& ledger)
 {
@@ -33,6 +35,7 @@ void SummaryWindow::getNotes()
     m_notesUnreadable = read.failed();
     notesfld->setReadOnly(m_notesUnreadable);
     notesfld->setPlainText(read.status == TextFile::ReadResult::Whole ? TextFile::decode(bytes) : QString());
+    notesfld->document()->setModified(false);
     if (m_notesUnreadable)
         MsgBox(QStringLiteral("The notes of the ledger \"%1\" could not be read: %2. They are not shown, and "
                               "nothing was changed.")
@@ -55,7 +58,26 @@ bool SummaryWindow::saveNotes()
     QString text = notesfld->toPlainText();
     ByteText::keepApart(text);
     m_notesUnsaved = !TextFile::writeAtomic(path, TextFile::encode(text));
+    if (!m_notesUnsaved)
+        notesfld->document()->setModified(false);
     return !m_notesUnsaved;
+}
+
+bool SummaryWindow::notesTyped() const
+{
+    return m_notesUnsaved || (notesOpen && notesfld->document()->isModified());
+}
+
+bool SummaryWindow::saveTypedNotes(TextFile::Failure* failure)
+{
+    if (!notesTyped())
+        return true;
+    TextFile::HeldFailures held;
+    if (saveNotes())
+        return true;
+    if (failure && !held.failures.isEmpty())
+        *failure = held.failures.first();
+    return false;
 }
 
 void SummaryWindow::saveWindowData()

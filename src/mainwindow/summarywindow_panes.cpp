@@ -141,7 +141,9 @@ bool SummaryWindow::eventFilter(QObject* o, QEvent* e)
         if (ke->key() == Qt::Key_Return && !(ke->modifiers() & Qt::KeypadModifier))
             findTrans();
     }
-    if (o == notesfld && e->type() == QEvent::FocusOut)
+    // Not while the close handling saves them itself or asks, nor once
+    // the program is ending.
+    if (o == notesfld && e->type() == QEvent::FocusOut && !m_closing && !s_ending)
         saveNotes();
     return QMainWindow::eventFilter(o, e);
 }

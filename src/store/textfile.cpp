@@ -190,8 +190,10 @@ bool printOf(const QByteArray& path, Print& out, int& error)
 {
     InputFile file;
     const ReadResult opened = file.open(decode(path));
+    // Told with the error the open or read met; what is not a regular
+    // file met none.
     if (opened.status != ReadResult::Whole) {
-        error = opened.status == ReadResult::Absent ? ENOENT : EIO;
+        error = opened.status == ReadResult::Absent ? ENOENT : file.error() ? file.error() : EIO;
         return false;
     }
     Hasher hasher;
@@ -199,7 +201,7 @@ bool printOf(const QByteArray& path, Print& out, int& error)
     for (;;) {
         const qint64 n = file.read(chunk.data(), chunk.size());
         if (n < 0) {
-            error = EIO;
+            error = file.error();
             return false;
         }
         if (n == 0)

@@ -255,6 +255,9 @@ public:
     bool seek(qint64 pos) override;
     // "<path>: <reason>" for the failure of open or read.
     QString problem() const;
+    // The error number the failed open or read met (0 when none did, or
+    // when the name holds something other than a regular file).
+    int error() const { return m_error; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
@@ -264,7 +267,7 @@ private:
     int m_fd = -1;
     qint64 m_size = 0;
     qint64 m_offset = 0; // where the next read starts
-    bool m_failed = false;
+    int m_error = 0;     // see error()
     QString m_path;
 };
 

@@ -58,7 +58,7 @@ ReadResult InputFile::open(const QString& path)
 {
     close();
     m_path = path;
-    m_failed = false;
+    m_error = 0;
     const QByteArray native = nativePath(path);
     if (native.isEmpty())
         return {ReadResult::Absent, QString()}; // no file can have that name
@@ -69,6 +69,7 @@ ReadResult InputFile::open(const QString& path)
         const int e = errno;
         if (e == ENOENT)
             return {ReadResult::Absent, QString()};
+        m_error = e;
         return failure(path, errorText(e));
     }
     if (!S_ISREG(st.st_mode))
@@ -83,11 +84,13 @@ ReadResult InputFile::open(const QString& path)
         const int e = errno;
         if (e == ENOENT)
             return {ReadResult::Absent, QString()};
+        m_error = e;
         return failure(path, errorText(e));
     }
     if (::fstat(fd, &st) != 0) {
         const int e = errno;
         ::close(fd);
+        m_error = e;
         return failure(path, errorText(e));
     }
     if (!S_ISREG(st.st_mode)) {
@@ -119,7 +122,7 @@ QString InputFile::problem() const
 
 qint64 InputFile::readData(char* data, qint64 maxSize)
 {
-    if (m_failed || m_fd < 0)
+    if (m_error || m_fd < 0)
         return -1;
     // No further than the size the file had when it was opened.
     const qint64 want = std::min(maxSize, m_size - m_offset);
@@ -134,15 +137,15 @@ qint64 InputFile::readData(char* data, qint64 maxSize)
         if (errno == EINTR)
             continue;
         // A read that failed is never taken for the end of the file.
-        m_failed = true;
-        setErrorString(errorText(errno));
+        m_error = errno;
+        setErrorString(errorText(m_error));
         return -1;
     }
 }
 
 bool InputFile::seek(qint64 pos)
 {
-    if (m_fd < 0 || m_failed || pos < 0 || ::lseek(m_fd, off_t(pos), SEEK_SET) < 0)
+    if (m_fd < 0 || m_error || pos < 0 || ::lseek(m_fd, off_t(pos), SEEK_SET) < 0)
         return false;
     m_offset = pos;
     return QIODevice::seek(pos);

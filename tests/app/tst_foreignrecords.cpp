@@ -518,19 +518,28 @@ private Q_SLOTS:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
-    // A read of a new version that fails (an input/output error) is told
-    // with its error and the file, never as a new version missing or not
-    // as recorded, which would invite setting a sound change aside. The
-    // window's opening tries again, and the booking is finished.
+    // A read of a new version that fails is told with the error it met
+    // and the file, never as a new version missing or not as recorded,
+    // which would invite setting a sound change aside. The window's
+    // opening tries again, and the booking is finished.
+    void aReadThatFailsIsToldWithItsErrorAndFile_data()
+    {
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QByteArray>("told");
+        QTest::newRow("input/output error") << "EIO" << QByteArray("Input/output error");
+        QTest::newRow("permission denied") << "EACCES" << QByteArray("Permission denied");
+    }
     void aReadThatFailsIsToldWithItsErrorAndFile()
     {
-        const QString home = m_dir.path() + QStringLiteral("/readfails");
+        QFETCH(QString, error);
+        QFETCH(QByteArray, told);
+        const QString home = m_dir.path() + QStringLiteral("/readfails-") + error;
         makeFixture(home);
         leaveBooking(home);
         const QString newVersion = accountsNewVersion(home);
         QVERIFY(!newVersion.isEmpty());
         RealProgram program(RealProgram::under(home));
-        if (!program.failFileOperation(newVersion, QStringLiteral("read"), QStringLiteral("EIO"), 1))
+        if (!program.failFileOperation(newVersion, QStringLiteral("read"), error, 1))
             QSKIP("the failing disk is not built (CW_IOFAULT_SHIM)");
         QProcessEnvironment env = program.process.processEnvironment();
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.widgets.painting=true"));
@@ -544,7 +553,7 @@ private Q_SLOTS:
         program.signal(SIGTERM);
         program.process.waitForFinished(30000);
         errors += program.process.readAllStandardError();
-        QVERIFY2(errors.contains(QByteArray(native(newVersion) + ": Input/output error")), errors.right(3000).constData());
+        QVERIFY2(errors.contains(QByteArray(native(newVersion) + ": " + told)), errors.right(3000).constData());
         QVERIFY2(!errors.contains("is missing") && !errors.contains("does not hold"), errors.right(3000).constData());
         QVERIFY(!QFile::exists(recordOf(home)));
         const QString accounts = QDir(home).relativeFilePath(booksOf(home) + QStringLiteral("/  HomeAccountData"));

@@ -34,6 +34,7 @@
 #include <QComboBox>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTimer>
 #include <QDir>
 #include <QFile>
@@ -371,6 +372,74 @@ void fillTheDisk()
     Fault::set(Fault::g_writeTarget, QStringLiteral("/Coinwheel/"));
 }
 
+// A child like the one below: it opens Home and its notes, types in them
+// and, the cursor still in the field, fills the disk. Then either SIGTERM
+// ends it ("signal"), or the user quits with Ctrl+Q ("Ctrl+Q"): each
+// message about a file shown is printed, the question whether to quit is answered Stay,
+// the field's text printed, the disk freed and Ctrl+Q pressed again.
+int quitWithNotesOnAFullDisk(int argc, char** argv)
+{
+    const bool bySignal = qstrcmp(argv[2], "notes, signal") == 0;
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    App app(argc, argv);
+    App::setWebBase(QUrl(QStringLiteral("http://127.0.0.1:1")));
+    auto* poll = new QTimer(&app);
+    int stage = 0;
+    QList<QMessageBox*> seen;
+    QObject::connect(poll, &QTimer::timeout, &app, [&stage, &seen, bySignal] {
+        if (!SummaryWindow::exists())
+            return;
+        SummaryWindow* w = SummaryWindow::instance();
+        if (stage == 0) {
+            if (!w->isVisible())
+                return;
+            select(w, kHome);
+            if (w->theLedger != kHome)
+                return;
+            w->Toolbar11_Action(QStringLiteral("Notes"));
+            QApplication::setActiveWindow(w);
+            w->notesfld->setFocus();
+            w->notesfld->moveCursor(QTextCursor::End);
+            QTest::keyClicks(w->notesfld, QStringLiteral(" typed, not saved yet"));
+            fillTheDisk();
+            stage = 1;
+            if (bySignal)
+                ::raise(SIGTERM);
+            else // from a timer of its own: the question waits inside
+                QTimer::singleShot(0, w, [w] { QTest::keyClick(w->notesfld, Qt::Key_Q, Qt::ControlModifier); });
+            return;
+        }
+        for (QWidget* t : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(t);
+            if (!box || !box->isVisible() || seen.contains(box))
+                continue;
+            seen.append(box);
+            // The version check's failure is no concern of this child.
+            if (box->text().startsWith(QLatin1String("The file"))) {
+                std::printf("shown: %s\n", qPrintable(box->text()));
+                std::fflush(stdout);
+            }
+            if (!box->text().contains(QLatin1String("If you quit now"))) {
+                box->accept();
+                continue;
+            }
+            for (QAbstractButton* b : box->buttons()) {
+                if (b->text() == QLatin1String("Stay"))
+                    b->click();
+            }
+            QTimer::singleShot(100, w, [w] {
+                std::printf("field: %s\n", qPrintable(w->notesfld->toPlainText().replace(QLatin1Char('\n'), QLatin1Char('|'))));
+                std::fflush(stdout);
+                Fault::clearAll();
+                QApplication::setActiveWindow(w);
+                QTest::keyClick(w, Qt::Key_Q, Qt::ControlModifier);
+            });
+        }
+    });
+    poll->start(50);
+    return Startup::run(app);
+}
+
 // A child of this test running the program's own start-up and windows with
 // the production dialogs: it opens Home, books on a full disk and gets
 // SIGTERM while the message that tells the failure waits or, once that is
@@ -378,6 +447,8 @@ void fillTheDisk()
 // It must end without waiting on any message.
 int quitOnAFullDisk(int argc, char** argv)
 {
+    if (qstrncmp(argv[2], "notes", 5) == 0)
+        return quitWithNotesOnAFullDisk(argc, argv);
     const bool atTheQuestion = qstrcmp(argv[2], "question") == 0;
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     App app(argc, argv);
@@ -1222,6 +1293,55 @@ private Q_SLOTS:
         QCOMPARE(readFile(LedgerFiles::notesFile(kHome)), typed.toUtf8());
     }
 
+    // Notes typed and not saved yet (the cursor still in the field) are
+    // saved where the quit can still ask: on a full disk it asks as for
+    // any change that could not be saved, Stay keeps them in the field,
+    // and once the disk takes them a second quit saves them.
+    void notesStillInTheFieldAskBeforeAQuitLosesThem_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("stay, then quit on a freed disk") << "Stay";
+        QTest::newRow("quit") << "Quit";
+    }
+    void notesStillInTheFieldAskBeforeAQuitLosesThem()
+    {
+        QFETCH(QString, answer);
+        tellAsTheProgramDoes();
+        SummaryWindow* w = SummaryWindow::instance();
+        select(w, kHome);
+        w->Toolbar11_Action(QStringLiteral("Notes"));
+        QVERIFY(w->notesOpen);
+        w->notesfld->setFocus();
+        w->notesfld->moveCursor(QTextCursor::End);
+        QTest::keyClicks(w->notesfld, QStringLiteral(" typed, not saved yet"));
+        const QString typed = w->notesfld->toPlainText();
+        QVERIFY(typed.endsWith(QLatin1String(" typed, not saved yet")));
+        const QMap<QString, QByteArray> before = snapshot();
+        fillTheDisk();
+        const qsizetype shown = seam().shown.size();
+        seam().askAnswers.enqueue(answer);
+        w->close();
+        QCoreApplication::processEvents();
+        QCOMPARE(seam().shown.mid(shown),
+                 QStringList(QStringLiteral(
+                     "The file \"  HomeNotes\" could not be saved (No space left on device). Its previous version is "
+                     "unchanged. If you quit now, the notes typed for the ledger \"Home\" since they were last saved "
+                     "are lost.")));
+        QCOMPARE(snapshot(), before);
+        if (answer == QLatin1String("Quit")) {
+            QVERIFY(!SummaryWindow::exists());
+            return;
+        }
+        QVERIFY(SummaryWindow::exists() && w->isVisible());
+        QCOMPARE(w->theLedger, kHome);
+        QCOMPARE(w->notesfld->toPlainText(), typed);
+        Fault::clearAll();
+        w->close();
+        QCoreApplication::processEvents();
+        QVERIFY(!SummaryWindow::exists());
+        QCOMPARE(readFile(LedgerFiles::notesFile(kHome)), typed.toUtf8());
+    }
+
     // Quitting with such a change asks: staying keeps the window and the
     // change (saved by the next quit once the disk takes it); quitting
     // loses what the question says.
@@ -1564,6 +1684,58 @@ private Q_SLOTS:
         QFile trans(books + LedgerFiles::transFile(kHome));
         QVERIFY(trans.open(QIODevice::ReadOnly));
         QCOMPARE(trans.readAll(), readFile(LedgerFiles::transFile(kHome)));
+    }
+
+    // The same on the real program, notes typed and not saved yet, the
+    // cursor still in the field: Ctrl+Q asks in the real message box, Stay
+    // keeps them in the field, and once the disk is freed Ctrl+Q saves
+    // them; a signal saves what it can and says on standard error that
+    // the notes are lost.
+    void notesStillInTheFieldOnAFullDiskOnTheRealProgram_data()
+    {
+        QTest::addColumn<QString>("quit");
+        QTest::newRow("Ctrl+Q") << "notes, Ctrl+Q";
+        QTest::newRow("signal") << "notes, signal";
+    }
+    void notesStillInTheFieldOnAFullDiskOnTheRealProgram()
+    {
+        QFETCH(QString, quit);
+        QTemporaryDir home;
+        RealProgram program(RealProgram::under(home.path()));
+        program.setExecutable(QCoreApplication::applicationFilePath());
+        const QString books = TestEnv::dataRoot(home.path()) + QStringLiteral("/Books/");
+        for (const QString& f : {LedgerFiles::accountFile(kHome), LedgerFiles::transFile(kHome), LedgerFiles::notesFile(kHome)})
+            QVERIFY(TestEnv::writeFile(books + f, readFile(f)));
+        QVERIFY(TestEnv::writeFile(TestEnv::dataRoot(home.path()) + QStringLiteral("/BookList"), "  Home\n"));
+        program.start({QStringLiteral("--quit-on-a-full-disk"), quit});
+        // Only a hang waits this long.
+        const bool ended = program.process.waitForFinished(60000);
+        if (!ended) {
+            program.process.kill();
+            program.process.waitForFinished();
+        }
+        const QByteArray out = program.process.readAllStandardOutput();
+        const QByteArray err = program.process.readAllStandardError();
+        QVERIFY2(ended, QByteArray(out + err).right(3000).constData());
+        QVERIFY2(program.process.exitStatus() == QProcess::NormalExit && program.process.exitCode() == 0,
+                 QByteArray(out + err).constData());
+        const QByteArray notes = readFile(LedgerFiles::notesFile(kHome));
+        const QByteArray typed = notes + " typed, not saved yet";
+        QFile file(books + LedgerFiles::notesFile(kHome));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        const QByteArray failed = "The file \"  HomeNotes\" could not be saved (No space left on device). Its previous "
+                                  "version is unchanged.";
+        if (quit == QLatin1String("notes, signal")) {
+            QVERIFY2(err.contains(QByteArray("Coinwheel: " + failed + " Coinwheel is quitting: the notes typed for the ledger "
+                                  "\"Home\" since they were last saved are lost.")),
+                     err.constData());
+            QCOMPARE(saved, notes);
+            return;
+        }
+        QCOMPARE(out, QByteArray("shown: " + failed + " If you quit now, the notes typed for the ledger \"Home\" since they were "
+                      "last saved are lost.\nfield: " + QByteArray(typed).replace('\n', '|') + "\n"));
+        QCOMPARE(saved, typed);
     }
 
     // A ledger made while its first save cannot be recorded (the record's
