@@ -241,6 +241,19 @@ QString bookListPath()
     return LedgerFiles::bookListPath(ListboxManager::ProgramDataFolder);
 }
 
+// A test's table of every pair of one value of the first column and one of
+// the second: "full disk, another ledger".
+void everyPair(const char* first, std::initializer_list<const char*> firsts, const char* second,
+               std::initializer_list<const char*> seconds)
+{
+    QTest::addColumn<QString>(first);
+    QTest::addColumn<QString>(second);
+    for (const char* a : firsts) {
+        for (const char* b : seconds)
+            QTest::addRow("%s, %s", a, b) << QString::fromLatin1(a) << QString::fromLatin1(b);
+    }
+}
+
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -1173,12 +1186,7 @@ private Q_SLOTS:
     // leaves it with the change in its files.
     void aChangeThatCouldNotBeSavedKeepsItsLedgerOpen_data()
     {
-        QTest::addColumn<QString>("fault");
-        QTest::addColumn<QString>("way");
-        for (const char* fault : {"full disk", "record not put in place"}) {
-            for (const char* way : {"another ledger", "a new ledger"})
-                QTest::addRow("%s, %s", fault, way) << QString::fromLatin1(fault) << QString::fromLatin1(way);
-        }
+        everyPair("fault", {"full disk", "record not put in place"}, "way", {"another ledger", "a new ledger"});
     }
     void aChangeThatCouldNotBeSavedKeepsItsLedgerOpen()
     {
@@ -1422,12 +1430,7 @@ private Q_SLOTS:
     // written, and neither leaving nor quitting is refused or asked for.
     void aSaveWithoutAChangeOfTheUsersLeavesNothingUnsaved_data()
     {
-        QTest::addColumn<QString>("save");
-        QTest::addColumn<QString>("then");
-        for (const char* save : {"editor opened", "Reconcile switch"}) {
-            for (const char* then : {"another ledger", "quit"})
-                QTest::addRow("%s, %s", save, then) << QString::fromLatin1(save) << QString::fromLatin1(then);
-        }
+        everyPair("save", {"editor opened", "Reconcile switch"}, "then", {"another ledger", "quit"});
     }
     void aSaveWithoutAChangeOfTheUsersLeavesNothingUnsaved()
     {
