@@ -16,6 +16,15 @@
 #include <csignal>
 
 namespace {
+// A home with no ledgers whose main window is remembered at `remembered`
+// (a line of the window positions' file).
+bool noLedgersAndWindowAt(const QString& home, const QByteArray& remembered)
+{
+    const QString books = home + QStringLiteral("/.local/share/Application Support/Coinwheel");
+    return QDir().mkpath(books + QStringLiteral("/Books"))
+        && TestEnv::writeFile(books + QStringLiteral("/BookList"), QByteArray())
+        && TestEnv::writeFile(home + QStringLiteral("/.config/AppName_WindowData"), remembered + '\n');
+}
 using WM = XDisplay::WindowManager;
 } // namespace
 
@@ -61,12 +70,7 @@ private Q_SLOTS:
 
         QTemporaryDir home;
         RealProgram program(RealProgram::under(home.path()));
-        const QString books = home.path() + QStringLiteral("/.local/share/Application Support/Coinwheel");
-        QVERIFY(QDir().mkpath(books + QStringLiteral("/Books")));
-        QVERIFY(QFile(books + QStringLiteral("/BookList")).open(QIODevice::WriteOnly));
-        QFile record(home.path() + QStringLiteral("/.config/AppName_WindowData"));
-        QVERIFY(record.open(QIODevice::WriteOnly) && record.write(remembered + '\n') > 0);
-        record.close();
+        QVERIFY(noLedgersAndWindowAt(home.path(), remembered));
         program.onDisplay(x.name());
         program.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start({QStringLiteral("-platform"), QStringLiteral("xcb")});
@@ -135,12 +139,7 @@ private Q_SLOTS:
 
         QTemporaryDir home;
         RealProgram program(RealProgram::under(home.path()));
-        const QString books = home.path() + QStringLiteral("/.local/share/Application Support/Coinwheel");
-        QVERIFY(QDir().mkpath(books + QStringLiteral("/Books")));
-        QVERIFY(QFile(books + QStringLiteral("/BookList")).open(QIODevice::WriteOnly));
-        QFile record(home.path() + QStringLiteral("/.config/AppName_WindowData"));
-        QVERIFY(record.open(QIODevice::WriteOnly) && record.write(remembered + '\n') > 0);
-        record.close();
+        QVERIFY(noLedgersAndWindowAt(home.path(), remembered));
         program.onDisplay(x.name());
         QProcessEnvironment env = program.process.processEnvironment();
         env.insert(QStringLiteral("QT_SCREEN_SCALE_FACTORS"), QStringLiteral("1;2"));
