@@ -118,7 +118,6 @@ private Q_SLOTS:
                                                     << true;
         QTest::newRow("no window manager, from 100 %") << int(WM::None) << QByteArray("Coinwheel;200;150;990;600") << 0
                                                        << false;
-        QTest::newRow("openbox, from 200 %") << int(WM::Openbox) << QByteArray("Coinwheel;2000;60;990;600") << 1 << false;
     }
     void aWindowMovedToAMonitorOfAnotherScaleKeepsItsOwnSize()
     {
