@@ -241,6 +241,18 @@ QString bookListPath()
     return LedgerFiles::bookListPath(ListboxManager::ProgramDataFolder);
 }
 
+// A child's home under `home` holding copies of Home's `files` as the
+// test's data folder has them, with BookList listing Home.
+bool homeListedIn(const QString& home, const QStringList& files)
+{
+    const QString root = TestEnv::dataRoot(home);
+    for (const QString& f : files) {
+        if (!TestEnv::writeFile(root + QStringLiteral("/Books/") + f, readFile(f)))
+            return false;
+    }
+    return TestEnv::writeFile(root + QStringLiteral("/BookList"), "  Home\n");
+}
+
 // A test's table of every pair of one value of the first column and one of
 // the second: "full disk, another ledger".
 void everyPair(const char* first, std::initializer_list<const char*> firsts, const char* second,
@@ -1668,9 +1680,7 @@ private Q_SLOTS:
         RealProgram program(RealProgram::under(home.path()));
         program.setExecutable(QCoreApplication::applicationFilePath());
         const QString books = TestEnv::dataRoot(home.path()) + QStringLiteral("/Books/");
-        for (const QString& f : {LedgerFiles::accountFile(kHome), LedgerFiles::transFile(kHome)})
-            QVERIFY(TestEnv::writeFile(books + f, readFile(f)));
-        QVERIFY(TestEnv::writeFile(TestEnv::dataRoot(home.path()) + QStringLiteral("/BookList"), "  Home\n"));
+        QVERIFY(homeListedIn(home.path(), {LedgerFiles::accountFile(kHome), LedgerFiles::transFile(kHome)}));
         program.start({QStringLiteral("--quit-on-a-full-disk"), waiting});
         // Only a hang waits this long.
         QVERIFY(program.process.waitForFinished(60000));
@@ -1707,9 +1717,8 @@ private Q_SLOTS:
         RealProgram program(RealProgram::under(home.path()));
         program.setExecutable(QCoreApplication::applicationFilePath());
         const QString books = TestEnv::dataRoot(home.path()) + QStringLiteral("/Books/");
-        for (const QString& f : {LedgerFiles::accountFile(kHome), LedgerFiles::transFile(kHome), LedgerFiles::notesFile(kHome)})
-            QVERIFY(TestEnv::writeFile(books + f, readFile(f)));
-        QVERIFY(TestEnv::writeFile(TestEnv::dataRoot(home.path()) + QStringLiteral("/BookList"), "  Home\n"));
+        QVERIFY(homeListedIn(home.path(), {LedgerFiles::accountFile(kHome), LedgerFiles::transFile(kHome),
+                                           LedgerFiles::notesFile(kHome)}));
         program.start({QStringLiteral("--quit-on-a-full-disk"), quit});
         // Only a hang waits this long.
         const bool ended = program.process.waitForFinished(60000);
