@@ -215,6 +215,7 @@ void PrinterSurface::applyFont()
     f.setPixelSize(std::max(1, int(std::lround(m_font.pointSizeF()))));
     if (m_painter->isActive())
         m_painter->setFont(f);
+    m_lastUnshaped.reset(); // looked at in another font
 }
 
 void PrinterSurface::setFontName(const QString& family)
@@ -269,7 +270,11 @@ QFont PrinterSurface::fontFor(const QString& text) const
     // Such a text is set from the character map alone, so the page's text
     // reads as the page shows it (a minus stays a minus); every other text
     // keeps its shaping.
-    if (shapedIntoGlyphsWithoutText(text, f, &m_printer))
+    if (!m_lastUnshaped || m_lastText != text) {
+        m_lastText = text;
+        m_lastUnshaped = shapedIntoGlyphsWithoutText(text, f, &m_printer);
+    }
+    if (*m_lastUnshaped)
         f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() | QFont::PreferNoShaping));
     return f;
 }

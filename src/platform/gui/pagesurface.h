@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QPrinter;
@@ -106,6 +107,10 @@ private:
     QString m_temporary; // where it is written until it is whole
     bool m_finished = false;
     QFont m_font;
+    // The last text fontFor() looked at in the font as it stands, and
+    // whether it is set unshaped: a text is measured, then drawn.
+    mutable QString m_lastText;
+    mutable std::optional<bool> m_lastUnshaped;
     QColor m_color = Qt::black;
 };
 
